@@ -4,6 +4,7 @@
 #include "ExamRows.h"
 #include "References.h"
 #include "Subjects.h"
+#include "ScoreText.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
@@ -144,7 +145,8 @@ void addRemovedRows(RemovedUnit &unit, const QString &table, const QString &wher
         return;
     const QString from = QStringLiteral(" FROM ") + quoteName(table) + QStringLiteral(" WHERE ") + where;
     addGradesAndClasses(unit, from, params);
-    // One pass over the rows: for each subject, whether any of its columns holds a score.
+    // One pass over the rows: for each subject, whether any of its columns
+    // holds a score (blanks as every reader takes them are none).
     QStringList asked, tests;
     for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT [Subject] FROM [tsubs] ORDER BY rowid"))) {
         const QString subject = r[0].toString();
@@ -153,7 +155,7 @@ void addRemovedRows(RemovedUnit &unit, const QString &table, const QString &wher
         QStringList scored;
         for (const SubjectColumn &c : subjectColumns(subject))
             if (c.table.compare(table, Qt::CaseInsensitive) == 0 && gDB.hasColumn(table, c.column))
-                scored << QStringLiteral("trim(coalesce(CAST(%1 AS TEXT),''))<>''").arg(quoteName(c.column));
+                scored << QStringLiteral("%1 IS NOT NULL").arg(scoreSql(quoteName(c.column)));
         if (scored.isEmpty())
             continue;
         asked << subject;

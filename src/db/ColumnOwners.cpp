@@ -168,6 +168,26 @@ QString letterColumn(const QString &subject)
     return subject + QStringLiteral("等级");
 }
 
+QList<std::pair<QString, QString>> subjectCells(const QString &table, const QStringList &columns,
+                                                const QStringList &subjects)
+{
+    QList<std::pair<QString, QString>> out;
+    if (subjects.isEmpty() || !tables().contains(table, Qt::CaseInsensitive))
+        return out;
+    const Registry owners(subjects);
+    for (const QString &column : columns) {
+        const ColumnOwner o = owners.owner(table, column);
+        if (o.kind != ColumnOwner::Subject)
+            continue;
+        for (const QString &s : subjects)
+            if (o.isSubject(s)) {
+                out.append({column, s});
+                break;
+            }
+    }
+    return out;
+}
+
 bool isFixedField(const QString &table, const QString &column)
 {
     return fixedFields().contains(key(table, column));

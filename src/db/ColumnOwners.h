@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <utility>
+
 // Who makes each column of the tables that subjects and totals put columns
 // in. A subject makes its score, teacher, paper and letter columns when it
 // is added; the user-defined tables make its rank columns and, in the
@@ -73,6 +75,12 @@ public:
 private:
     QHash<QString, ColumnOwner> m_owners;
 };
+
+// The columns given of a table that hold a subject's cells, each with its
+// subject: those whose owner is one of the subjects. The rights and every
+// door that asks which subjects a row holds read a table's cells by it.
+QList<std::pair<QString, QString>> subjectCells(const QString &table, const QStringList &columns,
+                                                const QStringList &subjects);
 
 // Whether the column is a fixed field of the table (its key, the student
 // fields, 总分 and its ranks...).

@@ -294,8 +294,9 @@ void frmScoreInputByKS::delChosenKSRows(const QList<int> &rows)
         const int cls = m_clsOf.value(id, 0);
         const RemovedUnit unit = removedByScoreRow(id, exam, cls);
         QStringList out = rights.outsideOf(unit.grades, unit.classes, unit.subjects);
-        // A seat of no class is nobody's to delete.
-        if (out.isEmpty() && cls <= 0)
+        // A seat without a student is nobody's to delete; a student without
+        // a class is the user's when he holds the grade's students without one.
+        if (out.isEmpty() && cls <= 0 && !(m_clsOf.contains(id) && m_classlessHeld))
             out << QString();
         return out;
     };
@@ -325,8 +326,10 @@ void frmScoreInputByKS::checkKSScoreCell(int column, QVariant &value)
 void frmScoreInputByKS::loadKSRowClasses(const Exam &exam)
 {
     m_clsOf.clear();
+    m_classlessHeld = m_rights.all();
     if (m_rights.all() || exam.gcode == 0)
         return;
+    m_classlessHeld = m_rights.classless(exam.grade);
     const ExamRows keys(exam);
     for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT [ID],[cls] FROM [tHSR] WHERE ") + keys.where
                                               + QStringLiteral(" AND [ID] IS NOT NULL"),
@@ -338,9 +341,12 @@ bool frmScoreInputByKS::ksRowWritable(int row) const
 {
     if (m_rights.all())
         return true;
-    // A seat without a student, or of no class, belongs to nobody's rights.
-    const int cls = m_clsOf.value(qint64(scoreValue(grid->model()->text(row, 0))), 0);
-    return cls > 0 && m_rights.cls(cls);
+    // A seat without a student belongs to nobody's rights; a student
+    // without a class to those who hold the grade's students without one.
+    const auto cls = m_clsOf.constFind(qint64(scoreValue(grid->model()->text(row, 0))));
+    if (cls == m_clsOf.constEnd())
+        return false;
+    return *cls > 0 ? m_rights.cls(*cls) : m_classlessHeld;
 }
 
 QString frmScoreInputByKS::ksRowRefusal(int row) const
@@ -352,9 +358,11 @@ QString frmScoreInputByKS::ksRowRefusal(int row) const
     QVector<int> classes;
     bool classless = false;
     for (const QVariant &id : {model->value(row, 0), model->storedCell(row, 0)}) {
-        const int cls = m_clsOf.value(qint64(scoreValue(id.toString())), 0);
-        classless = classless || cls <= 0;
-        classes << cls;
+        const auto cls = m_clsOf.constFind(qint64(scoreValue(id.toString())));
+        if (cls == m_clsOf.constEnd() || *cls <= 0)
+            classless = classless || cls == m_clsOf.constEnd() || !m_classlessHeld;
+        else
+            classes << *cls;
     }
     // The grade field holds a code; a changed one is asked about as well.
     const int gradeCol = model->columnIndex(QStringLiteral("grade"));
@@ -376,8 +384,10 @@ bool frmScoreInputByKS::checkKSRowRights(int column)
     if (m_rights.all() || column < kFirstSubject)
         return true;
     const int row = grid->model()->editRow();
-    const int cls = m_clsOf.value(qint64(scoreValue(grid->model()->text(row, 0))), 0);
-    const QString why = m_rights.classRowRefusal(m_bound.grade, cls, grid->column(column).dataField);
+    const auto cls = m_clsOf.constFind(qint64(scoreValue(grid->model()->text(row, 0))));
+    const QString why = cls == m_clsOf.constEnd()
+                            ? rightsRefusalText({withoutClassLabel()})
+                            : m_rights.classRowRefusal(m_bound.grade, *cls, grid->column(column).dataField);
     if (why.isEmpty())
         return true;
     msgError(why);

@@ -85,6 +85,7 @@ private:
     // classes take scores.
     const WriteRights m_rights;
     QHash<qint64, int> m_clsOf; // ID -> class, of the bound exam's rows
+    bool m_classlessHeld = false; // the bound grade's students without a class are the user's
     QString m_leftOut;          // the classes the last generation passed over
     std::unique_ptr<PickBox> m_year, m_xueqi, m_testt, m_grade, m_ks;
 };

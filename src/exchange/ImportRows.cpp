@@ -33,7 +33,7 @@ ImportResult importRows(const ImportLayout &layout, const Exam &exam, const Shee
 
     progress.setVisible(true);
     progress.setValue(0);
-    const ScoreSheet sheet = readScoreSheet(source, lastRow, refused, layout);
+    const ScoreSheet sheet = readScoreSheet(source, lastRow, refused, layout, exam.grade);
     // Student fields alone are no score import.
     if (layout.captions != CaptionMeaning::None && sheet.columns.empty()) {
         progress.setValue(0);

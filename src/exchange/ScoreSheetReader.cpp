@@ -317,23 +317,37 @@ QSet<QString> registeredSubjects(QSet<QString> *deleted = nullptr)
 // asked where the row is found.
 class RowRights {
 public:
-    explicit RowRights(const ImportLayout &layout) : m_byRoom(layout.byRoom())
+    RowRights(const ImportLayout &layout, const QString &grade)
+        : m_byRoom(layout.byRoom()), m_gradePerRow(layout.gradePerRow()), m_grade(grade)
     {
-        if (!m_rights.all() && layout.gradePerRow())
+        if (!m_rights.all() && m_gradePerRow)
             for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT [Grade] FROM [tgrade]")))
                 m_gradeOf.insert(getGcode(r.value(0).toString()), r.value(0).toString());
     }
-    QString refusal(const ScoreSheetRow &r) const
+    // As WriteRights::classRowRefusal, asking once per grade whether its
+    // students without a class are the user's.
+    QString refusal(const ScoreSheetRow &r)
     {
         if (m_rights.all() || m_byRoom)
             return QString();
-        return m_rights.classRowRefusal(m_gradeOf.value(r.grade), r.cls);
+        const QString grade = m_gradePerRow ? m_gradeOf.value(r.grade) : m_grade;
+        if (r.cls < 1) {
+            auto held = m_classless.find(grade);
+            if (held == m_classless.end())
+                held = m_classless.insert(grade, m_rights.classless(grade));
+            if (!*held)
+                return rightsRefusalText({withoutClassLabel()});
+        }
+        // The exam's grade itself is asked by the import's door.
+        return m_rights.refusal(m_gradePerRow ? grade : QString(), r.cls);
     }
 
 private:
     WriteRights m_rights;
-    bool m_byRoom;
+    bool m_byRoom, m_gradePerRow;
+    QString m_grade;
     QHash<qint32, QString> m_gradeOf;
+    QHash<QString, bool> m_classless;
 };
 
 QString paperSubjectOf(const QString &caption, const QSet<QString> &registered, QString *why)
@@ -556,12 +570,13 @@ std::vector<ScoreColumn> scoreColumnsOf(const Sheet &sheet, QStringList &notes, 
     return columns;
 }
 
-ScoreSheet readScoreSheet(const Sheet &sheet, int lastRow, const RefusedSubjects &refused, const ImportLayout &layout)
+ScoreSheet readScoreSheet(const Sheet &sheet, int lastRow, const RefusedSubjects &refused, const ImportLayout &layout,
+                          const QString &grade)
 {
     ScoreSheet out;
     out.columns = scoreColumnsOf(sheet, out.report.notes, refused, layout, lastRow);
     RowReader reader(sheet, layout, out.columns, out.report);
-    const RowRights rowRights(layout);
+    RowRights rowRights(layout, grade);
     QHash<qint64, int> firstRowOf; // class and number -> sheet row
     // Rows past the sheet's last value are empty: no need to visit them.
     const int end = std::min(lastRow, sheet.rowCount());

@@ -97,6 +97,7 @@ QStringList paperSubjectsOf(const Sheet &sheet);
 // (a negative, "12abc") are left out of their row, so that the stored value
 // stays. A score that reads whole is taken as it reads (８５ gives 85), a
 // score of blanks is no score. All of it is told in report; rows with data
-// past lastRow in report.unread.
+// past lastRow in report.unread. A row outside the user's rights is
+// refused; grade is the exam's, for a file whose rows name none.
 ScoreSheet readScoreSheet(const Sheet &sheet, int lastRow, const RefusedSubjects &refused = {},
-                          const ImportLayout &layout = plainScoreLayout());
+                          const ImportLayout &layout = plainScoreLayout(), const QString &grade = {});

@@ -13,6 +13,10 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+#include <map>
+#include <memory>
+
 namespace {
 
 const QString kPrefix = QStringLiteral("rg_");
@@ -43,6 +47,14 @@ struct State {
     qint64 studentsDataVersion = 0;
     quint64 functionsGeneration = 0;
     qsizetype triggers = 0; // how many the guard made
+    // The question asked of the rows a statement inserted, by the table's
+    // lower-case name, and its prepared form on this connection.
+    QHash<QString, QString> insertChecks;
+    std::map<QString, std::unique_ptr<Statement>> preparedChecks;
+    // The keys of the rows being judged, ascending, for rg_inserted().
+    std::vector<qint64> inserted;
+    // The level of a unit always taken back that lifted the guard, 0 none.
+    int liftedLevel = 0;
     // The data version last read, and in which unit.
     qint64 version = 0;
     bool versionInUnit = false;
@@ -185,10 +197,20 @@ bool tableRowsInside(const QString &table, const TableRights &t, const RightsMod
         .isNull();
 }
 
-// The guard's triggers of every table of the file, by name.
-QHash<QString, QString> wantedTriggers(const RightsModel &m)
+// The guard's triggers of every table of the file, by name, and the
+// question each table's inserted rows are asked, by the table's lower-case
+// name. An insert is judged once the statement has run, over the rows it
+// inserted: a trigger per row would cost the engine a frame and a copy of
+// every page the row touches (a statement that may be taken back alone).
+struct Guards {
+    QHash<QString, QString> triggers;
+    QHash<QString, QString> insertChecks;
+};
+
+Guards wantedGuards(const RightsModel &m)
 {
-    QHash<QString, QString> out;
+    Guards guards;
+    QHash<QString, QString> &out = guards.triggers;
     const QStringList subjects = fileSubjects();
     for (const QString &table : gDB.tables()) {
         QStringList columns;
@@ -206,6 +228,8 @@ QHash<QString, QString> wantedTriggers(const RightsModel &m)
             out.insert(base + QStringLiteral("_d"), trigger(base + QStringLiteral("_d"), QStringLiteral("DELETE"), table, {}, refuse));
             continue;
         }
+        // The inserted row as the check reads it.
+        const QString row = QStringLiteral("[rg_row]");
         QStringList cellColumns;
         QStringList held, put, changed, cellsHeld, cellsPut, cellsChanged;
         for (const auto &[column, subject] : t.subjectCells) {
@@ -215,14 +239,15 @@ QHash<QString, QString> wantedTriggers(const RightsModel &m)
             cellColumns << c;
             const QString oldHeld = holdsValueSql(QStringLiteral("OLD.") + c);
             const QString newHeld = holdsValueSql(QStringLiteral("NEW.") + c);
+            const QString rowHeld = holdsValueSql(row + u'.' + c);
             // A change to, from or of a value; blanks and Null are none.
             const QString change = QStringLiteral("((%1 OR %2) AND NEW.%3 IS NOT OLD.%3 COLLATE BINARY)").arg(oldHeld, newHeld, c);
             held << oldHeld;
-            put << newHeld;
+            put << rowHeld;
             changed << change;
             const QString name = sqlText(subject + u'|');
             cellsHeld << QStringLiteral("CASE WHEN %1 THEN %2 ELSE '' END").arg(oldHeld, name);
-            cellsPut << QStringLiteral("CASE WHEN %1 THEN %2 ELSE '' END").arg(newHeld, name);
+            cellsPut << QStringLiteral("CASE WHEN %1 THEN %2 ELSE '' END").arg(rowHeld, name);
             cellsChanged << QStringLiteral("CASE WHEN %1 THEN %2 ELSE '' END").arg(change, name);
         }
         const auto cells = [](const QStringList &parts) {
@@ -234,9 +259,16 @@ QHash<QString, QString> wantedTriggers(const RightsModel &m)
         const auto refuse = [&](const QString &op, const QString &oldArgs, const QString &newArgs, const QString &cellArg) {
             return QStringLiteral("rg_refuse(%1,'%2',%3,%4,%5,%6)").arg(tableText, op, flags, oldArgs, newArgs, cellArg);
         };
-        out.insert(base + QStringLiteral("_i"),
-                   trigger(base + QStringLiteral("_i"), QStringLiteral("INSERT"), table, orJoined({rowNew, held.isEmpty() ? QString() : put.join(QStringLiteral(" OR "))}),
-                           refuse(QStringLiteral("i"), nullRowArgs(), rowArgs(t, QStringLiteral("NEW")), cells(cellsPut))));
+        guards.insertChecks.insert(
+            table.toLower(),
+            QStringLiteral("SELECT %1 FROM main.%2 AS %3 WHERE %3.rowid BETWEEN ? AND ? AND rg_inserted(%3.rowid) AND (%4) "
+                           "ORDER BY %3.rowid LIMIT 1")
+                .arg(refuse(QStringLiteral("i"), nullRowArgs(), rowArgs(t, row), cells(cellsPut)), quoteName(table), row,
+                     orJoined({rowOutsideSql(t, m, row, kStudents), held.isEmpty() ? QString() : put.join(QStringLiteral(" OR "))})
+                         .isEmpty()
+                         ? QStringLiteral("1")
+                         : orJoined({rowOutsideSql(t, m, row, kStudents),
+                                     held.isEmpty() ? QString() : put.join(QStringLiteral(" OR "))})));
         // While no row of the table lies outside, only a write that puts
         // one there needs the row's question: an insert, or a change of
         // the columns that say whose a row is. Another copy's write, a
@@ -267,7 +299,7 @@ QHash<QString, QString> wantedTriggers(const RightsModel &m)
                                orJoined({noneOutside ? QString() : rowOld, held.join(QStringLiteral(" OR "))}),
                                refuse(QStringLiteral("d"), rowArgs(t, QStringLiteral("OLD")), nullRowArgs(), cells(cellsHeld))));
     }
-    return out;
+    return guards;
 }
 
 // A trigger's statement as the engine keeps it: without TEMP.
@@ -320,14 +352,23 @@ bool allowedPragma(const char *name, const char *argument)
 {
     static const QSet<QByteArray> queries = {"table_info", "table_xinfo", "index_list", "index_info", "index_xinfo",
                                              "foreign_key_list", "foreign_key_check", "quick_check", "integrity_check",
-                                             "cache_size", "temp_store", "busy_timeout", "ignore_check_constraints",
-                                             "cipher_default_page_size"};
+                                             "cache_size", "temp_store", "busy_timeout"};
     static const QSet<QByteArray> readOnly = {"schema_version", "user_version", "data_version", "application_id",
                                               "page_count", "page_size", "freelist_count", "journal_mode",
                                               "recursive_triggers", "foreign_keys", "database_list",
-                                              "compile_options", "encoding", "cipher_version"};
+                                              "compile_options", "encoding", "cipher_version",
+                                              "ignore_check_constraints"};
     const QByteArray n = QByteArray(name).toLower();
-    return queries.contains(n) || (!argument && readOnly.contains(n));
+    if (queries.contains(n) || (!argument && readOnly.contains(n)))
+        return true;
+    // The fields' checks are skipped only for the program's own bulk
+    // writes of values it computed; switching them back on is always
+    // allowed.
+    if (n == "ignore_check_constraints" && argument)
+        return UncheckedWrites::active()
+               || QByteArray(argument).trimmed().toLower() == "off" || QByteArray(argument).trimmed() == "0"
+               || QByteArray(argument).trimmed().toLower() == "false" || QByteArray(argument).trimmed().toLower() == "no";
+    return false;
 }
 
 // The guard's own objects in the connection: its triggers and the list of
@@ -359,6 +400,37 @@ bool guardTouched(int action, const char *a3, const char *a4, const char *db)
     }
 }
 
+// What an object a statement would make in the connection's temp schema
+// is, for a refusal; empty for anything else. The program makes none there
+// on a limited user's connection but the guard's own.
+QString tempObject(int action, const char *a3, const char *a4, const char *db)
+{
+    const bool inTemp = db && qstricmp(db, "temp") == 0;
+    const QString name = QString::fromUtf8(a3 ? a3 : "");
+    switch (action) {
+    case SQLITE_CREATE_TEMP_TABLE:
+        return QStringLiteral("临时数据表“%1”").arg(name);
+    case SQLITE_CREATE_TEMP_VIEW:
+        return QStringLiteral("临时视图“%1”").arg(name);
+    case SQLITE_CREATE_TEMP_TRIGGER:
+        return QStringLiteral("临时触发器“%1”").arg(name);
+    case SQLITE_CREATE_TEMP_INDEX:
+        return QStringLiteral("临时索引“%1”").arg(name);
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_VTABLE:
+        return inTemp ? QStringLiteral("临时数据表“%1”").arg(name) : QString();
+    case SQLITE_CREATE_VIEW:
+        return inTemp ? QStringLiteral("临时视图“%1”").arg(name) : QString();
+    case SQLITE_CREATE_TRIGGER:
+        return inTemp ? QStringLiteral("临时触发器“%1”").arg(name) : QString();
+    case SQLITE_CREATE_INDEX:
+        return inTemp ? QStringLiteral("临时索引“%1”").arg(name) : QString();
+    default:
+        Q_UNUSED(a4);
+        return {};
+    }
+}
+
 // A limited user's connection changes the school's schema only under a
 // grant the model allows: the program's own subject and user-table changes.
 // It keeps the guard as the guard made it, and runs only the settings
@@ -379,6 +451,21 @@ int authorizer(void *, int action, const char *a3, const char *a4, const char *d
     if (!s.installing && !droppedWithTable) {
         if (guardTouched(action, a3, a4, db)) {
             Database::noteRefusal(guardRefusalText(s.model.user, {}, {QStringLiteral("权限的检查")}));
+            return SQLITE_DENY;
+        }
+        // The connection's own objects are the guard's: a table of the
+        // school's name in temp would take the unqualified writes meant for
+        // the file's, and the file would stay as it was.
+        if (const QString temp = tempObject(action, a3, a4, db); !temp.isEmpty()) {
+            Database::noteRefusal(guardRefusalText(s.model.user, {}, {temp}));
+            return SQLITE_DENY;
+        }
+        // Rewriting the whole file (VACUUM attaches a scratch database
+        // first) and the engine's statistics are the administrator's.
+        if ((action == SQLITE_ATTACH && (!a3 || !*a3)) || action == SQLITE_ANALYZE) {
+            Database::noteRefusal(guardRefusalText(
+                s.model.user, {},
+                {action == SQLITE_ANALYZE ? QStringLiteral("数据库的统计（ANALYZE）") : QStringLiteral("数据库文件的整理（VACUUM）")}));
             return SQLITE_DENY;
         }
         if (action == SQLITE_PRAGMA && !allowedPragma(a3, a4)) {
@@ -409,6 +496,50 @@ int authorizer(void *, int action, const char *a3, const char *a4, const char *d
     return SQLITE_DENY;
 }
 
+// rg_inserted(rowid): whether the row is one of those being judged.
+void insertedFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const std::vector<qint64> &rows = state().inserted;
+    sqlite3_result_int(ctx, std::binary_search(rows.begin(), rows.end(), sqlite3_value_int64(argv[0])) ? 1 : 0);
+}
+
+void forgetInsertChecks()
+{
+    State &s = state();
+    s.insertChecks.clear();
+    s.preparedChecks.clear();
+    gDB.setInsertTracking(false);
+}
+
+// The rows a statement of the limited user inserted, asked what the insert
+// trigger asked of each: the first one outside takes the unit back with
+// the refusal naming it.
+void checkInserted(const Database &db, std::vector<Database::InsertedRows> &&batches)
+{
+    State &s = state();
+    if (&db != &gDB || !s.active || s.installing || s.insertChecks.isEmpty())
+        return;
+    if (s.liftedLevel > 0 && db.transactionDepth() >= s.liftedLevel)
+        return;
+    for (Database::InsertedRows &batch : batches) {
+        const QString table = QString::fromUtf8(batch.table).toLower();
+        const auto check = s.insertChecks.constFind(table);
+        if (check == s.insertChecks.cend() || batch.rowids.empty())
+            continue;
+        std::unique_ptr<Statement> &st = s.preparedChecks[table];
+        if (!st || st->generation() != gDB.generation())
+            st = std::make_unique<Statement>(gDB, *check);
+        std::sort(batch.rowids.begin(), batch.rowids.end());
+        s.inserted = std::move(batch.rowids);
+        st->bindAll({s.inserted.front(), s.inserted.back()});
+        const bool outside = st->step();
+        st->reset();
+        s.inserted.clear();
+        if (outside)
+            db.refuseUnit();
+    }
+}
+
 void dropGuards()
 {
     for (const QString &name : presentTriggers().keys())
@@ -424,6 +555,7 @@ void install()
     if (m.all) {
         if (s.active || !presentTriggers().isEmpty())
             dropGuards();
+        forgetInsertChecks();
         sqlite3_set_authorizer(h, nullptr, nullptr);
         if (s.active)
             gDB.execScript(QStringLiteral("PRAGMA recursive_triggers=OFF"));
@@ -442,6 +574,10 @@ void install()
                                        nullptr)
             != SQLITE_OK)
             gDB.fail(QStringLiteral("rg_refuse"));
+        if (sqlite3_create_function_v2(h, "rg_inserted", 1, SQLITE_UTF8, nullptr, insertedFunction, nullptr, nullptr,
+                                       nullptr)
+            != SQLITE_OK)
+            gDB.fail(QStringLiteral("rg_inserted"));
         s.functionsGeneration = gDB.generation();
     }
     // The students outside are read once per login, and again when another
@@ -462,7 +598,8 @@ void install()
         s.studentsGeneration = gDB.generation();
         s.studentsDataVersion = dataVersion;
     }
-    const QHash<QString, QString> wanted = wantedTriggers(m);
+    Guards guards = wantedGuards(m);
+    const QHash<QString, QString> &wanted = guards.triggers;
     const QHash<QString, QString> present = presentTriggers();
     // Only what differs is made again: a trigger is not dropped under a
     // statement that is still reading.
@@ -477,6 +614,11 @@ void install()
     gDB.execScript(QStringLiteral("PRAGMA recursive_triggers=ON"));
     sqlite3_set_authorizer(h, authorizer, nullptr);
     s.triggers = wanted.size();
+    if (guards.insertChecks != s.insertChecks) {
+        s.preparedChecks.clear();
+        s.insertChecks = std::move(guards.insertChecks);
+    }
+    gDB.setInsertTracking(true);
     s.active = true;
 }
 
@@ -509,6 +651,8 @@ void ensure(const Database &db)
     State &s = state();
     if (&db != &gDB || s.installing)
         return;
+    if (s.liftedLevel > 0 && db.transactionDepth() < s.liftedLevel)
+        s.liftedLevel = 0;
     const Key now = currentKey(db);
     if (s.valid && s.key == now)
         return;
@@ -569,6 +713,7 @@ void liftInTakenBackUnit(Database &db)
     if (!state().active)
         return;
     State &s = state();
+    s.liftedLevel = db.transactionDepth();
     s.installing = true;
     try {
         for (const QString &name : presentTriggers().keys())
@@ -610,6 +755,7 @@ void installRightsGuardHooks()
         Database::setSchemaHook(schemaChanged);
         SchemaGrant::setJudge(judgeSchemaChange);
         TakenBackUnit::setHook(liftInTakenBackUnit);
+        Database::setInsertCheck(checkInserted);
         return true;
     }();
     Q_UNUSED(once);
@@ -625,5 +771,6 @@ QStringList rightsGuardSql()
     const RightsModel m = RightsModel::current();
     if (m.all)
         return {};
-    return wantedTriggers(m).values();
+    const Guards guards = wantedGuards(m);
+    return guards.triggers.values() + guards.insertChecks.values();
 }

@@ -4,6 +4,8 @@
 
 #include "core/ExamKey.h"
 #include "core/References.h"
+#include "core/ScoreText.h"
+#include "db/ColumnOwners.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
 
@@ -214,21 +216,15 @@ QStringList fileSubjects()
 
 bool holdsValue(const QVariant &v)
 {
-    if (v.isNull())
-        return false;
-    // Blanks as the engine's trim() takes them: spaces only.
-    const QString text = v.toString();
-    for (const QChar c : text)
-        if (c != u' ')
-            return true;
-    return false;
+    // Blanks as every score reader takes them (a no-break space, a tab...).
+    return hasScore(v);
 }
 
 QString holdsValueSql(const QString &expression)
 {
     // Null first: most cells of a subject outside hold nothing, and the
     // engine stops there without calling a function.
-    return QStringLiteral("(%1 IS NOT NULL AND trim(CAST(%1 AS TEXT))<>'')").arg(expression);
+    return QStringLiteral("(%1 IS NOT NULL AND %2 IS NOT NULL)").arg(expression, scoreSql(expression));
 }
 
 TableRights tableRights(const QString &table, const QStringList &columns, const QStringList &subjects,
@@ -259,11 +255,9 @@ TableRights tableRights(const QString &table, const QStringList &columns, const 
     const bool rows =
         !t.gradeColumn.isEmpty() || !t.classColumn.isEmpty() || !t.subjectColumn.isEmpty() || !t.studentColumn.isEmpty();
     t.kind = rows ? TableRights::Rows : TableRights::SchoolWide;
-    for (const QString &c : columns)
-        for (const QString &s : subjects)
-            for (const QString &form : {s, s + QLatin1Char('1'), s + QLatin1Char('2'), s + QStringLiteral("排名")})
-                if (sameName(c, form))
-                    t.subjectCells.append({c, s});
+    // A subject's cells are the columns the registry gives it: its score,
+    // papers, rank and teacher columns, each of one owner only.
+    t.subjectCells = ColumnOwners::subjectCells(table, columns, subjects);
     return t;
 }
 

@@ -23,9 +23,10 @@ class Database;
 //   school's, outside for everyone but the administrator, except in the
 //   program's own scratch tables (rebuilt by the outputs for themselves)
 //   and the settings any output stores as its dialog shows them;
-// - in the user's own rows, a cell of a subject outside (its two papers
-//   and its rank column too) is outside when it holds something (not
-//   Null, empty or blanks);
+// - in the user's own rows, a cell of a subject outside (every column the
+//   column-owner table gives the subject: its papers, rank and teacher
+//   columns too) is outside when it holds something (not Null, empty or
+//   blanks as every score reader takes them);
 // - which subjects the school has (tsubs) is the whole school's but for a
 //   user who holds every grade and class of the file.
 struct RightsModel {
@@ -90,8 +91,8 @@ TableRights tableRights(const QString &table, const QStringList &columns, const 
                         const RightsModel &m);
 
 // Whether a cell holds something: a score or name, never Null, an empty
-// text or blanks, as every door counts a score (the SQL form takes the
-// column's expression).
+// text or blanks, as every reader counts a score (hasScore; the SQL form
+// takes the column's expression and asks tscore).
 bool holdsValue(const QVariant &v);
 QString holdsValueSql(const QString &expression);
 

@@ -6,10 +6,13 @@
 #include "RightsTableFixture.h"
 #include "FixtureKey.h"
 
+#include "core/Deletions.h"
 #include "core/SubjectColumns.h"
+#include "db/ColumnOwners.h"
 #include "core/Subjects.h"
 #include "platform/base/AppError.h"
 #include "platform/db/SchemaGrant.h"
+#include "platform/db/TakenBackUnit.h"
 #include "shell/BackUpFiles.h"
 #include "shell/RightsGuard.h"
 #include "shell/RightsModel.h"
@@ -146,6 +149,70 @@ TEST_F(RightsTable, BlanksAreNoScoreToTheGuard)
     gDB.exec(u("UPDATE tHSR SET 数学='' WHERE Grade=? AND cls=1"), {g1});
     EXPECT_EQ(refusalOf(u("DELETE FROM tHSR WHERE Grade=? AND cls=1"), {g1}), QString());
     EXPECT_EQ(gDB.scalar(u("SELECT count(*) FROM tHSR WHERE Grade=? AND cls=1"), {g1}).toInt(), 0);
+}
+
+// Blanks as every score reader takes them: a cell of only a no-break
+// space, a tab or an ideographic space holds no score to the guard nor to
+// the deletion door's question, while a word holds one.
+TEST_F(RightsTable, EveryBlankIsNoScoreToTheGuardAndTheDeletionDoor)
+{
+    const int g1 = getGcode(u("高一年"));
+    const struct Case {
+        const char *stored;
+        bool held;
+    } cases[] = {{"\u00a0", false}, {"\t", false}, {"\u3000 ", false}, {"\r\n", false}, {"缺考", true}, {" 0", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QString::fromUtf8(c.stored).toUtf8().toHex().toStdString());
+        freshSchool();
+        gDB.exec(u("UPDATE tHSR SET 数学=? WHERE Grade=? AND cls=1"), {QString::fromUtf8(c.stored), g1});
+        RemovedUnit unit;
+        addRemovedRows(unit, u("tHSR"), u("Grade=? AND cls=1"), {g1});
+        EXPECT_EQ(unit.subjects.contains(u("数学")), c.held) << unit.subjects.join(u(",")).toStdString();
+        loginTeacher(kTeachers[0]);
+        const QString refusal = refusalOf(u("DELETE FROM tHSR WHERE Grade=? AND cls=1"), {g1});
+        EXPECT_EQ(refusal.isEmpty(), !c.held) << refusal.toStdString();
+    }
+}
+
+// A teacher of one subject writes every column the column-owner table gives
+// his subject, in every table a subject has columns in, and no column of
+// another: a subject named like another's rank column keeps its own scores.
+TEST_F(RightsTable, AOneSubjectTeacherWritesExactlyHisSubjectsColumns)
+{
+    const int g1 = getGcode(u("高一年"));
+    // 书法排名 was a subject before 书法 came: the rank column 书法 would
+    // make is 书法排名's own score column.
+    for (const char *subject : {"书法排名", "书法"}) {
+        gDB.exec(u("INSERT INTO tsubs(Subject,iVisible,isNew) VALUES (?,1,0)"), {u(subject)});
+        for (const OwnedColumn &c : ColumnOwners::ofSubject(u(subject)))
+            if (QStringList{u("tHSR"), u("tABSR"), u("tte")}.contains(c.table) && !gDB.hasColumn(c.table, c.column))
+                gDB.exec(u("ALTER TABLE %1 ADD COLUMN %2 TEXT").arg(c.table, quoteName(c.column)));
+    }
+    gDB.exec(u("INSERT INTO tABSR(Year,Grade,XueQi,TestT,cls,num) VALUES (?,?,'上学期','期末考',1,1)"), {year, g1});
+    const struct Case {
+        const char *table, *column;
+        const char *outside; // empty: his to write
+    } cases[] = {
+        {"tHSR", "书法排名", ""},       {"tHSR", "书法排名排名", ""}, {"tABSR", "书法排名", ""},
+        {"tABSR", "书法排名1", ""},     {"tABSR", "书法排名2", ""},   {"tABSR", "书法排名排名", ""},
+        {"tte", "书法排名", ""},        {"tHSR", "总分", ""},         {"tHSR", "书法", "书法"},
+        {"tABSR", "书法1", "书法"},     {"tte", "书法", "书法"},      {"tHSR", "语文", "语文"},
+        {"tHSR", "语文排名", "语文"},   {"tABSR", "语文2", "语文"},   {"tte", "数学", "数学"},
+    };
+    const Teacher teacher{"钱老师", "+高一年+班1班+书法排名"};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.table) + "." + c.column);
+        loginTeacher(teacher);
+        const QString sql = u("UPDATE %1 SET %2='7' WHERE Grade=? AND cls=1").arg(u(c.table), quoteName(u(c.column)));
+        const QString refusal = refusalOf(sql, {g1});
+        if (*c.outside) {
+            EXPECT_EQ(refusal, u("用户--钱老师") + kRefused + u("（数据表“%1”：%2不在其权限之内）").arg(u(c.table), u(c.outside)));
+        } else {
+            EXPECT_EQ(refusal, QString());
+            loginAdministrator();
+            EXPECT_GT(gDB.scalar(u("SELECT count(*) FROM %1 WHERE Grade=? AND cls=1 AND %2='7'").arg(u(c.table), quoteName(u(c.column))), {g1}).toInt(), 0);
+        }
+    }
 }
 
 // A statement over many rows is undone whole when one of its rows is
@@ -574,4 +641,119 @@ TEST_F(RightsTable, AWritePreparedBeforeAnotherCopyMovedItsRowAsksAgain)
         EXPECT_EQ(refusal, u("用户--") + u(c.teacher.name) + kRefused + u("（") + u(c.outside) + u("不在其权限之内）"));
         EXPECT_EQ(databaseHash(), before);
     }
+}
+
+// Objects of the connection's own schema, the engine's statistics, a
+// rewrite of the whole file and the settings that change how files are
+// read or checked are the administrator's: each is refused to a limited
+// user, naming it, and an outside write is refused after it, the file as
+// it was. A temp table named like a school table would take the
+// unqualified writes meant for the file's.
+TEST_F(RightsTable, ALimitedUserMakesNothingInTheConnectionAndRewritesNoFile)
+{
+    const struct Case {
+        const char *sql;
+        const char *outside;
+    } cases[] = {
+        {"CREATE TEMP TABLE tHSR(Grade,cls,语文)", "临时数据表“tHSR”"},
+        {"CREATE TABLE temp.tXNCN AS SELECT * FROM main.tXNCN", "临时数据表“tXNCN”"},
+        {"CREATE TEMP VIEW tStu AS SELECT 1 AS ID", "临时视图“tStu”"},
+        {"CREATE TEMP TRIGGER 记录 AFTER UPDATE ON main.tHSR BEGIN SELECT 1; END", "临时触发器“记录”"},
+        {"PRAGMA ignore_check_constraints=ON", "数据库的设置“ignore_check_constraints”"},
+        {"PRAGMA cipher_default_page_size=1024", "数据库的设置“cipher_default_page_size”"},
+        {"PRAGMA cipher_default_kdf_iter=1", "数据库的设置“cipher_default_kdf_iter”"},
+        {"VACUUM", "数据库文件的整理（VACUUM）"},
+        {"ANALYZE", "数据库的统计（ANALYZE）"},
+    };
+    const int g1 = getGcode(u("高一年"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        freshSchool();
+        loginTeacher(kTeachers[0]);
+        const QByteArray before = databaseHash();
+        EXPECT_EQ(refusalOf(u(c.sql)), u("用户--李老师") + kRefused + u("（") + u(c.outside) + u("不在其权限之内）"));
+        EXPECT_EQ(gDB.scalar(u("SELECT count(*) FROM sqlite_temp_master WHERE substr(name,1,3)<>'rg_'")).toInt(), 0);
+        EXPECT_EQ(gDB.scalar(u("PRAGMA ignore_check_constraints")).toInt(), 0);
+        EXPECT_TRUE(refusalOf(u("UPDATE tHSR SET 语文='1' WHERE Grade=? AND cls=3"), {g1}).contains(kRefused));
+        EXPECT_EQ(databaseHash(), before);
+    }
+    // The program's own bulk writes still skip the checks, and switching
+    // them back on is anyone's.
+    loginTeacher(kTeachers[0]);
+    {
+        UncheckedWrites unchecked(gDB);
+        EXPECT_EQ(gDB.scalar(u("PRAGMA ignore_check_constraints")).toInt(), 1);
+    }
+    EXPECT_EQ(gDB.scalar(u("PRAGMA ignore_check_constraints")).toInt(), 0);
+    EXPECT_EQ(refusalOf(u("PRAGMA ignore_check_constraints=OFF")), QString());
+}
+
+// The rows a statement inserts are judged once it has run, all of them:
+// one row outside among many (in a unit, outside one, by a script) takes
+// the whole unit back naming it, and the unit writes nothing after; inside
+// a unit that is always taken back (a door's trial) the guard is lifted,
+// and it holds again once that unit is gone. The rows' watcher is still
+// told of every insert.
+TEST_F(RightsTable, InsertedRowsAreJudgedAllAndTakeTheUnitBack)
+{
+    const int g1 = getGcode(u("高一年"));
+    const QString three = u("INSERT INTO tXNCN(ID,Grade,Cls,Num,StName,Year) VALUES (9001,%1,1,40,'甲','%2'),"
+                            "(9002,%1,3,41,'乙','%2'),(9003,%1,1,42,'丙','%2')")
+                              .arg(g1)
+                              .arg(year);
+    const QString copied = u("INSERT INTO tXNCN(ID,Grade,Cls,Num,StName,Year) SELECT ID+10000,Grade,Cls,Num,StName,Year "
+                             "FROM tXNCN WHERE Grade=%1 AND Cls IN (1,3) ORDER BY Cls")
+                               .arg(g1);
+    const QString words = u("用户--李老师") + kRefused + u("（数据表“tXNCN”：3班不在其权限之内）");
+    for (const QString &sql : {three, copied}) {
+        for (const bool script : {false, true}) {
+            SCOPED_TRACE(sql.toStdString() + (script ? " by a script" : ""));
+            freshSchool();
+            loginTeacher(kTeachers[0]);
+            const QByteArray before = databaseHash();
+            EXPECT_EQ(refusalOf(sql), words);
+            EXPECT_EQ(databaseHash(), before);
+            QString inUnit, after;
+            try {
+                Transaction t(gDB);
+                gDB.exec(u("UPDATE tHSR SET 语文='7' WHERE Grade=? AND cls=1"), {g1});
+                try {
+                    if (script)
+                        gDB.execScript(sql);
+                    else
+                        gDB.exec(sql);
+                } catch (const DbError &e) {
+                    inUnit = e.message();
+                }
+                gDB.exec(u("UPDATE tHSR SET 语文='8' WHERE Grade=? AND cls=1"), {g1});
+                t.commit();
+            } catch (const DbError &e) {
+                after = e.message();
+            }
+            EXPECT_EQ(inUnit, words);
+            EXPECT_EQ(after, words);
+            EXPECT_EQ(databaseHash(), before);
+        }
+    }
+
+    freshSchool();
+    loginTeacher(kTeachers[0]);
+    int watched = 0;
+    gDB.setRowWriteWatcher([&watched](char op, const QString &table, qint64) {
+        watched += op == 'I' && table == u("tXNCN");
+    });
+    {
+        const TakenBackUnit trial(gDB);
+        EXPECT_EQ(refusalOf(three), QString());
+        EXPECT_EQ(gDB.scalar(u("SELECT count(*) FROM tXNCN WHERE ID>9000")).toInt(), 3);
+    }
+    EXPECT_EQ(watched, 3);
+    EXPECT_EQ(refusalOf(three), words);
+    EXPECT_EQ(gDB.scalar(u("SELECT count(*) FROM tXNCN WHERE ID>9000")).toInt(), 0);
+    EXPECT_EQ(refusalOf(u("INSERT INTO tXNCN(ID,Grade,Cls,Num,StName,Year) VALUES (9001,%1,1,40,'甲','%2')")
+                            .arg(g1)
+                            .arg(year)),
+              QString());
+    EXPECT_EQ(watched, 7);
+    gDB.setRowWriteWatcher({});
 }

@@ -50,6 +50,7 @@ TEST_F(ImportRights, EveryImportWritesOnlyWithinTheRights)
             heldClasses = {1, 2, 3};
         }
         const QString refused3 = u("第3行：") + refusalOf({u("3班")});
+        const QString classless4 = u("第4行：") + refusalOf({u("没有班级的学生")});
         const ImportPath paths[] = {
             {"导入Excel成绩",
              [](ImportRights &f) {
@@ -111,8 +112,9 @@ TEST_F(ImportRights, EveryImportWritesOnlyWithinTheRights)
                                                   studentLayout(), u("学生")),
                                            u("学生"), 1000);
              },
-             // A row of class 0 would store a student without a class.
-             {refused3, u("第4行：") + refusalOf({u("没有班级的学生")})},
+             // A row of class 0 stores a student without a class: the
+             // teacher of every class of the grade holds him.
+             {refused3, classless4},
              [](ImportRights &f) {
                  EXPECT_EQ(f.scalar(u("SELECT zkh FROM tXNCN WHERE Year=? AND Grade=? AND cls=1 AND num=1"), {f.year, f.gcode})
                                .toString(),
@@ -125,9 +127,21 @@ TEST_F(ImportRights, EveryImportWritesOnlyWithinTheRights)
             const ImportResult result = path.run(*this);
             const QString report = importReportText(result);
             for (const QString &line : path.told)
-                EXPECT_EQ(report.contains(line), !everyClass || line != refused3)
+                EXPECT_EQ(report.contains(line), !everyClass || (line != refused3 && line != classless4))
                     << line.toStdString() << "\n in \n" << report.toStdString();
-            EXPECT_EQ(result.rowsImported, everyClass ? 2 : 1) << report.toStdString();
+            const bool classlessRow = path.told.contains(classless4);
+            EXPECT_EQ(result.rowsImported, everyClass ? 2 + int(classlessRow) : 1) << report.toStdString();
+            if (everyClass && classlessRow) {
+                // The student without a class is written, and is all that
+                // changed outside the classes.
+                const AsAdministrator admin;
+                const QVariant id = scalar(u("SELECT ID FROM tXNCN WHERE Year=? AND Grade=? AND StName=? AND "
+                                             "(cls IS NULL OR cls<=0)"),
+                                           {year, gcode, u("零班")});
+                ASSERT_FALSE(id.isNull()) << report.toStdString();
+                gDB.exec(u("DELETE FROM tXNCN WHERE ID=?"), {id});
+                gDB.exec(u("DELETE FROM tStu WHERE Id=?"), {id});
+            }
             EXPECT_EQ(outsideDigest(), before);
             path.written(*this);
         }

@@ -201,13 +201,14 @@ void Database::swap(Database &other)
     std::swap(m_defs, other.m_defs);
     std::swap(m_ruleCache, other.m_ruleCache);
     std::swap(m_rowWatcher, other.m_rowWatcher);
+    std::swap(m_trackInserts, other.m_trackInserts);
+    std::swap(m_inserted, other.m_inserted);
     std::swap(m_mark, other.m_mark);
     std::swap(m_opened, other.m_opened);
     std::swap(m_header, other.m_header);
     // The engine tells the watcher through the object it was given.
     for (Database *db : {this, &other})
-        if (db->m_rowWatcher)
-            db->setRowWriteWatcher(db->m_rowWatcher);
+        db->installUpdateHook();
 }
 
 QString Database::movedFileText()
@@ -261,7 +262,11 @@ void Database::fail(const QString &context) const
 
 void Database::throwEngineError(const QString &text) const
 {
-    const int code = sqlite3_extended_errcode(m_db);
+    throwEngineError(sqlite3_extended_errcode(m_db), text);
+}
+
+void Database::throwEngineError(int code, const QString &text) const
+{
     // A guard's trigger, or its authorizer refusing a change of the schema.
     if ((code == SQLITE_CONSTRAINT_TRIGGER && text == refusalMarker())
         || ((code & 0xff) == SQLITE_AUTH && !s_refusal.isEmpty())) {
@@ -287,6 +292,62 @@ void Database::throwEngineError(const QString &text) const
             throw DbError(movedFileText(), SQLITE_READONLY_DBMOVED);
     }
     throw engineError(code, text, m_busyTimeoutMs);
+}
+
+namespace {
+
+Database::InsertCheck &insertCheck()
+{
+    static Database::InsertCheck c;
+    return c;
+}
+
+} // namespace
+
+void Database::setInsertCheck(InsertCheck check)
+{
+    insertCheck() = std::move(check);
+}
+
+void Database::setInsertTracking(bool on)
+{
+    if (m_trackInserts == on)
+        return;
+    m_trackInserts = on;
+    m_inserted.clear();
+    installUpdateHook();
+}
+
+void Database::refuseUnit() const
+{
+    m_inserted.clear();
+    const QString why = s_refusal.isEmpty() ? QStringLiteral("当前用户的权限不够，数据没有被修改") : s_refusal;
+    s_refusal.clear();
+    if (m_db && !sqlite3_get_autocommit(m_db))
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (transactionLost())
+        m_unitRefused = why;
+    throw DbError::refusal(why);
+}
+
+void Database::afterWrite() const
+{
+    if (m_inserted.empty())
+        return;
+    std::vector<InsertedRows> rows;
+    rows.swap(m_inserted);
+    // A unit the engine has taken back holds none of them.
+    if (!m_db || (m_depth > 0 && sqlite3_get_autocommit(m_db)) || !insertCheck())
+        return;
+    insertCheck()(*this, std::move(rows));
+}
+
+bool Database::mayInsert(const char *sql)
+{
+    while (*sql == ' ' || *sql == '\t' || *sql == '\r' || *sql == '\n' || *sql == '(')
+        ++sql;
+    const auto starts = [sql](const char *word) { return sqlite3_strnicmp(sql, word, int(strlen(word))) == 0; };
+    return starts("INSERT") || starts("REPLACE") || starts("WITH") || starts("--") || starts("/*");
 }
 
 void Database::setStatementHook(StatementHook hook)
@@ -489,6 +550,8 @@ void Database::close()
     }
     forgetDefinitions();
     m_rowWatcher = nullptr;
+    m_trackInserts = false;
+    m_inserted.clear();
     if (m_db) {
         sqlite3_update_hook(m_db, nullptr, nullptr);
         // Statements still prepared on it keep the handle alive; they refuse
@@ -582,14 +645,29 @@ void Database::execScript(const QString &sql)
             sqlite3_stmt *s;
             ~Finalizer() { sqlite3_finalize(s); }
         } finalizer{stmt};
-        if (!sqlite3_stmt_readonly(stmt))
+        const bool write = !sqlite3_stmt_readonly(stmt);
+        if (write)
             requireLiveTransaction();
-        int rc = SQLITE_ROW;
-        while (rc == SQLITE_ROW)
-            rc = sqlite3_step(stmt);
-        if (rc != SQLITE_DONE) {
-            sqlite3_reset(stmt);
-            throwEngineError(engineText(m_db));
+        const auto run = [&] {
+            int rc = SQLITE_ROW;
+            while (rc == SQLITE_ROW)
+                rc = sqlite3_step(stmt);
+            if (rc != SQLITE_DONE) {
+                sqlite3_reset(stmt);
+                const int code = sqlite3_extended_errcode(m_db);
+                const QString text = engineText(m_db);
+                afterWrite();
+                throwEngineError(code, text);
+            }
+            if (write)
+                afterWrite();
+        };
+        if (write && writeNeedsOwnUnit(mayInsert(sqlite3_sql(stmt)))) {
+            Transaction unit(*this);
+            run();
+            unit.commit();
+        } else {
+            run();
         }
     }
 }
@@ -736,16 +814,33 @@ qint64 Database::totalChanges() const
 void Database::setRowWriteWatcher(RowWriteWatcher watcher)
 {
     m_rowWatcher = std::move(watcher);
+    installUpdateHook();
+}
+
+// One hook of the engine serves the row watcher and the insert tracking.
+void Database::installUpdateHook()
+{
     if (!m_db)
         return;
-    if (!m_rowWatcher) {
+    if (!m_rowWatcher && !m_trackInserts) {
         sqlite3_update_hook(m_db, nullptr, nullptr);
         return;
     }
     sqlite3_update_hook(
         m_db,
-        [](void *self, int op, const char *, const char *table, sqlite3_int64 rowid) {
+        [](void *self, int op, const char *schema, const char *table, sqlite3_int64 rowid) {
             const auto *db = static_cast<Database *>(self);
+            if (db->m_trackInserts && op == SQLITE_INSERT && qstrcmp(schema, "main") == 0) {
+                const QByteArrayView name(table);
+                auto it = db->m_inserted.rbegin();
+                while (it != db->m_inserted.rend() && it->table != name)
+                    ++it;
+                if (it == db->m_inserted.rend()) {
+                    db->m_inserted.push_back({QByteArray(table), {}});
+                    it = db->m_inserted.rbegin();
+                }
+                it->rowids.push_back(rowid);
+            }
             if (!db->m_rowWatcher)
                 return;
             const char kind = op == SQLITE_INSERT ? 'I' : op == SQLITE_DELETE ? 'D' : 'U';
@@ -940,9 +1035,14 @@ void Database::attach(const QString &path, const DbKey &key, const QString &alia
     // back to the size of new files.
     static std::mutex defaultPageSize;
     const std::lock_guard<std::mutex> lock(defaultPageSize);
-    const auto setDefault = [this](int size) {
+    // The default is the engine's, not the connection's: it is set through
+    // a scratch connection, which no guard of this one asks about.
+    const auto setDefault = [](int size) {
         const QByteArray pragma = "PRAGMA cipher_default_page_size=" + QByteArray::number(size);
-        sqlite3_exec(m_db, pragma.constData(), nullptr, nullptr, nullptr);
+        sqlite3 *scratch = nullptr;
+        if (sqlite3_open_v2(":memory:", &scratch, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK)
+            sqlite3_exec(scratch, pragma.constData(), nullptr, nullptr, nullptr);
+        sqlite3_close(scratch);
     };
     const bool exists = QFileInfo::exists(path);
     for (const int pageSize : kPageSizes) {

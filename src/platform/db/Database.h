@@ -66,6 +66,8 @@ public:
     void bindText(int index, QStringView text);
     bool step();      // true while a row is available
     void reset();     // ready to bind and step again
+    // The connection it was prepared on: it refuses to run on another.
+    quint64 generation() const { return m_generation; }
     int columnCount() const;
     QString columnName(int i) const;
     QString columnDeclType(int i) const; // empty for expressions
@@ -98,8 +100,11 @@ private:
     bool singleColumn(int i) const;
     const BindRule *ruleOf(int index) const;
 
+    bool stepWrite();
+
     const Database &m_db;
     sqlite3_stmt *m_stmt = nullptr;
+    bool m_mayInsert = false;
     QString m_sql;
     quint64 m_generation = 0;
     std::vector<BindRule> m_rules;              // by parameter, from 1
@@ -252,6 +257,29 @@ public:
     static QString refusalMarker();
     static void noteRefusal(const QString &why);
 
+    // A guard may judge the rows a statement inserted once the statement
+    // has run, instead of a trigger per row (whose frame and statement
+    // journal cost a bulk writer more than the row). While tracking is on,
+    // the connection keeps the keys of the rows each statement inserts into
+    // the file's tables, and after each write hands them to the insert
+    // check, process-wide like the hooks above; a write that may insert
+    // outside a unit runs in a unit of its own, so that the check can take
+    // it back. The check refuses by refuseUnit(): the whole transaction is
+    // taken back, as a guard's trigger takes it back.
+    struct InsertedRows {
+        QByteArray table;
+        std::vector<qint64> rowids;
+    };
+    using InsertCheck = std::function<void(const Database &, std::vector<InsertedRows> &&)>;
+    static void setInsertCheck(InsertCheck check);
+    void setInsertTracking(bool on);
+    bool insertTracking() const { return m_trackInserts; }
+    [[noreturn]] void refuseUnit() const;
+    // Used by Statement: after a write has run, and whether one that may
+    // insert must run in a unit of its own.
+    void afterWrite() const;
+    bool writeNeedsOwnUnit(bool mayInsert) const { return mayInsert && m_trackInserts && m_depth == 0; }
+
 private:
     enum class OpenMode { Existing, Create, ReadOnly };
     void openHandle(const QString &path, const DbKey &key, OpenMode mode);
@@ -268,6 +296,12 @@ private:
     void forgetDefinitions() const;
 
     [[noreturn]] void throwEngineError(const QString &text) const;
+    [[noreturn]] void throwEngineError(int code, const QString &text) const;
+    void installUpdateHook();
+    // Whether a statement of this text may insert rows: it begins with
+    // INSERT, REPLACE or WITH (or a comment, which hides what follows).
+    static bool mayInsert(const char *sql);
+    friend class Statement;
     void schemaChanged(const QString &table);
 
     sqlite3 *m_db = nullptr;
@@ -292,6 +326,8 @@ private:
     mutable std::map<QString, TableDef> m_defs; // by the lower-case name
     mutable QHash<QString, std::vector<Statement::BindRule>> m_ruleCache;
     RowWriteWatcher m_rowWatcher;
+    bool m_trackInserts = false;
+    mutable std::vector<InsertedRows> m_inserted; // since the last write check
     // This copy's mark on the file, and the file opened.
     std::unique_ptr<FileMark> m_mark;
     FileIdentity m_opened;
@@ -337,6 +373,8 @@ private:
 class UncheckedWrites {
 public:
     explicit UncheckedWrites(Database &db);
+    // Whether one lives: a guard lets the checks be switched off only then.
+    static bool active();
     ~UncheckedWrites();
     UncheckedWrites(const UncheckedWrites &) = delete;
     UncheckedWrites &operator=(const UncheckedWrites &) = delete;

@@ -1,4 +1,5 @@
 #include "Database.h"
+#include "EngineErrors.h"
 
 #include <sqlite3.h>
 
@@ -144,6 +145,7 @@ Statement::Statement(const Database &db, const QString &sql)
         db.fail(sql);
     if (!m_stmt)
         throw DbError(QStringLiteral("空的SQL语句"));
+    m_mayInsert = !sqlite3_stmt_readonly(m_stmt) && Database::mayInsert(utf8.constData());
     if (!sqlite3_stmt_readonly(m_stmt) && sqlite3_bind_parameter_count(m_stmt) > 0) {
         try {
             m_rules = db.bindRules(sql);
@@ -291,6 +293,16 @@ bool Statement::step()
         // A unit checked the file when it began, under the lock it holds.
         if (m_db.transactionDepth() == 0)
             m_db.requireSameFile();
+        // The rows it inserts are judged before anything of it is kept.
+        if (!sqlite3_stmt_busy(m_stmt) && m_db.writeNeedsOwnUnit(m_mayInsert)) {
+            Transaction unit(const_cast<Database &>(m_db));
+            const bool row = stepWrite();
+            if (row)
+                sqlite3_reset(m_stmt); // an insert returns no rows; nothing is left running under the commit
+            unit.commit();
+            return false;
+        }
+        return stepWrite();
     }
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
@@ -300,6 +312,24 @@ bool Statement::step()
     // The statement must be reset before the connection reports the real error.
     sqlite3_reset(m_stmt);
     m_db.fail(m_sql);
+}
+
+bool Statement::stepWrite()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE) {
+        m_db.afterWrite();
+        return false;
+    }
+    sqlite3_reset(m_stmt);
+    // The rows it inserted before it failed are judged too (a conflict
+    // that fails keeps them), after the failure's words are read.
+    const int code = sqlite3_extended_errcode(m_db.handle());
+    const QString text = engineText(m_db.handle());
+    m_db.afterWrite();
+    m_db.throwEngineError(code, text);
 }
 
 void Statement::reset()

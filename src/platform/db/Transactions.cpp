@@ -169,15 +169,38 @@ void Transaction::rollback()
 
 // ---------------------------------------------------------------- UncheckedWrites
 
+namespace {
+
+int &uncheckedScopes()
+{
+    static int n = 0;
+    return n;
+}
+
+} // namespace
+
+bool UncheckedWrites::active()
+{
+    return uncheckedScopes() > 0;
+}
+
 UncheckedWrites::UncheckedWrites(Database &db) : m_db(db)
 {
     m_wasOn = db.scalar(QStringLiteral("PRAGMA ignore_check_constraints")).toInt() != 0;
-    if (!m_wasOn)
-        db.execScript(QStringLiteral("PRAGMA ignore_check_constraints=ON"));
+    ++uncheckedScopes();
+    if (!m_wasOn) {
+        try {
+            db.execScript(QStringLiteral("PRAGMA ignore_check_constraints=ON"));
+        } catch (...) {
+            --uncheckedScopes();
+            throw;
+        }
+    }
 }
 
 UncheckedWrites::~UncheckedWrites()
 {
+    --uncheckedScopes();
     if (!m_wasOn) {
         try {
             m_db.execScript(QStringLiteral("PRAGMA ignore_check_constraints=OFF"));
