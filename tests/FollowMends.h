@@ -35,6 +35,10 @@ inline void followMends(ReportDialogFrame &d, const QStringList &mends)
             d.opt[1]->click();
         } else if (m == QStringLiteral("改为纵向打印")) {
             d.opt[0]->click();
+        } else if (m == QStringLiteral("对调纸张的宽度和高度")) {
+            const QString width = d.txtWidth->text();
+            d.txtWidth->setText(d.txtHeight->text());
+            d.txtHeight->setText(width);
         } else if (m == QStringLiteral("减小左右边距")) {
             d.txtLeft->setText(QStringLiteral("0.5"));
             d.txtRight->setText(QStringLiteral("0.5"));

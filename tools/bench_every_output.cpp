@@ -36,6 +36,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <sys/resource.h>
+#include <thread>
 
 namespace {
 
@@ -53,18 +54,49 @@ void printOver(const std::vector<BenchOutput> &outputs, double limitMs, const ch
     std::printf("\n");
 }
 
-long minorFaults()
+// The process's processor time split into user and kernel time, and its
+// minor page faults: a fresh process's first output pays the kernel for
+// every page of memory it touches for the first time, which the outputs
+// after it find on the heap already.
+struct Usage {
+    double userMs = 0;
+    double sysMs = 0;
+    long faults = 0;
+};
+
+Usage usageNow()
 {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    return u.ru_minflt;
+    const auto ms = [](const timeval &t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return {ms(u.ru_utime), ms(u.ru_stime), u.ru_minflt};
 }
 
-// What a process started with "--first NAME" reports of its one output.
-struct FirstOutput {
+// One making of an output in a "--first" process.
+struct Making {
     double ms = -1;
-    double cpu = -1;
+    double userMs = -1;
+    double sysMs = -1;
     long faults = 0;
+};
+
+Making timedMaking(const BenchOutput &o)
+{
+    const Usage before = usageNow();
+    QElapsedTimer t;
+    t.start();
+    o.make(o.file);
+    const double ms = msSince(t);
+    const Usage after = usageNow();
+    return {ms, after.userMs - before.userMs, after.sysMs - before.sysMs, after.faults - before.faults};
+}
+
+// What a process started with "--first NAME" reports of its output, made
+// twice: the first making is what a user meets, the second shows what the
+// first paid that a warm process does not.
+struct FirstOutput {
+    Making first, second;
+    double warmedMs = -1;  // when the start-up's heap warm-up ended
     double processMs = -1; // the whole process, start to exit, as the parent saw it
 };
 
@@ -86,11 +118,15 @@ std::vector<FirstOutput> firstOutputs(const std::vector<BenchOutput> &outputs, c
         // Bounded far above an output's time: a busy machine is slower, not a failure.
         if (child.waitForFinished(600000) && child.exitCode() == 0) {
             f.processMs = msSince(t);
-            const QList<QByteArray> parts = child.readAllStandardOutput().trimmed().split(' ');
-            if (parts.size() == 3) {
-                f.ms = parts[0].toDouble();
-                f.cpu = parts[1].toDouble();
-                f.faults = parts[2].toLong();
+            const QList<QByteArray> parts = child.readAllStandardOutput().simplified().split(' ');
+            if (parts.size() == 9) {
+                f.warmedMs = parts[8].toDouble();
+                const auto read = [&parts](qsizetype at) {
+                    return Making{parts[at].toDouble(), parts[at + 1].toDouble(), parts[at + 2].toDouble(),
+                                  parts[at + 3].toLong()};
+                };
+                f.first = read(0);
+                f.second = read(4);
             }
         } else {
             child.kill();
@@ -110,19 +146,24 @@ void printFirstOutputs(const std::vector<BenchOutput> &outputs, const std::vecto
     int width = 24;
     for (const BenchOutput &o : outputs)
         width = std::max(width, int(o.name.size()));
-    std::printf("each output in this process, and as the first output of a freshly started process (ms):\n");
-    std::printf("  %-*s %8s %8s %8s | %8s %8s %7s | %8s\n", width, "", "min", "median", "cpu med", "first", "cpu",
-                "faults", "process");
+    std::printf("each output in this process, and as the first output of a freshly started process, then its\n"
+                "second output there (ms; cpu = user + sys, sys the kernel's share, most of it faulting in fresh\n"
+                "memory; faults = minor page faults; warm-up = when the start-up's background warm-up of\n"
+                "the heap ended, which the first output waits for as a user's login does):\n");
+    std::printf("  %-*s %8s %8s %8s | %8s %8s %7s %7s | %8s %7s %7s | %7s %8s\n", width, "", "min", "median",
+                "cpu med", "first", "cpu", "sys", "faults", "2nd cpu", "2nd sys", "faults", "warm-up", "process");
     std::vector<std::pair<double, QString>> over, overCpu;
     for (size_t i = 0; i < outputs.size(); ++i) {
         const BenchOutput &o = outputs[i];
-        const FirstOutput &f = first[i];
-        std::printf("  %-*s %8.1f %8.1f %8.1f | %8.1f %8.1f %7ld | %8.1f\n", width, qPrintable(o.name),
-                    timingMinimum(o.ms), medianOf(o.ms), medianOf(o.cpu), f.ms, f.cpu, f.faults, f.processMs);
+        const Making &f = first[i].first, &s = first[i].second;
+        const double cpu = f.userMs + f.sysMs;
+        std::printf("  %-*s %8.1f %8.1f %8.1f | %8.1f %8.1f %7.1f %7ld | %8.1f %7.1f %7ld | %7.1f %8.1f\n", width,
+                    qPrintable(o.name), timingMinimum(o.ms), medianOf(o.ms), medianOf(o.cpu), f.ms, cpu, f.sysMs,
+                    f.faults, s.userMs + s.sysMs, s.sysMs, s.faults, first[i].warmedMs, first[i].processMs);
         if (f.ms < 0 || f.ms > 1000)
             over.emplace_back(f.ms, o.name);
-        if (f.cpu > 800)
-            overCpu.emplace_back(f.cpu, o.name);
+        if (cpu > 800)
+            overCpu.emplace_back(cpu, o.name);
     }
     const auto list = [](std::vector<std::pair<double, QString>> &v, const char *what) {
         std::sort(v.begin(), v.end(), std::greater<>());
@@ -238,12 +279,15 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "no output named %s\n", qPrintable(first));
             return 1;
         }
-        const long faults = minorFaults();
-        QElapsedTimer t;
-        t.start();
-        const double cpu = cpuMs();
-        outputs[0].make(outputs[0].file);
-        std::printf("%.1f %.1f %ld\n", msSince(t), cpuMs() - cpu, minorFaults() - faults);
+        // A user logs in while the program starts: the output is asked for
+        // once the start-up's heap warm-up is done, as it is after a login.
+        while (heapWarmedAtMs() < 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const Making firstMaking = timedMaking(outputs[0]);
+        const Making second = timedMaking(outputs[0]);
+        for (const Making &m : {firstMaking, second})
+            std::printf("%.1f %.1f %.1f %ld\n", m.ms, m.userMs, m.sysMs, m.faults);
+        std::printf("%.1f\n", heapWarmedAtMs().load());
         return 0;
     }
     runBenchOutputs(outputs, runs, heading.constData());

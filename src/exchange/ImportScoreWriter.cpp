@@ -1,6 +1,7 @@
 #include "ImportScoreWriter.h"
 
 #include "core/References.h"
+#include "core/ScoreText.h"
 #include "db/Globals.h"
 #include "platform/db/Schema.h"
 
@@ -10,6 +11,24 @@
 namespace importrows {
 
 namespace {
+
+// A score restated in another form of the same number ("35.0" over "35")
+// changes no score: a row is not summed again for it.
+bool sameScore(const Value &given, const Value &stored)
+{
+    if (given.sameAs(stored))
+        return true;
+    const auto whole = [](const Value &v) -> std::optional<double> {
+        switch (v.kind) {
+        case Value::Int: return double(v.number);
+        case Value::Real: return v.real;
+        case Value::Text: return wholeScore(v.text);
+        default: return std::nullopt;
+        }
+    };
+    const std::optional<double> a = whole(given), b = whole(stored);
+    return a && b && *a == *b;
+}
 
 // The carried fields of a table, none where it has no such field.
 CarriedFields carriedFieldsOf(const TableDef &def)
@@ -162,7 +181,7 @@ bool ScoreWriter::write(const ScoreSheetRow &r, ImportResult &report)
     Mask changed;
     if (m_paperSums)
         scores.forEach([&](std::size_t f) {
-            if (!m_values[f].sameAs(storedScore(key, f - size_t(kFieldCount))))
+            if (!sameScore(m_values[f], storedScore(key, f - size_t(kFieldCount))))
                 changed.set(f);
         });
     if (m_layout.writesHsr)

@@ -1,10 +1,8 @@
 #include "DbCopies.h"
-#include "WholeFileAction.h"
 #include "db/CreateDB.h"
 #include "FilePlacing.h"
 #include "OpenDB.h"
 #include "PathFiles.h"
-#include "SchoolWide.h"
 #include "Paths.h"
 
 #include "db/Globals.h"
@@ -987,22 +985,4 @@ void reopenDatabase(const WorkingDatabase &kept)
         why += QLatin1Char('\n') + cause;
     }
     msgError(QStringLiteral("无法重新打开原来的数据库：\n") + why);
-}
-
-bool confirmReplacingDatabase(const QString &path, const QString &shownName)
-{
-    if (!QFileInfo::exists(path))
-        return true;
-    if (isWorkingDatabase(path)) {
-        msgError(shownName + QStringLiteral("是当前系统数据库文件,不能被取代!请您另换一个文件名字!"));
-        return false;
-    }
-    // The file there may hold the whole school's data.
-    if (!checkSchoolFile())
-        return false;
-    if (const QString refusal = anotherCopyRefusal(QStringLiteral("用新文件代替它"), {path}); !refusal.isEmpty()) {
-        msgError(refusal);
-        return false;
-    }
-    return msgYesNo(QStringLiteral("数据库文件《") + shownName + QStringLiteral("》已存在，要用新文件代替该文件吗?"));
 }

@@ -366,7 +366,17 @@ bool guardTouched(int action, const char *a3, const char *a4, const char *db)
 int authorizer(void *, int action, const char *a3, const char *a4, const char *db, const char *)
 {
     const State &s = state();
-    if (!s.installing) {
+    // A table the program drops (a subject's columns taken out rebuild it)
+    // takes its triggers with it, the guard's among them; the guard makes
+    // them again before the next statement.
+    static QByteArray droppedTable;
+    if (s.installing)
+        droppedTable.clear();
+    else if (action == SQLITE_DROP_TABLE && db && qstrcmp(db, "main") == 0)
+        droppedTable = a3;
+    const bool droppedWithTable = (action == SQLITE_DROP_TEMP_TRIGGER || action == SQLITE_DROP_TRIGGER) && a4
+                                  && !droppedTable.isEmpty() && qstricmp(a4, droppedTable.constData()) == 0;
+    if (!s.installing && !droppedWithTable) {
         if (guardTouched(action, a3, a4, db)) {
             Database::noteRefusal(guardRefusalText(s.model.user, {}, {QStringLiteral("权限的检查")}));
             return SQLITE_DENY;

@@ -1,9 +1,13 @@
 #include "WholeFileAction.h"
+#include "DbCopies.h"
+#include "SchoolWide.h"
 
 #include "platform/db/FileMarks.h"
+#include "platform/ui/Messages.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include <chrono>
@@ -97,4 +101,22 @@ void EngineWriteLock::release()
         ::close(m_fd);
     m_fd = -1;
     m_held = false;
+}
+
+bool confirmReplacingDatabase(const QString &path, const QString &shownName)
+{
+    if (!QFileInfo::exists(path))
+        return true;
+    if (isWorkingDatabase(path)) {
+        msgError(shownName + QStringLiteral("是当前系统数据库文件,不能被取代!请您另换一个文件名字!"));
+        return false;
+    }
+    // The file there may hold the whole school's data.
+    if (!checkSchoolFile())
+        return false;
+    if (const QString refusal = anotherCopyRefusal(QStringLiteral("用新文件代替它"), {path}); !refusal.isEmpty()) {
+        msgError(refusal);
+        return false;
+    }
+    return msgYesNo(QStringLiteral("数据库文件《") + shownName + QStringLiteral("》已存在，要用新文件代替该文件吗?"));
 }

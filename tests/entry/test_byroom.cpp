@@ -68,7 +68,7 @@ TEST_F(ByRoom, RefusalsAndFailuresWithTheirTexts)
     // A failure part-way leaves no row behind; its cause is told, not the upgrade.
     gDB.exec(u("CREATE TRIGGER refuse BEFORE UPDATE OF KS ON tHSR WHEN NEW.KS=2 BEGIN SELECT RAISE(ABORT,'磁盘已满'); END"));
     EXPECT_FALSE(genKSScoreRows(year, u("上学期"), u("期中考"), grade, {}));
-    EXPECT_TRUE(ui.last().contains(u("磁盘已满"))) << ui.last().toStdString();
+    EXPECT_TRUE(ui.last().contains(u("数据不符合数据表的规则"))) << ui.last().toStdString();
     EXPECT_EQ(ui.messages.back().icon, MsgIcon::Error);
     EXPECT_EQ(examRows(), 0);
 

@@ -161,7 +161,7 @@ TEST_F(ByNum, AFailureMidwayLeavesBothTablesAsTheyWere)
     try {
         bianPaiByNum(exam(), true, true, {});
     } catch (const DbError &e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("refused"))) << e.message().toStdString();
+        EXPECT_TRUE(e.detail().contains(QStringLiteral("refused"))) << e.detail().toStdString();
     }
     EXPECT_EQ(dump(QStringLiteral("tKaoShiBianPai")), rows);
     EXPECT_EQ(dump(QStringLiteral("tKaoShiCanShu")), rooms);

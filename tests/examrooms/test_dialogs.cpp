@@ -303,7 +303,7 @@ TEST_F(Dialogs, OneClickIsOneUnitOfWork)
     gDB.exec(QStringLiteral("UPDATE tKaoShiCanShu SET [index]=7"));
     d->CmdBianPai->click();
     EXPECT_EQ(ui.messages.back().icon, MsgIcon::Error);
-    EXPECT_TRUE(ui.last().contains(QStringLiteral("refused"))) << qPrintable(ui.last());
+    EXPECT_TRUE(ui.last().contains(QStringLiteral("数据不符合数据表的规则"))) << qPrintable(ui.last());
     EXPECT_FALSE(ui.last().contains(QStringLiteral("数据库升级")));
     EXPECT_EQ(dump(QStringLiteral("tKaoShiBianPai")), rows);
     EXPECT_EQ(dump(QStringLiteral("tXNCN")), roll);

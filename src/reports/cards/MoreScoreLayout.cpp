@@ -20,6 +20,56 @@ const QString kHeading = QStringLiteral("班级标题");
 // name pushes the words along instead of running under them.
 const QString kNameHeading = QStringLiteral("姓名标题");
 
+// The rows of the set, each with the heading of its own class: the columns
+// wanted that the table has, and the two headings after them.
+struct CardRows {
+    QStringList columns;
+    std::vector<QVariantList> rows;
+};
+
+CardRows cardRows(const RptSettings &s, const MoreScoreExtras &x, qint16 g, const QStringList &wanted)
+{
+    const TableDef def = gDB.tableDef(QStringLiteral("MoreSR"));
+    QStringList read;
+    for (const QString &w : wanted)
+        if (const FieldDef *f = def.field(w); f && !read.contains(f->name, Qt::CaseInsensitive))
+            read << f->name;
+
+    QString sql =
+        QStringLiteral("SELECT ") + quoteNames(read) + QStringLiteral(" FROM [MoreSR] WHERE [year]=? AND [grade]=?");
+    QVariantList params{s.schoolYear, int(g)};
+    if (x.cls >= 1) {
+        sql += QStringLiteral(" AND [cls]=? ORDER BY [Num]");
+        params << x.cls;
+    } else {
+        for (qint16 c : x.unticked) {
+            sql += QStringLiteral(" AND [cls]<>?");
+            params << int(c);
+        }
+        sql += QStringLiteral(" ORDER BY [cls],[num]");
+    }
+    Statement q(gDB, sql);
+    q.bindAll(params);
+    CardRows out;
+    for (int i = 0; i < q.columnCount(); ++i)
+        out.columns << q.columnName(i);
+    const int clsColumn = q.columnIndex(QStringLiteral("cls"));
+    const int nameColumn = q.columnIndex(QStringLiteral("stname"));
+    out.columns << kHeading << kNameHeading;
+    const QString headingFront = s.schoolYear + s.gradeName;
+    while (q.step()) {
+        QVariantList row;
+        row.reserve(out.columns.size());
+        for (int i = 0; i < q.columnCount(); ++i)
+            row << q.value(i);
+        const QVariant cls = clsColumn >= 0 ? row[clsColumn] : QVariant();
+        row << headingFront + (cls.isNull() ? QString() : cls.toString()) + QStringLiteral("班");
+        row << (nameColumn >= 0 ? row[nameColumn].toString() : QString()) + QStringLiteral("成绩报送单");
+        out.rows.push_back(std::move(row));
+    }
+    return out;
+}
+
 } // namespace
 
 void buildMoreScoreRpt(ReportCanvas &rpt, const RptSettings &s, const MoreScoreExtras &x, const Progress &progress)
@@ -56,46 +106,9 @@ void buildMoreScoreRpt(ReportCanvas &rpt, const RptSettings &s, const MoreScoreE
     for (int c : printed)
         for (int j = 0; j < N; ++j)
             wanted << examColumn(j, c + 1);
-    const TableDef def = gDB.tableDef(QStringLiteral("MoreSR"));
-    QStringList read;
-    for (const QString &w : wanted)
-        if (const FieldDef *f = def.field(w); f && !read.contains(f->name, Qt::CaseInsensitive))
-            read << f->name;
-
-    // The rows of the set, each with the heading of its own class.
-    QString sql =
-        QStringLiteral("SELECT ") + quoteNames(read) + QStringLiteral(" FROM [MoreSR] WHERE [year]=? AND [grade]=?");
-    QVariantList params{s.schoolYear, int(g)};
-    if (x.cls >= 1) {
-        sql += QStringLiteral(" AND [cls]=? ORDER BY [Num]");
-        params << x.cls;
-    } else {
-        for (qint16 c : x.unticked) {
-            sql += QStringLiteral(" AND [cls]<>?");
-            params << int(c);
-        }
-        sql += QStringLiteral(" ORDER BY [cls],[num]");
-    }
-    Statement q(gDB, sql);
-    q.bindAll(params);
-    QStringList columns;
-    for (int i = 0; i < q.columnCount(); ++i)
-        columns << q.columnName(i);
-    const int clsColumn = q.columnIndex(QStringLiteral("cls"));
-    const int nameColumn = q.columnIndex(QStringLiteral("stname"));
-    columns << kHeading << kNameHeading;
-    std::vector<QVariantList> rows;
-    const QString headingFront = s.schoolYear + s.gradeName;
-    while (q.step()) {
-        QVariantList row;
-        row.reserve(columns.size());
-        for (int i = 0; i < q.columnCount(); ++i)
-            row << q.value(i);
-        const QVariant cls = clsColumn >= 0 ? row[clsColumn] : QVariant();
-        row << headingFront + (cls.isNull() ? QString() : cls.toString()) + QStringLiteral("班");
-        row << (nameColumn >= 0 ? row[nameColumn].toString() : QString()) + QStringLiteral("成绩报送单");
-        rows.push_back(std::move(row));
-    }
+    CardRows cards = cardRows(s, x, g, wanted);
+    const QStringList &columns = cards.columns;
+    std::vector<QVariantList> &rows = cards.rows;
     // An exam's line is as tall as its values need at the smallest size
     // (a stored text of ten characters takes two lines in a narrow column).
     const CellStyle data = CellStyle::of(s.dataStyle);

@@ -13,11 +13,14 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <vector>
 
 namespace {
 
+// The code of "用户自定义版面", whose width and height the user types.
+constexpr int kOwnPaperSize = 255;
 // The least margin tried: what a printer still prints to.
 constexpr float kLeastMargin = 0.5f;
 // The header and footer heights tried: the dialog's own, which hold the
@@ -102,6 +105,222 @@ RptSettings onTrialPage(const RptSettings &s, const TrialPage &t)
     return tried;
 }
 
+// Whether the report fits with the changes made, as one layout judges it.
+using Fits = std::function<bool(const std::vector<const Change *> &)>;
+
+// The papers the dialog offers that are widest (across) or highest, either
+// way up, as choosing them sets the page; none larger than the page now.
+std::optional<TrialPage> largestPaper(const QComboBox *papers, const TrialPage &now, bool columnsFollowPaper,
+                                      bool across)
+{
+    std::optional<TrialPage> best;
+    for (int i = 0; i < papers->count(); ++i) {
+        const QString name = papers->itemText(i);
+        float w = 0, h = 0;
+        int orientation = 1;
+        bool turned = false;
+        const int code = getPaperSize(name, w, h, orientation, turned);
+        if (name == QStringLiteral("用户自定义版面") || !(w > 0) || !(h > 0))
+            continue;
+        for (const bool landscape : {false, true}) {
+            const float wide = landscape ? h : w, high = landscape ? w : h;
+            const float key = across ? wide : high, other = across ? high : wide;
+            if (best) {
+                const RptPage &b = best->page;
+                const float bestKey = across ? b.paperWidth : b.paperHeight;
+                const float bestOther = across ? b.paperHeight : b.paperWidth;
+                if (key < bestKey || (key == bestKey && other <= bestOther))
+                    continue;
+            }
+            TrialPage t = now;
+            t.page.paperWidth = wide;
+            t.page.paperHeight = high;
+            t.page.landscape = landscape;
+            t.page.orientation = landscape ? 2 : 1;
+            t.page.paperCode = code;
+            // Dialogs whose columns follow the paper set them as it is chosen.
+            if (columnsFollowPaper)
+                t.columns = paperColumns(name);
+            best = t;
+        }
+    }
+    const RptPage &p = now.page;
+    if (best && (across ? best->page.paperWidth <= p.paperWidth : best->page.paperHeight <= p.paperHeight))
+        best.reset();
+    return best;
+}
+
+// How a change offered is tried: alone it is named by itself, a larger
+// paper with the other larger paper as one; together, the changes that
+// join are added to each change that starts a set.
+enum class Role { Starts, Joins, Paper };
+
+// A change the dialog offers, and how the refusal names it.
+struct Offer {
+    Offer(Change c, bool offered, Role role, std::function<QString(const Fits &)> phraseAlone = {})
+        : change(std::move(c)), offered(offered), role(role), phraseAlone(std::move(phraseAlone))
+    {
+    }
+    Change change;
+    bool offered; // the dialog can still make it
+    Role role;
+    // The phrase when it fits alone, where it is not the change's own.
+    std::function<QString(const Fits &)> phraseAlone;
+};
+
+// What the dialog can change of a refused page, in the order a user tries
+// them: the other orientation, the least margins beside and above and
+// below, the dialog's own header and footer, fewer lists a page, and the
+// widest and highest papers.
+std::vector<Offer> offers(const RptSettings &s, int columnsNow, bool columnsLess,
+                          const std::optional<TrialPage> &widest, const std::optional<TrialPage> &highest)
+{
+    const RptPage &now = s.page;
+    std::vector<Offer> all;
+    // Which way the page check found the page short does not say what
+    // mends it (a rule through a text may come of margins that squeeze the
+    // columns), so every setting is tried either way. Turned, the page
+    // gains one way what it loses the other: where that mends it, the way
+    // it gains was short.
+    const PageSide turnGains = now.paperHeight > now.paperWidth   ? PageSide::Across
+                               : now.paperHeight < now.paperWidth ? PageSide::Upright
+                                                                  : PageSide::Either;
+    // A paper of the user's own size is turned by typing its width as its
+    // height: choosing the other orientation there clears both sizes.
+    const bool ownSize = now.paperCode == kOwnPaperSize;
+    all.push_back({{ownSize        ? QStringLiteral("对调纸张的宽度和高度")
+                    : now.landscape ? QStringLiteral("改为纵向打印")
+                                    : QStringLiteral("改为横向打印"),
+                    [ownSize](TrialPage &t) {
+                        std::swap(t.page.paperWidth, t.page.paperHeight);
+                        if (ownSize)
+                            return;
+                        t.page.landscape = !t.page.landscape;
+                        t.page.orientation = t.page.landscape ? 2 : 1;
+                    },
+                    turnGains},
+                   true,
+                   Role::Starts});
+    all.push_back({{QStringLiteral("减小左右边距"),
+                    [](TrialPage &t) {
+                        t.page.leftMargin = std::min(t.page.leftMargin, kLeastMargin);
+                        t.page.rightMargin = std::min(t.page.rightMargin, kLeastMargin);
+                    },
+                    PageSide::Across},
+                   now.leftMargin > kLeastMargin || now.rightMargin > kLeastMargin,
+                   Role::Joins});
+    all.push_back({{QStringLiteral("减小上下边距"),
+                    [](TrialPage &t) {
+                        t.page.topMargin = std::min(t.page.topMargin, kLeastMargin);
+                        t.page.bottomMargin = std::min(t.page.bottomMargin, kLeastMargin);
+                    },
+                    PageSide::Upright},
+                   now.topMargin > kLeastMargin || now.bottomMargin > kLeastMargin,
+                   Role::Joins});
+    all.push_back({{QStringLiteral("减小页眉和页脚的高度"),
+                    [](TrialPage &t) {
+                        t.header = std::min(t.header, kDesignHeaderOrFooter);
+                        t.footer = std::min(t.footer, kDesignHeaderOrFooter);
+                    },
+                    PageSide::Upright},
+                   s.headerHeight > kDesignHeaderOrFooter || s.footerHeight > kDesignHeaderOrFooter,
+                   Role::Joins});
+    // Alone, fewer lists are named at the most lists a page that still fit.
+    all.push_back({{QStringLiteral("把每页栏数减少到1栏"), [](TrialPage &t) { t.columns = 1; }, PageSide::Across},
+                   columnsLess,
+                   Role::Joins,
+                   [columnsNow](const Fits &fits) {
+                       int fitting = 1, above = columnsNow - 1;
+                       while (fitting < above) {
+                           const int mid = (fitting + above + 1) / 2;
+                           const Change some{{}, [mid](TrialPage &t) { t.columns = mid; }};
+                           if (fits({&some}))
+                               fitting = mid;
+                           else
+                               above = mid - 1;
+                       }
+                       return QStringLiteral("把每页栏数减少到%1栏").arg(fitting);
+                   }});
+    const auto onPaper = [](const std::optional<TrialPage> &paper) {
+        if (!paper)
+            return std::function<void(TrialPage &)>();
+        return std::function<void(TrialPage &)>([chosen = *paper](TrialPage &t) {
+            const int columns = t.columns;
+            t.page = chosen.page;
+            t.columns = chosen.columns > 0 ? chosen.columns : columns;
+        });
+    };
+    all.push_back({{QStringLiteral("改用更宽的纸张"), onPaper(widest), PageSide::Across}, bool(widest), Role::Paper});
+    all.push_back(
+        {{QStringLiteral("改用更高的纸张"), onPaper(highest), PageSide::Upright}, bool(highest), Role::Paper});
+    return all;
+}
+
+// The phrases of some changes and the way they change the page.
+struct Mends {
+    QStringList phrases;
+    std::vector<PageSide> sides;
+    void add(const QString &phrase, PageSide side)
+    {
+        phrases << phrase;
+        sides.push_back(side);
+    }
+};
+
+// Each change that fits alone; the larger papers, when both fit, as one.
+Mends mendsAlone(const std::vector<Offer> &all, const Fits &fits)
+{
+    Mends mends;
+    std::vector<const Offer *> papers;
+    for (const Offer &o : all) {
+        if (!o.offered || !fits({&o.change}))
+            continue;
+        if (o.role == Role::Paper)
+            papers.push_back(&o);
+        else
+            mends.add(o.phraseAlone ? o.phraseAlone(fits) : o.change.phrase, o.change.side);
+    }
+    if (papers.size() > 1)
+        mends.add(QStringLiteral("改用更大的纸张"), PageSide::Either);
+    else if (!papers.empty())
+        mends.add(papers.front()->change.phrase, papers.front()->change.side);
+    return mends;
+}
+
+// The sets tried together: each change that starts one with every change
+// that joins.
+std::vector<std::vector<const Change *>> setsTogether(const std::vector<Offer> &all)
+{
+    std::vector<std::vector<const Change *>> sets;
+    for (const Offer &o : all)
+        if (o.offered && o.role != Role::Joins)
+            sets.push_back({&o.change});
+    for (auto &set : sets)
+        for (const Offer &o : all)
+            if (o.offered && o.role == Role::Joins)
+                set.push_back(&o.change);
+    return sets;
+}
+
+// A set of changes that fits, each kept only where the others do not fit
+// without it; empty where the whole set does not fit.
+std::vector<const Change *> leastOf(std::vector<const Change *> changes, const Fits &fits)
+{
+    if (!fits(changes))
+        return {};
+    for (size_t i = 0; i < changes.size() && changes.size() > 1;) {
+        std::vector<const Change *> without;
+        for (size_t k = 0; k < changes.size(); ++k)
+            if (k != i)
+                without.push_back(changes[k]);
+        if (fits(without))
+            changes = without;
+        else
+            ++i;
+    }
+    return changes;
+}
+
 } // namespace
 
 QString ReportDialogFrame::pageRefusalText(const PageRefusal &refusal, const RptSettings &s)
@@ -111,7 +330,7 @@ QString ReportDialogFrame::pageRefusalText(const PageRefusal &refusal, const Rpt
 
     // One layout of the report on a copy of the settings with the changes
     // made; the page check judges it as it judges every output.
-    const auto fits = [&](const std::vector<const Change *> &changes) {
+    const Fits fits = [&](const std::vector<const Change *> &changes) {
         lastRefusal.reset();
         TrialPage t{now, s.headerHeight, s.footerHeight, 0};
         for (const Change *c : changes)
@@ -134,191 +353,30 @@ QString ReportDialogFrame::pageRefusalText(const PageRefusal &refusal, const Rpt
         return fit;
     };
 
-    // The other orientation. Which way the page check found the page short
-    // does not say what mends it (a rule through a text may come of margins
-    // that squeeze the columns), so every setting is tried either way.
-    // Turned, the page gains one way what it loses the other: where that
-    // mends it, the way it gains was short.
-    const PageSide turnGains = now.paperHeight > now.paperWidth   ? PageSide::Across
-                               : now.paperHeight < now.paperWidth ? PageSide::Upright
-                                                                  : PageSide::Either;
-    const Change turn{now.landscape ? QStringLiteral("改为纵向打印") : QStringLiteral("改为横向打印"),
-                      [](TrialPage &t) {
-                          std::swap(t.page.paperWidth, t.page.paperHeight);
-                          t.page.landscape = !t.page.landscape;
-                          t.page.orientation = t.page.landscape ? 2 : 1;
-                      },
-                      turnGains};
-
-    // The least margins, beside and above and below.
-    const Change sides{QStringLiteral("减小左右边距"), [](TrialPage &t) {
-                           t.page.leftMargin = std::min(t.page.leftMargin, kLeastMargin);
-                           t.page.rightMargin = std::min(t.page.rightMargin, kLeastMargin);
-                       },
-                       PageSide::Across};
-    const bool sidesLess = now.leftMargin > kLeastMargin || now.rightMargin > kLeastMargin;
-    const Change topAndBottom{QStringLiteral("减小上下边距"), [](TrialPage &t) {
-                                  t.page.topMargin = std::min(t.page.topMargin, kLeastMargin);
-                                  t.page.bottomMargin = std::min(t.page.bottomMargin, kLeastMargin);
-                              },
-                              PageSide::Upright};
-    const bool topAndBottomLess = now.topMargin > kLeastMargin || now.bottomMargin > kLeastMargin;
-    const Change headerAndFooter{QStringLiteral("减小页眉和页脚的高度"), [](TrialPage &t) {
-                                     t.header = std::min(t.header, kDesignHeaderOrFooter);
-                                     t.footer = std::min(t.footer, kDesignHeaderOrFooter);
-                                 },
-                                 PageSide::Upright};
-    const bool headerAndFooterLess = s.headerHeight > kDesignHeaderOrFooter || s.footerHeight > kDesignHeaderOrFooter;
-
     // Fewer lists a page, where the user sets them.
     const int columnsNow = int(typedNumber(txtCols));
     const bool columnsLess = txtCols->isEnabled() && !txtCols->isReadOnly() && columnsNow > 1;
-    const Change oneColumn{QStringLiteral("把每页栏数减少到1栏"), [](TrialPage &t) { t.columns = 1; },
-                           PageSide::Across};
+    const TrialPage page{now, s.headerHeight, s.footerHeight, 0};
+    const std::vector<Offer> all =
+        offers(s, columnsNow, columnsLess, largestPaper(cmbZhiZhangType, page, start.columnsFollowPaper, true),
+               largestPaper(cmbZhiZhangType, page, start.columnsFollowPaper, false));
 
-    // The papers the dialog offers that are widest and highest, either way
-    // up, as choosing them sets the page.
-    const auto largestPaper = [&](bool across) {
-        std::optional<TrialPage> best;
-        for (int i = 0; i < cmbZhiZhangType->count(); ++i) {
-            const QString name = cmbZhiZhangType->itemText(i);
-            float w = 0, h = 0;
-            int orientation = 1;
-            bool turned = false;
-            const int code = getPaperSize(name, w, h, orientation, turned);
-            if (name == QStringLiteral("用户自定义版面") || !(w > 0) || !(h > 0))
-                continue;
-            for (const bool landscape : {false, true}) {
-                const float wide = landscape ? h : w, high = landscape ? w : h;
-                const float key = across ? wide : high, other = across ? high : wide;
-                if (best) {
-                    const RptPage &b = best->page;
-                    const float bestKey = across ? b.paperWidth : b.paperHeight;
-                    const float bestOther = across ? b.paperHeight : b.paperWidth;
-                    if (key < bestKey || (key == bestKey && other <= bestOther))
-                        continue;
-                }
-                TrialPage t{now, s.headerHeight, s.footerHeight, 0};
-                t.page.paperWidth = wide;
-                t.page.paperHeight = high;
-                t.page.landscape = landscape;
-                t.page.orientation = landscape ? 2 : 1;
-                t.page.paperCode = code;
-                // Dialogs whose columns follow the paper set them as it is chosen.
-                if (start.columnsFollowPaper)
-                    t.columns = paperColumns(name);
-                best = t;
-            }
-        }
-        if (best && (across ? best->page.paperWidth <= now.paperWidth : best->page.paperHeight <= now.paperHeight))
-            best.reset();
-        return best;
-    };
-    const std::optional<TrialPage> widest = largestPaper(true), highest = largestPaper(false);
-    const auto onPaper = [](const TrialPage &paper) {
-        return [paper](TrialPage &t) {
-            const int columns = t.columns;
-            t.page = paper.page;
-            t.columns = paper.columns > 0 ? paper.columns : columns;
-        };
-    };
-    const Change wider{QStringLiteral("改用更宽的纸张"), widest ? onPaper(*widest) : std::function<void(TrialPage &)>(),
-                       PageSide::Across};
-    const Change higher{QStringLiteral("改用更高的纸张"),
-                        highest ? onPaper(*highest) : std::function<void(TrialPage &)>(), PageSide::Upright};
-
-    // Each alone, in the order a user tries them.
-    QStringList mends;
-    std::vector<PageSide> mendSides;
-    const auto mend = [&](const Change &c) {
-        mends << c.phrase;
-        mendSides.push_back(c.side);
-    };
-    if (fits({&turn}))
-        mend(turn);
-    if (sidesLess && fits({&sides}))
-        mend(sides);
-    if (topAndBottomLess && fits({&topAndBottom}))
-        mend(topAndBottom);
-    if (headerAndFooterLess && fits({&headerAndFooter}))
-        mend(headerAndFooter);
-    if (columnsLess && fits({&oneColumn})) {
-        // The most lists a page that still fit.
-        int fitting = 1, above = columnsNow - 1;
-        while (fitting < above) {
-            const int mid = (fitting + above + 1) / 2;
-            const Change some{{}, [mid](TrialPage &t) { t.columns = mid; }};
-            if (fits({&some}))
-                fitting = mid;
-            else
-                above = mid - 1;
-        }
-        mends << QStringLiteral("把每页栏数减少到%1栏").arg(fitting);
-        mendSides.push_back(PageSide::Across);
-    }
-    const bool widerFits = widest && fits({&wider});
-    const bool higherFits = highest && fits({&higher});
-    if (widerFits && higherFits) {
-        mends << QStringLiteral("改用更大的纸张");
-        mendSides.push_back(PageSide::Either);
-    } else if (widerFits) {
-        mend(wider);
-    } else if (higherFits) {
-        mend(higher);
-    }
-    if (!mends.isEmpty())
-        return mendedRefusal(refusal, mends, false, {}, sideOf(mendSides));
+    const Mends alone = mendsAlone(all, fits);
+    if (!alone.phrases.isEmpty())
+        return mendedRefusal(refusal, alone.phrases, false, {}, sideOf(alone.sides));
 
     // Together: on the same paper turned, then on the widest and the
-    // highest; each change kept only where the others do not fit without
-    // it. What refuses the most generous pages is kept.
+    // highest. What refuses the most generous pages is kept.
     QStringList stillRefused;
-    PageSide togetherSide = PageSide::Either;
-    const auto together = [&](std::vector<const Change *> changes) {
-        if (changes.size() < 2)
-            return QStringList();
-        if (!fits(changes)) {
-            stillRefused << (lastRefusal ? faultText(lastRefusal->fault) : QString());
-            return QStringList();
-        }
-        for (size_t i = 0; i < changes.size() && changes.size() > 1;) {
-            std::vector<const Change *> without;
-            for (size_t k = 0; k < changes.size(); ++k)
-                if (k != i)
-                    without.push_back(changes[k]);
-            if (fits(without))
-                changes = without;
-            else
-                ++i;
-        }
-        QStringList phrases;
-        std::vector<PageSide> ways;
-        for (const Change *c : changes) {
-            phrases << c->phrase;
-            ways.push_back(c->side);
-        }
-        togetherSide = sideOf(ways);
-        return phrases;
-    };
-    std::vector<std::vector<const Change *>> sets{{&turn}};
-    if (widest)
-        sets.push_back({&wider});
-    if (highest)
-        sets.push_back({&higher});
-    for (auto &set : sets) {
-        if (sidesLess)
-            set.push_back(&sides);
-        if (topAndBottomLess)
-            set.push_back(&topAndBottom);
-        if (headerAndFooterLess)
-            set.push_back(&headerAndFooter);
-        if (columnsLess)
-            set.push_back(&oneColumn);
-    }
-    for (const auto &set : sets) {
-        const QStringList all = together(set);
-        if (!all.isEmpty())
-            return mendedRefusal(refusal, all, true, {}, togetherSide);
+    for (const auto &set : setsTogether(all)) {
+        if (set.size() < 2)
+            continue;
+        Mends together;
+        for (const Change *c : leastOf(set, fits))
+            together.add(c->phrase, c->side);
+        if (!together.phrases.isEmpty())
+            return mendedRefusal(refusal, together.phrases, true, {}, sideOf(together.sides));
+        stillRefused << (lastRefusal ? faultText(lastRefusal->fault) : QString());
     }
 
     // Nothing the dialog offers holds it. A report that knows what would

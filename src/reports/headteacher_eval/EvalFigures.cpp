@@ -50,12 +50,85 @@ struct ProgressEnd {
     ~ProgressEnd() { progress.setValue(0); }
 };
 
+// A class's figures in one subject: who sat, their sum and the four levels,
+// each from its own line up (crossed) or in the band below the one above.
+Tally classTally(const Exam &exam, int c, const QString &subject, const SubDim &d, bool cross, bool fourthAbove)
+{
+    Tally t;
+    t.sat = countScoredStudents(exam, c, subject);
+    t.sum = sumSubScores(exam, c, subject);
+    t.levels[0] = countEsInCls(exam, c, subject, d.es);
+    if (cross) {
+        t.levels[1] = countLiangInCls(exam, c, subject, d.liang);
+        t.levels[2] = countJigeInCls(exam, c, subject, d.jige);
+        t.levels[3] = countLowsInCls(exam, c, subject, d.lows, fourthAbove);
+    } else {
+        t.levels[1] = countLiangBandInCls(exam, c, subject, d.liang, d.es);
+        t.levels[2] = countJigeBandInCls(exam, c, subject, d.jige, d.liang);
+        t.levels[3] = countLowsBandInCls(exam, c, subject, d.lows, d.jige, fourthAbove);
+    }
+    return t;
+}
+
+// A block's sitters, average and levels (as counts or as rates).
+EvalBlock blockOf(const Tally &t, bool asCounts)
+{
+    EvalBlock b;
+    b.sat = count(t.sat);
+    b.average = overviewAverage(t.sum, t.sat);
+    for (size_t l = 0; l < 4; ++l)
+        b.levels[l] = asCounts ? count(t.levels[l]) : overviewRate(t.levels[l], t.sat);
+    return b;
+}
+
+// "合计": sums of what the classes gave, no query of its own.
+EvalColumn totalColumn(const std::vector<Tally> &blocks, const std::vector<std::vector<qint64>> &segments,
+                       qint64 size, const Tally &evaluated, bool asCounts)
+{
+    EvalColumn total;
+    total.label = QStringLiteral("合计");
+    total.size = count(size);
+    for (size_t k = 0; k < blocks.size(); ++k) {
+        EvalBlock b = blockOf(blocks[k], asCounts);
+        for (qint64 z : segments[k])
+            b.segments << count(z);
+        total.blocks.push_back(std::move(b));
+    }
+    total.bottom[6] = gradeShare(evaluated.sum, evaluated.sat, 1);
+    for (size_t l = 0; l < 4; ++l)
+        total.bottom[5 - l] = gradeShare(double(evaluated.levels[l]), evaluated.sat, 100);
+    return total;
+}
+
 } // namespace
 
 QString evalRowKey(int cls)
 {
     return QStringLiteral("%1班班主任").arg(cls);
 }
+
+namespace {
+
+// The value of each class and its rank among them, in the scratch rows
+// of one run.
+void rankClasses(const Exam &exam, const QVector<PingGuRow> &rows, HeadTeacherEvaluation &m)
+{
+    PingGuRun run(exam);
+    for (const ClassEvaluation &e : m.evaluations)
+        saveTePingGuItems(exam, evalRowKey(e.cls), e.items, kSubject);
+    for (const ClassEvaluation &e : m.evaluations)
+        calcPingGuZhi(exam, evalRowKey(e.cls), rows);
+    rankPingGuZhi(exam, kSubject);
+    for (size_t i = 0; i < m.evaluations.size(); ++i) {
+        ClassEvaluation &e = m.evaluations[i];
+        getPingGuZhiAndMingci(exam, evalRowKey(e.cls), e.value, e.rank);
+        m.columns[i].bottom[0] = count(e.rank);
+        m.columns[i].bottom[1] = formatNum(e.value, QStringLiteral("#0.0"));
+    }
+    run.finish();
+}
+
+} // namespace
 
 HeadTeacherEvaluation computeHeadTeacherEvaluation(const RptSettings &s, const EvalOptions &o,
                                                    const Progress &progress)
@@ -88,7 +161,6 @@ HeadTeacherEvaluation computeHeadTeacherEvaluation(const RptSettings &s, const E
     const bool fourthAbove = names[3] != QStringLiteral("低分");
     for (size_t l = 0; l < 4; ++l)
         m.levelCaptions[l] = names[qsizetype(l)] + (x.asCounts ? QStringLiteral("人数") : QStringLiteral("率%"));
-    auto levelText = [&](qint64 n, qint64 sat) { return x.asCounts ? count(n) : overviewRate(n, sat); };
 
     const ProgressEnd end{progress};
     progress.setVisible(true);
@@ -119,25 +191,9 @@ HeadTeacherEvaluation computeHeadTeacherEvaluation(const RptSettings &s, const E
         for (int k = 0; k < S; ++k) {
             const QString &subject = subjects[k];
             const SubDim d = getSubDim(exam.year, exam.grade, subject);
-            Tally t;
-            t.sat = countScoredStudents(exam, c, subject);
-            t.sum = sumSubScores(exam, c, subject);
-            t.levels[0] = countEsInCls(exam, c, subject, d.es);
-            if (cross) {
-                t.levels[1] = countLiangInCls(exam, c, subject, d.liang);
-                t.levels[2] = countJigeInCls(exam, c, subject, d.jige);
-                t.levels[3] = countLowsInCls(exam, c, subject, d.lows, fourthAbove);
-            } else {
-                t.levels[1] = countLiangBandInCls(exam, c, subject, d.liang, d.es);
-                t.levels[2] = countJigeBandInCls(exam, c, subject, d.jige, d.liang);
-                t.levels[3] = countLowsBandInCls(exam, c, subject, d.lows, d.jige, fourthAbove);
-            }
-            EvalBlock b;
-            b.sat = count(t.sat);
+            const Tally t = classTally(exam, c, subject, d, cross, fourthAbove);
+            EvalBlock b = blockOf(t, x.asCounts);
             b.teacher = getSubTeacherOfCls(exam.year, exam.grade, c, subject);
-            b.average = overviewAverage(t.sum, t.sat);
-            for (size_t l = 0; l < 4; ++l)
-                b.levels[l] = levelText(t.levels[l], t.sat);
             const QVector<qint32> inSegments =
                 segmentCounts(exam, c, subject, x.segments, x.inPoints, d.maxs);
             for (int g = 0; g < G; ++g) {
@@ -166,41 +222,8 @@ HeadTeacherEvaluation computeHeadTeacherEvaluation(const RptSettings &s, const E
         m.columns.push_back(std::move(col));
     }
 
-    // "合计": sums of what the classes gave, no query of its own.
     columnProgress(N + 1);
-    EvalColumn total;
-    total.label = QStringLiteral("合计");
-    total.size = count(sizeSum);
-    for (int k = 0; k < S; ++k) {
-        const Tally &t = gradeBlocks[size_t(k)];
-        EvalBlock b;
-        b.sat = count(t.sat);
-        b.average = overviewAverage(t.sum, t.sat);
-        for (size_t l = 0; l < 4; ++l)
-            b.levels[l] = levelText(t.levels[l], t.sat);
-        for (qint64 z : gradeSegments[size_t(k)])
-            b.segments << count(z);
-        total.blocks.push_back(std::move(b));
-    }
-    total.bottom[6] = gradeShare(gradeEval.sum, gradeEval.sat, 1);
-    for (size_t l = 0; l < 4; ++l)
-        total.bottom[5 - l] = gradeShare(double(gradeEval.levels[l]), gradeEval.sat, 100);
-    m.columns.push_back(std::move(total));
-
-    // The value of each class and its rank among them, in the scratch rows
-    // of one run.
-    PingGuRun run(exam);
-    for (const ClassEvaluation &e : m.evaluations)
-        saveTePingGuItems(exam, evalRowKey(e.cls), e.items, kSubject);
-    for (const ClassEvaluation &e : m.evaluations)
-        calcPingGuZhi(exam, evalRowKey(e.cls), o.rows);
-    rankPingGuZhi(exam, kSubject);
-    for (size_t i = 0; i < m.evaluations.size(); ++i) {
-        ClassEvaluation &e = m.evaluations[i];
-        getPingGuZhiAndMingci(exam, evalRowKey(e.cls), e.value, e.rank);
-        m.columns[i].bottom[0] = count(e.rank);
-        m.columns[i].bottom[1] = formatNum(e.value, QStringLiteral("#0.0"));
-    }
-    run.finish();
+    m.columns.push_back(totalColumn(gradeBlocks, gradeSegments, sizeSum, gradeEval, x.asCounts));
+    rankClasses(exam, o.rows, m);
     return m;
 }

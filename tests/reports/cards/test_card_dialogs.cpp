@@ -607,15 +607,18 @@ TEST_F(CardDialogs, EveryMendTheBlankSheetNamesPrintsIt)
     int refused = 0, followed = 0;
     for (const int count : {3, 9, 17}) {
         for (int paper = 0; paper < papers; ++paper) {
-            // A paper of the user's own turns as the boxes say: not tried.
-            if (d->cmbZhiZhangType->itemText(paper) == u("用户自定义版面"))
-                continue;
+            // A paper of the user's own: a tall narrow one typed in.
+            const bool ownSize = d->cmbZhiZhangType->itemText(paper) == u("用户自定义版面");
             const auto setUp = [&] {
                 d->lstSubs->setTicked(subjects.mid(0, count));
                 d->cmbZhiZhangType->setCurrentIndex(paper);
                 d->cmbZhiZhangType_Click();
                 for (size_t b = 0; b < boxes.size(); ++b)
                     boxes[b]->setText(defaults[qsizetype(b)]);
+                if (ownSize) {
+                    d->txtWidth->setText(QStringLiteral("18"));
+                    d->txtHeight->setText(QStringLiteral("30"));
+                }
             };
             const std::string trace = d->cmbZhiZhangType->itemText(paper).toStdString() + " / " + std::to_string(count);
             SCOPED_TRACE(trace);
