@@ -15,8 +15,8 @@
 // Blanks are every space and every control or format character (a space, a
 // tab, a line feed or return, the no-break and ideographic spaces, a zero
 // width space) and are skipped wherever they stand, so "7\n0" reads 70 and
-// "\u00a085" reads 85. Full-width digits, point and signs read as their
-// plain forms ("８５．５" is 85.5). After an optional sign come digits with at
+// "\u00a085" reads 85. Full-width forms read as their plain ones
+// ("８５．５" is 85.5, "８５Ｅ１" 850, as "85E1"). After an optional sign come digits with at
 // most one decimal point and an optional exponent (E or D: "1D1" is 10);
 // "&H" and "&O" read hexadecimal and octal ("&H1F" is 31). Reading stops at
 // the first other character; a text without a leading number is worth 0

@@ -158,7 +158,8 @@ void frmABScoreInput::setUpGrid()
                                                        : QString();
                                         });
         });
-    model->afterColUpdate = [this](int column) { saveABRow(column); };
+    model->afterColUpdate = [this](int column) { fillABRow(column); };
+    model->writeWithRow = [this](int row, const std::function<void()> &writeRow) { saveABRow(row, writeRow); };
     // The Delete key takes the chosen two-paper rows only, as the main grid
     // takes its score rows.
     grid->onDeleteKey = [this](const QList<int> &rows) { delChosenABRows(rows); };
@@ -393,7 +394,7 @@ void frmABScoreInput::checkABScoreCell(int column, QVariant &value)
     }
 }
 
-void frmABScoreInput::saveABRow(int column)
+void frmABScoreInput::fillABRow(int column)
 {
     RecordsetModel *model = grid->model();
     const int row = model->editRow();
@@ -407,18 +408,11 @@ void frmABScoreInput::saveABRow(int column)
         if (model->text(row, ScoreCol::Stname).isEmpty())
             return;
         // A new student waits for his class and number: without them the
-        // roll, the score row and the student's record are not written, and
-        // the row is refused when it is left.
+        // row is refused when it is left.
         if (!rollRowRefusal(*model, row, ScoreCol::Cls, ScoreCol::Num).isEmpty())
             return;
         if (!setGridRowExamKeys(*model, row, m_bound.year, m_bound.xueqi, m_bound.testt, m_bound.grade))
             msgInfo(QStringLiteral("请您指定考试类型!谢谢!"));
-        // A score is no field of the roll: the student's record and roll
-        // take the field the user edited, and a new student the whole row.
-        const bool score = column >= SumColumn && column <= Paper2Column;
-        const EditedFields edited = score ? EditedFields() : EditedFields::ofColumns(*model, {column});
-        saveGridStName(*model, row, edited);
-        saveGridRowToXncn(*model, row, m_bound.grade, edited);
         const QString subject = grid->column(SumColumn).dataField;
         // A paper typed sums its row: now, or when a paper typed before the
         // row could be written (a new student's, before his name) is still
@@ -434,11 +428,39 @@ void frmABScoreInput::saveABRow(int column)
             if (sum.isEmpty() || isWithinMaxs(float(scoreValue(sum)), subject, m_bound.year, m_bound.grade))
                 model->setValue(row, SumColumn, sum);
         }
-        saveGridRowToHsr(*model, row, m_bound.grade, m_bound.xueqi, m_bound.testt,
-                         score || summing ? subject : QString(), edited);
     } catch (const DbError &e) {
         showError(e, QStringLiteral("成绩没有保存："));
     }
+}
+
+void frmABScoreInput::saveABRow(int row, const std::function<void()> &writeRow)
+{
+    RecordsetModel *model = grid->model();
+    if (m_bound.testt.isEmpty() || model->text(row, ScoreCol::Stname).isEmpty()
+        || !rollRowRefusal(*model, row, ScoreCol::Cls, ScoreCol::Num).isEmpty()) {
+        writeRow();
+        return;
+    }
+    // One unit with the two-paper row: the student's record (which gives a
+    // new student his ID first), the roll and the score row. A score is no
+    // field of the roll: the record and the roll take the student fields
+    // the user edited, and a new student the whole row; the score row the
+    // subject when a paper or the sum was written.
+    const QList<int> columns = model->pendingColumns();
+    bool score = false;
+    QList<int> student;
+    for (int c : columns) {
+        if (c >= SumColumn && c <= Paper2Column)
+            score = true;
+        else if (c >= ScoreCol::Stcode && c < ScoreCol::FirstSubject)
+            student << c;
+    }
+    const EditedFields edited = EditedFields::ofColumns(*model, student);
+    saveGridStName(*model, row, edited);
+    writeRow();
+    saveGridRowToXncn(*model, row, m_bound.grade, edited);
+    saveGridRowToHsr(*model, row, m_bound.grade, m_bound.xueqi, m_bound.testt,
+                     score ? grid->column(SumColumn).dataField : QString(), edited);
 }
 
 std::function<bool(const QString &)> frmABScoreInput::copiedSubjects() const

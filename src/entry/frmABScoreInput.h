@@ -71,7 +71,11 @@ private:
     void loadRows(bool generate);
     void delChosenABRows(const QList<int> &rows);
     void checkABScoreCell(int column, QVariant &value);
-    void saveABRow(int column);
+    // After a cell: the row's class, exam keys and the sum of its papers.
+    void fillABRow(int column);
+    // The row written, in one unit with the student's record, roll and
+    // score row.
+    void saveABRow(int row, const std::function<void()> &writeRow);
 
     // The exam and class the rows were bound for.
     bool checkABRowRights(int column, const QVariant &value);

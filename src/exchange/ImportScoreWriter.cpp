@@ -165,15 +165,33 @@ bool ScoreWriter::write(const ScoreSheetRow &r, ImportResult &report)
     }
 
     Carried given;
-    const Mask givenMask = givenFields(r, given);
+    Mask givenMask = givenFields(r, given);
+    // A score file finds its students by class and number and brings
+    // scores: a student the roll holds keeps his name, codes and the rest
+    // as the roll holds them now (a file made before a correction in the
+    // student list would undo it). Only the student information file
+    // writes the fields of a student who is there.
+    const bool keepsRoster = roll && m_layout.captions != CaptionMeaning::None;
+    if (keepsRoster) {
+        given = {};
+        givenMask = {};
+    }
     m_values[ID] = Value::of(id);
     m_values[Cls] = Value::of(qint64(r.cls));
     m_values[Num] = Value::of(qint64(r.num));
     m_values[StName] = Value::of(r.name);
+    if (keepsRoster && roll->stored && !(*roll->stored)[size_t(StName)].isNull())
+        m_values[StName] = (*roll->stored)[size_t(StName)];
     setCarried(given);
+    // The student information file renames a listed student in the roll
+    // and in his own record alike.
+    if (roll && !keepsRoster && roll->stored && !r.name.isEmpty()
+        && !(*roll->stored)[size_t(StName)].sameAs(m_values[StName]))
+        renameStudent(id, r.name);
     // A layout without a registration code gives none; a new score row
     // still takes the roll's.
-    const std::optional<Carried> &student = writeRoll(roll, key, id, r, given, givenMask).student;
+    const std::optional<Carried> &student = writeRoll(roll, key, id, r, given, givenMask, keepsRoster).student;
+    const Mask studentFields = keepsRoster ? Mask() : bit(StName) | givenMask;
     const Mask scores = takeScores(r, grade, key, report);
     // The scores this row changes: only their subjects are summed again. A
     // score restated as it stands, or a blank cell over no score, changes
@@ -185,21 +203,23 @@ bool ScoreWriter::write(const ScoreSheetRow &r, ImportResult &report)
                 changed.set(f);
         });
     if (m_layout.writesHsr)
-        writeScoreRow(m_hsrTable, m_hsr, m_hsrCarried, m_hsrRead, key, scores & m_hsrSubjects, given, givenMask,
-                      student, nullptr);
+        writeScoreRow(m_hsrTable, m_hsr, m_hsrCarried, m_hsrRead, key, scores & m_hsrSubjects, given,
+                      studentFields, student, nullptr);
     if (m_layout.writesAbsr)
-        writeScoreRow(m_absrTable, m_absr, m_absrCarried, m_absrRead, key, scores & m_absrSubjects, given, givenMask,
-                      student, m_layout.writesHsr ? &m_hsr : nullptr);
+        writeScoreRow(m_absrTable, m_absr, m_absrCarried, m_absrRead, key, scores & m_absrSubjects, given,
+                      studentFields, student, m_layout.writesHsr ? &m_hsr : nullptr);
     if (m_paperSums)
         // The student as the sheet gives him goes on into the score row
         // with the sums; what the sheet leaves out is not the import's.
-        m_paperRows[m_absr.value(key).rowid] |= changed | bits(StName, Num) | givenMask;
+        m_paperRows[m_absr.value(key).rowid] |= changed | (keepsRoster ? Mask() : bits(StName, Num) | givenMask);
     return true;
 }
 
 RollRow &ScoreWriter::writeRoll(RollRow *roll, qint64 key, qint64 id, const ScoreSheetRow &r, const Carried &given,
-                                Mask givenMask)
+                                Mask givenMask, bool keepsRoster)
 {
+    if (keepsRoster)
+        return *roll; // found by the fields that find it: nothing to write
     Mask rollMask = bit(ID) | bit(Year) | bits(Grade, Num) | givenMask;
     if (r.boarding) {
         m_values[Jisu] = Value::of(qint64(*r.boarding ? 1 : 0));
@@ -381,6 +401,17 @@ Carried ScoreWriter::readRoll(qint64 rowid)
     return c;
 }
 
+void ScoreWriter::renameStudent(qint64 id, const QString &name)
+{
+    if (!m_renameStudent)
+        m_renameStudent = std::make_unique<Statement>(gDB, QStringLiteral("UPDATE [tStu] SET [StName]=? WHERE [Id]=?"));
+    Statement &st = *m_renameStudent;
+    st.reset();
+    st.bindAll({name, id});
+    st.step();
+    st.reset();
+}
+
 // The score of a sheet column stored before the import: of tHSR where it has
 // the column, else of tABSR; none for a row the import adds.
 Value ScoreWriter::storedScore(qint64 key, std::size_t column) const
@@ -405,12 +436,12 @@ void ScoreWriter::setCarried(const Carried &v)
 // would change: rewriting the others would rewrite its entry in the
 // exam's index for nothing.
 void ScoreWriter::writeScoreRow(TableWriter &table, QHash<qint64, StoredScoreRow> &rows, const CarriedFields &fields,
-                                const Mask &read, qint64 key, Mask scores, const Carried &given, Mask givenMask,
+                                const Mask &read, qint64 key, Mask scores, const Carried &given, Mask studentFields,
                                 const std::optional<Carried> &student, const QHash<qint64, StoredScoreRow> *scoresOf)
 {
     if (const auto found = rows.find(key); found != rows.end()) {
         setCarried(given);
-        Mask mask = bit(StName) | givenMask | scores;
+        Mask mask = studentFields | scores;
         if (!found->id.sameAs(m_values[ID]))
             mask |= bit(ID);
         if (!found->keyAsStored)

@@ -100,9 +100,9 @@ private:
     void loadRoll(const Exam &exam, qint64 grade);
 
     // The student's roll row after the sheet's row (m_values): updated, or
-    // added where there was none.
+    // added where there was none; kept as it is with keepsRoster.
     RollRow &writeRoll(RollRow *roll, qint64 key, qint64 id, const ScoreSheetRow &r, const Carried &given,
-                       Mask givenMask);
+                       Mask givenMask, bool keepsRoster);
     // The score cells the row writes, into m_values; those kept are listed.
     Mask takeScores(const ScoreSheetRow &r, qint64 grade, qint64 key, ImportResult &report);
 
@@ -110,10 +110,12 @@ private:
     QString carriedList() const;
     Carried carriedOf(const Statement &st, int first);
     Carried readRoll(qint64 rowid);
+    // The student's own record (tStu) takes the name the roll takes.
+    void renameStudent(qint64 id, const QString &name);
     Value storedScore(qint64 key, std::size_t column) const;
     void setCarried(const Carried &v);
     void writeScoreRow(TableWriter &table, QHash<qint64, StoredScoreRow> &rows, const CarriedFields &fields,
-                       const Mask &read, qint64 key, Mask scores, const Carried &given, Mask givenMask,
+                       const Mask &read, qint64 key, Mask scores, const Carried &given, Mask studentFields,
                        const std::optional<Carried> &student, const QHash<qint64, StoredScoreRow> *scoresOf);
     FullMarkCheck &fullMarks(qint64 grade);
 
@@ -135,6 +137,7 @@ private:
     Mask m_rollWritten;         // the roll's fields the layout writes
     CarriedFields m_hsrCarried, m_absrCarried;
     std::unique_ptr<Statement> m_readRoll;
+    std::unique_ptr<Statement> m_renameStudent;
     TextPool m_texts;
     ScoreCellCounts m_counts;
     std::vector<Value> m_values; // the fields of the row being written, by position

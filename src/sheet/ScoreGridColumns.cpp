@@ -2,6 +2,7 @@
 #include "ScoreRules.h"
 
 #include "db/Globals.h"
+#include "db/ScoreSchema.h"
 #include "platform/db/Database.h"
 #include "shell/Users.h"
 
@@ -31,6 +32,11 @@ void iniScoreGridColumns(RecordsetModel &grid, bool noSubjects, int newColumnWid
         c.visible = !hidden;
         c.allowSizing = !hidden;
     }
+    // A class or number goes into the roll with the row: the grid takes
+    // no more than the roll holds, so that a row never stands in its score
+    // table with a class its roll refused.
+    const TableDef roll = ScoreSchema::tXNCN();
+    cols[ScoreCol::Cls].numberMost = fieldMost(*roll.field(QStringLiteral("Cls")));
     cols[ScoreCol::Stsex].valueItems = {{QStringLiteral("男"), QStringLiteral("男")},
                                         {QStringLiteral("女"), QStringLiteral("女")}};
     cols[ScoreCol::Like].valueItems = {{1, QStringLiteral("理科")}, {0, QStringLiteral("文科")}};

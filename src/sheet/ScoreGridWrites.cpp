@@ -224,22 +224,13 @@ GridWriteOutcome writeScoreGridCells(RecordsetModel &grid, const QList<GridCellW
     try {
         Transaction t(gDB);
         for (const RowPlan &plan : plans) {
-            bool roster = false;
-            QList<int> columns;
             for (const auto &[col, v] : plan.cells) {
                 grid.setValue(plan.row, col, v);
                 ++out.written;
-                columns << col;
-                roster = roster || col == ScoreCol::Cls || col == ScoreCol::Num || col == ScoreCol::Stname;
             }
-            // The roll takes the row only with a class and a number; the
-            // row's store then refuses it and everything is taken back.
-            if (roster && !grid.text(plan.row, ScoreCol::Stname).isEmpty()
-                && rollRowRefusal(grid, plan.row, ScoreCol::Cls, ScoreCol::Num).isEmpty()) {
-                const EditedFields edited = EditedFields::ofColumns(grid, columns);
-                saveGridStName(grid, plan.row, edited);
-                saveGridRowToXncn(grid, plan.row, grade, edited);
-            }
+            // The grid's owner writes the student's record and roll with
+            // the row; a row without a class and a number is refused and
+            // everything is taken back.
             if (!grid.commitRow())
                 throw DbError(writeError.isEmpty() ? QStringLiteral("一行没有保存") : writeError);
         }

@@ -21,9 +21,10 @@ class WriteRights;
 // ("缺考", a name, "-5", "12abc") and when its score is above the full mark:
 // a many-cell write replaces a stored value only with one the user gave for
 // that cell, never with a number cleaned out of a text. A cell that already
-// holds the value is not written. A row whose 班级, 编号 or 姓名 changed goes
-// back to the roster. All rows in one transaction: on a failure no row
-// keeps anything.
+// holds the value is not written. A row goes back to the student's record
+// and roll through its grid's row writer (RecordsetModel::writeWithRow),
+// with the student fields written. All rows in one transaction: on a
+// failure no row keeps anything.
 
 struct GridCellWrite {
     int row = -1;

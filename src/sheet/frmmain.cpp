@@ -217,6 +217,7 @@ void frmmain::buildGrid()
         checkScoreCell(column, value);
     };
     model->afterColUpdate = [this](int column) { syncGridRowAfterUpdate(column); };
+    model->writeWithRow = [this](int row, const std::function<void()> &writeRow) { saveScoreRow(row, writeRow); };
     // Rows of classes outside the rights are read-only; a row is stored only
     // with a class and a number, and when its class, as stored and as typed,
     // and every subject it writes are the user's.
@@ -551,29 +552,45 @@ void frmmain::syncGridRowAfterUpdate(int column)
     const int row = model->editRow();
     if (row < 0)
         return;
-    try {
-        const int cls = getClsFromLabel(m_bound.cls);
-        if (cls >= 1 && (column == ScoreCol::Num || column == ScoreCol::Stname)
-            && !isNumericText(model->text(row, ScoreCol::Cls)))
-            model->setValue(row, ScoreCol::Cls, cls);
-        if (model->text(row, ScoreCol::Stname).isEmpty())
-            return;
-        // A new student waits for his class and number; the row is refused
-        // when it is left without them.
-        if (!rollRowRefusal(*model, row, ScoreCol::Cls, ScoreCol::Num).isEmpty())
-            return;
-        if (!setGridRowExamKeys(*model, row, m_bound.year, m_bound.xueqi, m_bound.testt, m_bound.grade))
-            msgInfo(QStringLiteral("请您指定考试类型!谢谢!"));
-        // A score is no field of the roll: a student already in it keeps
-        // the roll row as it is, and the score goes when the row is left.
-        if (column >= ScoreCol::FirstSubject && scoreValue(model->text(row, ScoreCol::Id)) > 0)
-            return;
-        const EditedFields edited = EditedFields::ofColumns(*model, {column});
-        saveGridStName(*model, row, edited);
-        saveGridRowToXncn(*model, row, m_bound.grade, edited);
-    } catch (const DbError &e) {
-        showError(e, QStringLiteral("学生名单没有保存："));
+    const int cls = getClsFromLabel(m_bound.cls);
+    if (cls >= 1 && (column == ScoreCol::Num || column == ScoreCol::Stname)
+        && !isNumericText(model->text(row, ScoreCol::Cls)))
+        model->setValue(row, ScoreCol::Cls, cls);
+    if (model->text(row, ScoreCol::Stname).isEmpty())
+        return;
+    // A new student waits for his class and number; the row is refused
+    // when it is left without them.
+    if (!rollRowRefusal(*model, row, ScoreCol::Cls, ScoreCol::Num).isEmpty())
+        return;
+    if (!setGridRowExamKeys(*model, row, m_bound.year, m_bound.xueqi, m_bound.testt, m_bound.grade))
+        msgInfo(QStringLiteral("请您指定考试类型!谢谢!"));
+}
+
+void frmmain::saveScoreRow(int row, const std::function<void()> &writeRow)
+{
+    RecordsetModel *model = grid->model();
+    if (model->text(row, ScoreCol::Stname).isEmpty()
+        || !rollRowRefusal(*model, row, ScoreCol::Cls, ScoreCol::Num).isEmpty()) {
+        writeRow();
+        return;
     }
+    // The score row in one unit with the student's record (which gives a
+    // new student his ID first) and his roll row. A score is no field of
+    // the roll: a student already in it keeps the roll row as it is, and
+    // the roll takes the student fields the user edited.
+    QList<int> student;
+    for (int c : model->pendingColumns())
+        if (c >= ScoreCol::Stcode && c < ScoreCol::FirstSubject)
+            student << c;
+    const bool known = scoreValue(model->text(row, ScoreCol::Id)) > 0;
+    const EditedFields edited = EditedFields::ofColumns(*model, student);
+    if (known && edited.isEmpty()) {
+        writeRow();
+        return;
+    }
+    saveGridStName(*model, row, edited);
+    writeRow();
+    saveGridRowToXncn(*model, row, m_bound.grade, edited);
 }
 
 void frmmain::delCurScoreRecord()

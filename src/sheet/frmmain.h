@@ -102,6 +102,8 @@ public:
     void checkGridContext();
     void checkScoreCell(int column, QVariant &value);
     void syncGridRowAfterUpdate(int column);
+    // The row written, in one unit with the student's record and roll.
+    void saveScoreRow(int row, const std::function<void()> &writeRow);
     void delCurScoreRecord();
     // The Delete key: the chosen score rows go, without a question and
     // without touching the student tables. A row outside the rights, or

@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include <ostream>
+#include <string_view>
 
 namespace {
 
@@ -13,15 +14,22 @@ namespace {
 // score column, each with the one value every reader takes from it; whole:
 // it is one number as a whole, which conversion and composites take.
 struct StoredForm {
-    const char16_t *text;
+    std::u16string_view text;
     double value;
     bool whole;
 };
+using namespace std::literals;
 const StoredForm kForms[] = {
-    {u"85", 85, true},          {u"８５．５", 85.5, true},  {u"7\n0", 70, true},
-    {u"7\t0", 70, true},        {u"\u00a085", 85, true},    {u"\r85", 85, true},
-    {u"85\u200b", 85, true},    {u"&H1F", 31, true},        {u"&O17", 15, true},
-    {u"1D1", 10, true},         {u"85分", 85, false},       {u"缺考", 0, false},
+    {u"85"sv, 85, true},          {u"８５．５"sv, 85.5, true},  {u"7\n0"sv, 70, true},
+    {u"7\t0"sv, 70, true},        {u"\u00a085"sv, 85, true},    {u"\r85"sv, 85, true},
+    {u"85\u200b"sv, 85, true},    {u"&H1F"sv, 31, true},        {u"&O17"sv, 15, true},
+    {u"1D1"sv, 10, true},         {u"85分"sv, 85, false},       {u"缺考"sv, 0, false},
+    // Full-width forms read as their plain ones, the exponent's letter too.
+    {u"85E1"sv, 850, true},       {u"８５Ｅ１"sv, 850, true},    {u"＆Ｈ１Ｆ"sv, 31, true},
+    {u"８５ｅ－１"sv, 8.5, true},
+    // A null character is a blank: the text reads as it does without it.
+    {u"8\0" u"5"sv, 85, true},     {u"85\0"sv, 85, true},        {u"\0" u"7.5"sv, 7.5, true},
+    {u"\0" u"缺考"sv, 0, false},
 };
 
 QString shown(const QString &text)
@@ -39,7 +47,7 @@ TEST_F(ScoreReaders, EveryReaderTakesOneValueFromAStoredText)
 {
     int id = 0;
     for (const StoredForm &f : kForms) {
-        const QString text = QString::fromUtf16(f.text);
+        const QString text = QString::fromUtf16(f.text.data(), qsizetype(f.text.size()));
         addRow(++id, 1, {{u("物理"), text}, {u("化学"), text}});
     }
     addRow(++id, 1, {{u("物理"), u("\u00a0\r\n")}, {u("化学"), u("\u00a0\r\n")}}); // blanks only: no score
@@ -51,7 +59,7 @@ TEST_F(ScoreReaders, EveryReaderTakesOneValueFromAStoredText)
 
     id = 0;
     for (const StoredForm &f : kForms) {
-        const QString text = QString::fromUtf16(f.text);
+        const QString text = QString::fromUtf16(f.text.data(), qsizetype(f.text.size()));
         SCOPED_TRACE(shown(text).toStdString());
         ++id;
         EXPECT_FLOAT_EQ(fieldOf(id, u("总分")).toFloat(), float(f.value));

@@ -163,6 +163,56 @@ TEST_F(TwoPaper, PapersTypedBeforeTheNameAreSummedWhenTheRowIsNamed)
     EXPECT_EQ(sumIn("tHSR"), u("85"));
 }
 
+// A class the roll cannot hold (its class field is narrower than the score
+// tables') is refused as it is typed, naming the text as typed: no table
+// moves, the two-paper row no more than the roll.
+TEST_F(TwoPaper, AClassTheRollCannotHoldIsRefusedBeforeAnythingIsWritten)
+{
+    for (const char *typed : {"40000", "1234567890"}) {
+        SCOPED_TRACE(typed);
+        UiRecorder ui;
+        open();
+        const QStringList before = databaseRows();
+        typeCell(w->grid, row, ScoreCol::Cls, u(typed), ScoreCol::Stname);
+        w->grid->commit();
+        EXPECT_EQ(ui.texts(), QStringList{u("“班级”不能大于32767(填的是“%1”)，请重新输入!").arg(u(typed))});
+        EXPECT_EQ(databaseChanges(before, databaseRows()), QStringList());
+        w.reset();
+    }
+}
+
+// A row is written in one unit with the student's record, his roll row and
+// his score row: when any of them refuses its part, the two-paper row and
+// every other table keep what they held, and the refusal is shown.
+TEST_F(TwoPaper, ARowIsWrittenWithItsRecordRollAndScoreRowOrNotAtAll)
+{
+    const struct {
+        const char *refusing;
+        int column;
+        const char *typed;
+    } cases[] = {
+        {"tXNCN", ScoreCol::Stname, "汪家新"},
+        {"tStu", ScoreCol::Stname, "汪家新"},
+        {"tHSR", 15, "45"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.refusing);
+        UiRecorder ui;
+        open();
+        for (const char *event : {"INSERT", "UPDATE"})
+            gDB.exec(u("CREATE TEMP TRIGGER refuse%1 BEFORE %1 ON main.%2 BEGIN SELECT RAISE(ABORT,'refused'); END")
+                         .arg(u(event), u(c.refusing)));
+        const QStringList before = databaseRows();
+        typeCell(w->grid, row, c.column, u(c.typed), c.column == 15 ? int(ScoreCol::Stname) : 15);
+        w->grid->commit();
+        for (const char *event : {"INSERT", "UPDATE"})
+            gDB.exec(u("DROP TRIGGER temp.refuse%1").arg(u(event)));
+        EXPECT_EQ(databaseChanges(before, databaseRows()), QStringList());
+        EXPECT_EQ(ui.texts(), QStringList{u("这一行没有保存：数据不符合数据表的规则")});
+        w.reset();
+    }
+}
+
 TEST_F(TwoPaper, ARowStaysInTheExamItWasBoundFor)
 {
     UiRecorder ui(UiRecorder::Strict);

@@ -101,9 +101,11 @@ TEST_F(TwoPaperTest, PapersAreSummedIntoBothTablesAndOnlyPapersAreRead)
     // No paper: no score, in either table.
     EXPECT_TRUE(absr(2, 1, u("数学")).isNull());
     EXPECT_TRUE(hsr(2, 1, u("数学")).isNull());
-    // The score rows carry the student and the exam key.
+    // The score rows carry the student as the roll holds him, and the exam
+    // key: the file's 学籍号 of a student on the roll is not his.
     EXPECT_EQ(hsr(1, 1, u("ID")).toLongLong(), zhang);
-    EXPECT_EQ(hsr(1, 1, u("StCode")), QVariant(u("S1")));
+    EXPECT_TRUE(hsr(1, 1, u("StCode")).isNull());
+    EXPECT_TRUE(gDB.scalar(u("SELECT StCode FROM tXNCN WHERE ID=?"), {zhang}).isNull());
     // 赵六's row, not in the file, is neither summed nor brought over.
     EXPECT_TRUE(absr(3, 1, u("语文")).isNull());
     EXPECT_EQ(gDB.scalar(u("SELECT count(*) FROM tHSR WHERE cls=3")).toInt(), 0);
@@ -231,7 +233,9 @@ TEST_F(TwoGradeTest, EachRowGoesToItsOwnGradeAndBadRowsAreListed)
     EXPECT_EQ(scoreOf(1, 1, 1, u("语文")), QVariant(u("90")));
     EXPECT_EQ(scoreOf(2, 1, 1, u("ID")).toLongLong(), li);
     EXPECT_EQ(scoreOf(2, 1, 1, u("语文")), QVariant(u("70")));
-    EXPECT_EQ(scoreOf(2, 1, 1, u("StSex")), QVariant(u("女")));
+    // 李四 is on the roll: his sex is the roll's, not the file's.
+    EXPECT_EQ(scoreOf(2, 1, 1, u("StSex")), QVariant(u("男")));
+    EXPECT_EQ(gDB.scalar(u("SELECT StSex FROM tXNCN WHERE ID=?"), {li}), QVariant(u("男")));
     EXPECT_EQ(scoreOf(2, 1, 2, u("StName")), QVariant(u("周九")));
     EXPECT_EQ(gDB.scalar(u("SELECT Grade FROM tXNCN WHERE StName='周九'")).toInt(), 2);
     // Column C is the grade: never a registration code, never a two-paper

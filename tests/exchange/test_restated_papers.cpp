@@ -1,5 +1,7 @@
-// Two-paper files that restate papers in other forms of the numbers they hold.
+// Score files that restate what the exam and the roll hold: papers in other
+// forms of their numbers, students as they stood before a correction.
 
+#include "DatabaseChanges.h"
 #include "ExchangeFixture.h"
 
 #include "core/ScoreArithmetic.h"
@@ -55,4 +57,74 @@ TEST_F(RestatedPapers, AnotherFormOfTheSameNumberSumsNoRowAgain)
     for (int num = 1; num <= 4; ++num)
         EXPECT_EQ(scoreField(u("tHSR"), 1, num, u("政治")), QVariant(converted[num - 1])) << num;
     EXPECT_TRUE(report.contains(u("两卷相加改动科目成绩0个"))) << report.toStdString();
+}
+
+// A score file brought back after the student list corrected a student (the
+// program's own two-paper export made before the correction, and a plain
+// score file): the roll, the student's record and his score rows keep the
+// correction and the file brings its scores only. A student the file adds
+// takes the file's fields.
+TEST_F(RestatedPapers, AScoreFileKeepsTheCorrectionsOfTheRoll)
+{
+    const struct {
+        const char *what;
+        bool ownExport;
+    } cases[] = {{"own two-paper export", true}, {"plain score file", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char *table : {"tStu", "tXNCN", "tHSR", "tABSR"})
+            gDB.exec(u("DELETE FROM %1").arg(u(table)));
+        for (int num = 1; num <= 3; ++num)
+            addCase(num, u("35"), u("35"), u("70"));
+        for (const char *table : {"tXNCN", "tHSR", "tABSR"})
+            gDB.exec(u("UPDATE %1 SET StCode='G1', StSex='男' WHERE num=1").arg(u(table)));
+        QString path;
+        if (c.ownExport) {
+            path = folder.file(u("导出AB卷.xlsx"));
+            QFile::remove(path);
+            ASSERT_EQ(writeScoreExport(path, exam(), {}, {u("政治")}, true).rows, 3);
+        } else {
+            path = writeBook(folder.file(u("成绩.xlsx")), {captionRow(u("学籍号"), {u("政治")}),
+                                                           {1, 1, u("G1"), V, u("学生1"), u("男"), V, V, 70}});
+        }
+        // 学生名单: 1号's 学籍号, name and sex corrected.
+        gDB.exec(u("UPDATE tXNCN SET StCode='NEW123', StName='汪家新', StSex='女' WHERE num=1"));
+        gDB.exec(u("UPDATE tStu SET StName='汪家新' WHERE ID=(SELECT ID FROM tXNCN WHERE num=1)"));
+        const QString sheet = WorkbookReader::open(path).sheetNames().value(0);
+        storeSubjectMapping(WorkbookReader::open(path), sheet, c.ownExport ? twoPaperLayout() : plainScoreLayout());
+        const QStringList before = databaseRows();
+        if (c.ownExport)
+            importABScoresFromExcel(exam(), path, sheet, 1000);
+        else
+            importScoresFromExcel(exam(), path, sheet, 1000);
+        EXPECT_EQ(databaseChanges(before, databaseRows()), QStringList());
+        EXPECT_EQ(rollField(1, 1, u("StCode")).toString() + u("/") + rollField(1, 1, u("StName")).toString() + u("/")
+                      + rollField(1, 1, u("StSex")).toString(),
+                  u("NEW123/汪家新/女"));
+    }
+}
+
+// A student the file adds takes the file's fields, in the roll, his record
+// and the score rows; the student on the roll beside him keeps the roll's.
+TEST_F(RestatedPapers, AStudentTheFileAddsTakesTheFilesFields)
+{
+    addCase(1, u("35"), u("35"), u("70"));
+    run(writeBook(folder.file(u("a.xlsx")), {captionRow(u("学籍号"), {u("政治1"), u("政治2")}),
+                                             {1, 1, u("OLD1"), V, u("旧名"), u("女"), V, V, 30, 35},
+                                             {1, 9, u("G9"), V, u("新生"), u("女"), V, V, 30, 40}}));
+    EXPECT_EQ(rollField(1, 9, u("StCode")), QVariant(u("G9")));
+    EXPECT_EQ(rollField(1, 9, u("StName")), QVariant(u("新生")));
+    EXPECT_EQ(rollField(1, 9, u("StSex")), QVariant(u("女")));
+    EXPECT_EQ(gDB.scalar(u("SELECT StName FROM tStu WHERE ID=?"), {rollField(1, 9, u("ID"))}), QVariant(u("新生")));
+    EXPECT_EQ(scoreField(u("tHSR"), 1, 9, u("StName")), QVariant(u("新生")));
+    EXPECT_EQ(scoreField(u("tHSR"), 1, 9, u("政治")), QVariant(u("70")));
+    // 1号's papers are the file's, his fields the roll's.
+    EXPECT_EQ(scoreField(u("tHSR"), 1, 1, u("政治")), QVariant(u("65")));
+    for (const char *table : {"tHSR", "tABSR"}) {
+        EXPECT_EQ(scoreField(u(table), 1, 1, u("StName")), QVariant(u("学生1"))) << table;
+        EXPECT_TRUE(scoreField(u(table), 1, 1, u("StCode")).isNull()) << table;
+    }
+    EXPECT_EQ(rollField(1, 1, u("StName")), QVariant(u("学生1")));
+    EXPECT_TRUE(rollField(1, 1, u("StCode")).isNull());
+    EXPECT_EQ(rollField(1, 1, u("StSex")), QVariant(u("男")));
 }

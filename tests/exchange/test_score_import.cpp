@@ -31,8 +31,9 @@ struct ImportTest : ExchangeFixture {
         ExchangeFixture::SetUp();
         zhang = addStudent(u("张三"), 1, 1);
         zhao = addStudent(u("赵六"), 2, 1, u("女"), false);
-        addRow(int(zhang), 1, {{u("num"), 1}, {u("语文"), u("60")}, {u("英语"), u("77")}});
-        addRow(int(zhao), 2, {{u("num"), 1}, {u("数学"), u("66")}});
+        addRow(int(zhang), 1, {{u("num"), 1}, {u("stname"), u("张三")}, {u("语文"), u("60")}, {u("英语"), u("77")}});
+        addRow(int(zhao), 2,
+               {{u("num"), 1}, {u("stname"), u("赵六")}, {u("stsex"), u("女")}, {u("LiKe"), 0}, {u("数学"), u("66")}});
         // I 语文, J 数学成绩 (renamed to 数学 in the mapping), K without a
         // caption, L 书法 (a subject new to the database).
         book = writeBook(folder.file(u("成绩.xlsx")),
@@ -74,10 +75,11 @@ TEST_F(ImportTest, WritesTheRollAndBothScoreRowsOfEveryGoodRow)
         QVariant expected; // null: no value
     };
     const Case cases[] = {
-        // A student of the roll: found by class and number, the fields of
-        // the sheet written, a subject the sheet lacks (英语) kept.
-        {1, 1, "ID", zhang},      {1, 1, "stname", u("张三")}, {1, 1, "StCode", u("S001")},
-        {1, 1, "stsex", u("女")}, {1, 1, "LiKe", 0},           {1, 1, "语文", u("95")},
+        // A student of the roll: found by class and number, his fields as
+        // the roll holds them (the sheet's 学籍号, sex and stream are not
+        // his), a subject the sheet lacks (英语) kept.
+        {1, 1, "ID", zhang},      {1, 1, "stname", u("张三")}, {1, 1, "StCode", QVariant()},
+        {1, 1, "stsex", u("男")}, {1, 1, "LiKe", 1},           {1, 1, "语文", u("95")},
         {1, 1, "数学", u("88.5")}, // the renamed caption
         {1, 1, "书法", u("优")},   {1, 1, "英语", u("77")},
         // A student new to the roll: blank cells give the defaults, "缺考"
@@ -87,7 +89,7 @@ TEST_F(ImportTest, WritesTheRollAndBothScoreRowsOfEveryGoodRow)
         {1, 2, "书法", u("90")},
         // Class -2 is looked up as class 2, where it is stored; the blank
         // score cell clears the stored score.
-        {2, 1, "ID", zhao},       {2, 1, "stsex", u("男")},    {2, 1, "LiKe", 1},
+        {2, 1, "ID", zhao},       {2, 1, "stsex", u("女")},    {2, 1, "LiKe", 0},
         {2, 1, "语文", u("77")},   {2, 1, "数学", QVariant()},
     };
     for (const QString &table : {u("tHSR"), u("tABSR")}) {
@@ -102,11 +104,12 @@ TEST_F(ImportTest, WritesTheRollAndBothScoreRowsOfEveryGoodRow)
                 EXPECT_EQ(got.toString(), c.expected.toString());
         }
     }
-    EXPECT_EQ(rollField(1, 1, u("StSex")).toString(), u("女"));
+    EXPECT_EQ(rollField(1, 1, u("StSex")).toString(), u("男"));
+    EXPECT_TRUE(rollField(1, 1, u("StCode")).isNull());
     EXPECT_EQ(rollField(1, 2, u("ID")).toLongLong(), li);
     EXPECT_EQ(rollField(1, 2, u("stfrom")).toString(), u("借读"));
-    EXPECT_EQ(rollField(2, 1, u("StCode")).toString(), u("S201"));
-    EXPECT_EQ(rollField(2, 1, u("StSex")).toString(), u("男"));
+    EXPECT_TRUE(rollField(2, 1, u("StCode")).isNull());
+    EXPECT_EQ(rollField(2, 1, u("StSex")).toString(), u("女"));
 
     // Refused rows become nobody: no class 1 student for the blank class,
     // no second 张三, nothing of 钱七.
@@ -252,33 +255,39 @@ using CellRulesTest = ExchangeFixture;
 
 TEST_F(CellRulesTest, SexStreamAndStudentFieldsFollowTheirCells)
 {
-    // A student stored as 女 and 文科 with a code, read back after rows whose
-    // cells say otherwise or nothing.
+    // A student the file adds (乙) takes sex and stream as his cells read
+    // ("女" or "文" anywhere); blank cells give the roll's defaults. A
+    // student on the roll (甲, stored as 女 and 文科 with a code) keeps
+    // them whatever the cells say, and his new score rows take them.
     struct Case {
         QVariant sex, stream;
-        const char *storedSex;
-        int storedLike;
+        const char *addedSex;
+        int addedLike;
     };
     const Case cases[] = {
         {u("女生"), u("文科"), "女", 0}, {u(" 女"), u("偏文"), "女", 0}, {u("M"), u("理"), "男", 1},
-        {u("男生"), u("x"), "男", 1},   {1, 1, "男", 1},               {V, V, "女", 0}, // blank: kept
+        {u("男生"), u("x"), "男", 1},   {1, 1, "男", 1},               {V, V, "男", 1}, // blank: the defaults
     };
     for (const Case &c : cases) {
         for (const char *table : {"tXNCN", "tHSR", "tABSR"})
             gDB.exec(u("DELETE FROM [%1]").arg(u(table)));
         gDB.exec(u("INSERT INTO tXNCN(ID,Year,Grade,Cls,Num,StName,StSex,LiKe,StCode) VALUES (7,?,1,1,1,?,?,0,?)"),
                  {year, u("甲"), u("女"), u("C7")});
-        const QString path = writeBook(folder.file(u("c.xlsx")),
-                                       {captionRow({u("语文")}), {1, 1, V, V, u("甲"), c.sex, c.stream, V, 80}});
+        const QString path = writeBook(folder.file(u("c.xlsx")), {captionRow({u("语文")}),
+                                                                  {1, 1, V, V, u("甲"), c.sex, c.stream, V, 80},
+                                                                  {1, 2, V, V, u("乙"), c.sex, c.stream, V, 80}});
         storeSubjectMapping(WorkbookReader::open(path), u("成绩"));
         importScoresFromExcel(Exam::of(year, xueqi, testt, grade), path, u("成绩"), 1000);
         SCOPED_TRACE(c.sex.toString().toStdString() + "/" + c.stream.toString().toStdString());
-        EXPECT_EQ(rollField(1, 1, u("StSex")).toString(), u(c.storedSex));
-        EXPECT_EQ(rollField(1, 1, u("LiKe")).toInt(), c.storedLike);
-        EXPECT_EQ(rollField(1, 1, u("StCode")).toString(), u("C7")); // a blank code cell keeps it
-        // A new score row takes what the roll holds where the sheet is blank.
-        EXPECT_EQ(scoreField(u("tHSR"), 1, 1, u("stsex")).toString(), u(c.storedSex));
+        EXPECT_EQ(rollField(1, 1, u("StSex")).toString(), u("女"));
+        EXPECT_EQ(rollField(1, 1, u("LiKe")).toInt(), 0);
+        EXPECT_EQ(rollField(1, 1, u("StCode")).toString(), u("C7"));
+        EXPECT_EQ(scoreField(u("tHSR"), 1, 1, u("stsex")).toString(), u("女"));
         EXPECT_EQ(scoreField(u("tABSR"), 1, 1, u("StCode")).toString(), u("C7"));
+        EXPECT_EQ(rollField(1, 2, u("StSex")).toString(), u(c.addedSex));
+        EXPECT_EQ(rollField(1, 2, u("LiKe")).toInt(), c.addedLike);
+        EXPECT_EQ(scoreField(u("tHSR"), 1, 2, u("stsex")).toString(), u(c.addedSex));
+        EXPECT_EQ(scoreField(u("tHSR"), 1, 2, u("LiKe")).toInt(), c.addedLike);
         QFile::remove(path);
     }
 }
@@ -523,8 +532,8 @@ TEST_F(CellRulesTest, CellsWithoutAReadableValueKeepTheStoredValues)
 TEST_F(CellRulesTest, CaptionsNamingTheRowKeyAreRefused)
 {
     const qint64 zhang = addStudent(u("张三"), 1, 1), zhao = addStudent(u("赵六"), 2, 1);
-    addRow(int(zhang), 1, {{u("num"), 1}, {u("语文"), u("60")}});
-    addRow(int(zhao), 2, {{u("num"), 1}, {u("语文"), u("61")}});
+    addRow(int(zhang), 1, {{u("num"), 1}, {u("stname"), u("张三")}, {u("语文"), u("60")}});
+    addRow(int(zhao), 2, {{u("num"), 1}, {u("stname"), u("赵六")}, {u("语文"), u("61")}});
     const QString path = writeBook(folder.file(u("c.xlsx")), {captionRow({u("语文"), u("rowid"), u("OID"), u("_RowID_")}),
                                                               {2, 1, V, V, u("赵六"), V, V, V, 92, 1, 2, 3},
                                                               {1, 1, V, V, u("张三"), V, V, V, 91, 2, 1, 3}});
@@ -555,8 +564,8 @@ TEST_F(CellRulesTest, CaptionsNamingTheRowKeyAreRefused)
 TEST_F(CellRulesTest, AColumnNamedRowidDoesNotHideTheRowKey)
 {
     const qint64 zhang = addStudent(u("张三"), 1, 1), zhao = addStudent(u("赵六"), 2, 1);
-    const qint64 a = addRow(int(zhang), 1, {{u("num"), 1}, {u("语文"), u("60")}});
-    const qint64 b = addRow(int(zhao), 2, {{u("num"), 1}, {u("语文"), u("61")}});
+    const qint64 a = addRow(int(zhang), 1, {{u("num"), 1}, {u("stname"), u("张三")}, {u("语文"), u("60")}});
+    const qint64 b = addRow(int(zhao), 2, {{u("num"), 1}, {u("stname"), u("赵六")}, {u("语文"), u("61")}});
     for (const char *table : {"tHSR", "tXNCN"})
         gDB.exec(u("ALTER TABLE [%1] ADD COLUMN [rowid] TEXT").arg(u(table)));
     // The column holds what a subject's column holds: scores, or nothing.
@@ -570,7 +579,9 @@ TEST_F(CellRulesTest, AColumnNamedRowidDoesNotHideTheRowKey)
         EXPECT_EQ(scoreField(u("tHSR"), cls, 1, u("ID")).toLongLong(), id);
         EXPECT_EQ(scoreField(u("tHSR"), cls, 1, u("StName")).toString(), u(name));
         EXPECT_EQ(scoreField(u("tHSR"), cls, 1, u("语文")).toString(), u(score));
-        EXPECT_EQ(rollField(cls, 1, u("StCode")).toString(), u("C%1").arg(cls));
+        // The roll keeps its own 学籍号 (none) against the file's.
+        EXPECT_TRUE(rollField(cls, 1, u("StCode")).isNull());
+        EXPECT_EQ(rollField(cls, 1, u("ID")).toLongLong(), id);
     }
     EXPECT_EQ(count(u("tHSR")), 2);
 }
@@ -604,6 +615,8 @@ TEST_F(CellRulesTest, NewSubjectsOfOneImportAreCheckedAgainstEachOther)
 // A row is left as it is only when it holds every value already, byte for
 // byte: the fields compare texts without regard to letter case, but a
 // change of case, of the exam's spelling or of the student's ID is a change.
+// The student's name and code are the roll's, as stored: the file's forms
+// of them are not written.
 TEST_F(CellRulesTest, EveryDifferenceIsWrittenEvenOfLetterCase)
 {
     gDB.exec(u("INSERT INTO testt(Tname) VALUES ('Mid A')"));
@@ -645,16 +658,17 @@ TEST_F(CellRulesTest, EveryDifferenceIsWrittenEvenOfLetterCase)
             const auto rows = gDB.rows(u("SELECT ID, TestT, StName, StCode, 语文 FROM [%1] WHERE num=?").arg(u(table)),
                                        {c.num});
             ASSERT_EQ(rows.size(), 1u) << table;
-            EXPECT_EQ(rows[0], (QVariantList{ids[size_t(c.num - 1)], u("Mid A"), u("Tom"), u("S1"), u("A")}))
+            EXPECT_EQ(rows[0], (QVariantList{ids[size_t(c.num - 1)], u("Mid A"), u(c.name), u(c.code), u("A")}))
                 << table;
         }
-        EXPECT_EQ(rollField(1, c.num, u("StName")).toString(), u("Tom"));
-        EXPECT_EQ(rollField(1, c.num, u("StCode")).toString(), u("S1"));
+        EXPECT_EQ(rollField(1, c.num, u("StName")).toString(), u(c.name));
+        EXPECT_EQ(rollField(1, c.num, u("StCode")).toString(), u(c.code));
     }
 }
 
 // Two rows of one class and number (a file mended by hand): the first one
-// is the student's and receives the sheet; the other is left alone.
+// is the student's and receives the sheet's score (his name stays the
+// roll's); the other is left alone.
 TEST_F(CellRulesTest, OfTwoRowsOfOneStudentTheFirstIsWritten)
 {
     for (int copy = 0; copy < 2; ++copy) {
@@ -676,13 +690,13 @@ TEST_F(CellRulesTest, OfTwoRowsOfOneStudentTheFirstIsWritten)
         }
         return out;
     };
-    EXPECT_EQ(texts(u("SELECT ID, StName FROM tXNCN ORDER BY rowid")), (QStringList{u("7 乙"), u("8 甲1")}));
+    EXPECT_EQ(texts(u("SELECT ID, StName FROM tXNCN ORDER BY rowid")), (QStringList{u("7 甲0"), u("8 甲1")}));
     EXPECT_EQ(texts(u("SELECT ID, StName, 语文 FROM tHSR ORDER BY rowid")),
-              (QStringList{u("7 乙 90"), u("8 甲1 51")}));
+              (QStringList{u("7 甲0 90"), u("8 甲1 51")}));
 }
 
 // A student whose score row is there but whose two-paper row is not: the
-// new row takes from the roll what the sheet leaves blank.
+// new row takes his fields from the roll, the sheet's 准考号 not his.
 TEST_F(CellRulesTest, ANewTwoPaperRowBesideAnOldScoreRowTakesTheRollsFields)
 {
     const qint64 id = addStudent(u("甲"), 1, 1, u("女"), false);
@@ -694,6 +708,6 @@ TEST_F(CellRulesTest, ANewTwoPaperRowBesideAnOldScoreRowTakesTheRollsFields)
     importScoresFromExcel(Exam::of(year, xueqi, testt, grade), path, u("成绩"), 1000);
     const auto row = gDB.rows(u("SELECT ID, StCode, zkh, StSex, LiKe, stfrom, 语文 FROM tABSR"));
     ASSERT_EQ(row.size(), 1u);
-    EXPECT_EQ(row[0], (QVariantList{id, u("C9"), u("Z1"), u("女"), 0, u("借读"), u("90")}));
+    EXPECT_EQ(row[0], (QVariantList{id, u("C9"), QVariant(), u("女"), 0, u("借读"), u("90")}));
     EXPECT_EQ(scoreField(u("tHSR"), 1, 1, u("语文")).toString(), u("90"));
 }

@@ -111,9 +111,9 @@ TEST_F(StudentImport, AKnownStudentIsOverwrittenInPlaceAndImportingTwiceAddsNobo
     EXPECT_EQ(r.rowsImported, 2);
     EXPECT_EQ(r.studentsAdded, 1);
     EXPECT_EQ(rollField(1, 1, u("ID")).toLongLong(), id);
-    // The roll shows the new name; the student's own record keeps the old.
+    // The roll and the student's own record show the new name alike.
     EXPECT_EQ(roll(1, 1), (QStringList{u("S01"), u(""), u("新名"), u("女"), u("1"), u("1"), u("本地"), u("")}));
-    EXPECT_EQ(gDB.scalar(u("SELECT StName FROM tStu WHERE ID=?"), {id}).toString(), u("旧名"));
+    EXPECT_EQ(gDB.scalar(u("SELECT StName FROM tStu WHERE ID=?"), {id}).toString(), u("新名"));
 
     const auto stu = dump(u("tStu")), xncn = dump(u("tXNCN"));
     r = import(path);

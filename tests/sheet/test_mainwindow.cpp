@@ -171,6 +171,8 @@ TEST_F(MainWindow, ANameTypedIntoTheNewRowMakesAStudent)
     const int row = m->rowCount() - 1; // the new-row line
     typeInto(w, row, ScoreCol::Num, u("9"));
     typeInto(w, row, ScoreCol::Stname, u("插班生"));
+    // The student's record and roll row are made with the score row.
+    w.grid->commit();
     const qint32 id = m->text(row, ScoreCol::Id).toInt();
     ASSERT_GT(id, 0);
     EXPECT_EQ(m->text(row, ScoreCol::Cls), u("1"));

@@ -188,7 +188,10 @@ TEST_F(Typing, ClassAndNumberTakeAWholeTextOnlyAsAWholeNumber)
         {Path::PasteKey, ScoreCol::Cls, "1e2", "“班级”须填数字，“1e2”不是数字，请重新输入!"},
         {Path::PasteCommand, ScoreCol::Num, "1e2", "“编号”须填数字，“1e2”不是数字，请重新输入!"},
         // A refusal names the text as it was given, never a number made of it.
-        {Path::PasteKey, ScoreCol::Cls, "12345678901", "“班级”的数“12345678901”太大，请重新输入!"},
+        {Path::PasteKey, ScoreCol::Cls, "12345678901", "“班级”不能大于32767(填的是“12345678901”)，请重新输入!"},
+        // A class the roll cannot hold, though the score row could.
+        {Path::InputMethod, ScoreCol::Cls, "40000", "“班级”不能大于32767(填的是“40000”)，请重新输入!"},
+        {Path::PasteCommand, ScoreCol::Cls, "40000", "“班级”不能大于32767(填的是“40000”)，请重新输入!"},
         {Path::PasteCommand, ScoreCol::Num, "12345678901", "“编号”的数“12345678901”太大，请重新输入!"},
         {Path::InputMethod, ScoreCol::Num, "７", nullptr},
     };
@@ -214,6 +217,34 @@ TEST_F(Typing, ClassAndNumberTakeAWholeTextOnlyAsAWholeNumber)
             EXPECT_EQ(ui.texts(), QStringList());
             EXPECT_EQ(scalar(u("SELECT count(*) FROM tXNCN WHERE cls=1 AND Num=7")).toInt(), 1);
         }
+        w.markUnloaded();
+    }
+}
+
+// The score row is written in one unit with the student's record and his
+// roll row: when either refuses the name typed, the score row keeps what it
+// held too, and the refusal is shown.
+TEST_F(Typing, ARowIsWrittenWithTheStudentsRecordAndRollOrNotAtAll)
+{
+    for (const char *refusing : {"tXNCN", "tStu"}) {
+        SCOPED_TRACE(refusing);
+        UiRecorder ui;
+        frmmain w;
+        ASSERT_TRUE(w.choose(w.cmbgrade, u("初一年")));
+        ASSERT_TRUE(w.choose(w.cmbcls, u("1班")));
+        for (const char *event : {"INSERT", "UPDATE"})
+            gDB.exec(u("CREATE TEMP TRIGGER refuse%1 BEFORE %1 ON main.%2 BEGIN SELECT RAISE(ABORT,'refused'); END")
+                         .arg(u(event), u(refusing)));
+        const QStringList before = databaseRows();
+        QLineEdit *editor = openEditor(w, 0, ScoreCol::Stname);
+        ASSERT_NE(editor, nullptr);
+        enter(w, editor, Path::Keys, u("汪家新"));
+        w.grid->setCurrentCell(1, ScoreCol::Stname);
+        w.releaseGrid();
+        for (const char *event : {"INSERT", "UPDATE"})
+            gDB.exec(u("DROP TRIGGER temp.refuse%1").arg(u(event)));
+        EXPECT_EQ(databaseChanges(before, databaseRows()), QStringList());
+        EXPECT_EQ(ui.texts(), QStringList{u("这一行没有保存：数据不符合数据表的规则")});
         w.markUnloaded();
     }
 }

@@ -21,6 +21,7 @@
 class Recordset {
 public:
     Recordset(Database &db, const QString &sqlOrTable, const QVariantList &params = {});
+    Database &database() const { return m_db; }
 
     bool updatable() const { return !m_table.isEmpty(); }
     QString table() const { return m_table; }

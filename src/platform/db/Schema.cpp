@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <limits>
 
 FieldDef FieldDef::text(const QString &name, int size, bool zeroLength, const QVariant &def)
 {
@@ -390,6 +391,16 @@ bool numberIn(const QVariant &v, double lo, double hi, bool whole)
 }
 
 } // namespace
+
+double fieldMost(const FieldDef &field)
+{
+    switch (field.type) {
+    case FieldType::Byte: return 255;
+    case FieldType::Integer: return 32767;
+    case FieldType::Long: return 2147483647.0;
+    default: return std::numeric_limits<double>::infinity();
+    }
+}
 
 bool fieldAccepts(const FieldDef &field, const QVariant &value)
 {

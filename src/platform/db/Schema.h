@@ -70,6 +70,9 @@ QString hiddenCharacterProblem(const QString &text, NameCharacters allowed = Nam
 // and not empty unless the field allows it; a Yes/No of 0 or 1; a whole-number
 // field a number within its range; a counter a whole number.
 bool fieldAccepts(const FieldDef &field, const QVariant &value);
+// The largest number a whole-number field (Byte, Integer, Long) takes;
+// infinity for any other field.
+double fieldMost(const FieldDef &field);
 
 // DDL of the whole table, and of one column for ALTER TABLE ... ADD COLUMN.
 QString createTableSql(const TableDef &table);

@@ -375,18 +375,43 @@ bool RecordsetModel::commitRow()
         beforeUpdate(row, cancel);
     if (cancel)
         return false;
+    bool rowWritten = false;
     try {
-        if (m_pendingIsNew) {
-            m_rs->addNew();
+        const auto writeRow = [this, row] {
+            if (m_pendingIsNew) {
+                m_rs->addNew();
+            } else {
+                m_rs->move(m_positions[size_t(row)]);
+                m_rs->edit();
+            }
+            for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
+                m_rs->setField(m_rs->fieldNames().at(it.key()), it.value());
+            m_rs->update();
+        };
+        if (writeWithRow) {
+            Transaction unit(m_rs->database());
+            writeWithRow(row, [&] {
+                if (!rowWritten)
+                    writeRow();
+                rowWritten = true;
+            });
+            if (!rowWritten)
+                writeRow();
+            unit.commit();
         } else {
-            m_rs->move(m_positions[size_t(row)]);
-            m_rs->edit();
+            writeRow();
         }
-        for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
-            m_rs->setField(m_rs->fieldNames().at(it.key()), it.value());
-        m_rs->update();
     } catch (const DbError &e) {
         m_rs->cancelUpdate();
+        if (rowWritten) {
+            // The unit took the row's write back: the set reads the rows
+            // as they stand again (a row it added is gone).
+            cancelRow();
+            beginResetModel();
+            m_rs->requery();
+            rebuildPositions();
+            endResetModel();
+        }
         // A file moved away under the connection takes nothing until it is
         // opened again: what was typed stays on screen, to be typed again
         // there, instead of the row falling back to what it was. A row

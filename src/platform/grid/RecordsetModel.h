@@ -114,6 +114,12 @@ public:
     std::function<void(int col)> afterColUpdate;
     std::function<void(int row, bool &cancel)> beforeUpdate;
     std::function<void(int row)> afterUpdate;
+    // The owner's writer of a row that goes to other tables along with its
+    // own: called when the row is written, in one transaction with it, it
+    // calls writeRow() where the row's own write belongs (after a record
+    // that gives the row its key, say). A DbError it throws takes back
+    // everything the row wrote, which is then refused as a failing write.
+    std::function<void(int row, const std::function<void()> &writeRow)> writeWithRow;
     std::function<void(const QString &message)> onWriteError;               // default: the error box
     std::function<QColor(int row)> rowBackground;                           // per-row style, empty: none
     // A stored row the user may not edit: read-only, painted in the locked

@@ -5,14 +5,12 @@
 QChar numberrule::plainChar(QChar c)
 {
     const char16_t u = c.unicode();
-    if (u >= u'０' && u <= u'９')
-        return QChar(u'0' + (u - u'０'));
-    if (u == u'．' || u == u'。')
+    // Every full-width form of a printable ASCII character (digits, point,
+    // signs, the exponent's E and D, the & of &H1F) is that character.
+    if (u >= 0xFF01 && u <= 0xFF5E)
+        return QChar(char16_t(u - 0xFF01 + 0x21));
+    if (u == u'。')
         return QLatin1Char('.');
-    if (u == u'－')
-        return QLatin1Char('-');
-    if (u == u'＋')
-        return QLatin1Char('+');
     return c;
 }
 

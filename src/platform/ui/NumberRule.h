@@ -27,7 +27,8 @@ NumberReading readNumberText(const QString &text, const QString &name, NumberFor
                              double most = std::numeric_limits<double>::infinity());
 
 namespace numberrule {
-// The plain forms of full-width digits, point, minus and plus.
+// The plain forms of full-width characters (digits, point, signs, letters)
+// and of the ideographic full stop as a point.
 QString plainText(QString text);
 QChar plainChar(QChar c);
 // Whether text can stand in a number box while it is typed: digits, at

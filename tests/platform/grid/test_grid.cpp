@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "platform/db/DbError.h"
 #include "platform/grid/BoundGrid.h"
 #include "platform/ui/Messages.h"
 
@@ -111,6 +112,54 @@ TEST_F(GridFixture, HooksSeeAndRewriteTheValues)
     refuse = false;
     EXPECT_TRUE(model.commitRow());
     EXPECT_EQ(stored(1, QStringLiteral("语文")), QStringLiteral("85"));
+}
+
+// The owner's writer goes in one unit with the row: what it writes before
+// the row (a record that gives the row its key), the row itself and what it
+// writes after; a failure after the row's own write takes all of it back,
+// an edited row and a new one alike, and the grid shows what is stored.
+TEST_F(GridFixture, ARowWrittenWithItsOwnersWritesIsOneUnit)
+{
+    db.exec(QStringLiteral("CREATE TABLE side(n INTEGER)"));
+    for (const bool fails : {true, false}) {
+        for (const bool added : {false, true}) {
+            SCOPED_TRACE(std::string(fails ? "fails" : "succeeds") + (added ? ", new row" : ", stored row"));
+            UiRecorder ui;
+            RecordsetModel model;
+            model.allowAddNew = true;
+            model.setRecordset(rows());
+            const int rowsBefore = model.storedRowCount();
+            const int name = model.columnIndex(QStringLiteral("stname"));
+            const int id = model.columnIndex(QStringLiteral("ID"));
+            const int row = added ? rowsBefore : 0;
+            model.writeWithRow = [&](int r, const std::function<void()> &writeRow) {
+                db.exec(QStringLiteral("INSERT INTO side VALUES (1)"));
+                model.setValue(r, id, 9); // the key the record gave, written with the row
+                writeRow();
+                if (fails)
+                    throw DbError(QStringLiteral("拒绝"));
+                db.exec(QStringLiteral("INSERT INTO side VALUES (2)"));
+            };
+            const int sideBefore = db.scalar(QStringLiteral("SELECT count(*) FROM side")).toInt();
+            model.setData(model.index(row, name), QStringLiteral("新名字"), Qt::EditRole);
+            EXPECT_EQ(model.commitRow(), !fails);
+            const int side = db.scalar(QStringLiteral("SELECT count(*) FROM side")).toInt() - sideBefore;
+            const int named = db.scalar(QStringLiteral("SELECT count(*) FROM tHSR WHERE stname='新名字' AND ID=9")).toInt();
+            if (fails) {
+                EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("这一行没有保存：拒绝")});
+                EXPECT_EQ(side, 0);
+                EXPECT_EQ(named, 0);
+                EXPECT_EQ(model.storedRowCount(), rowsBefore);
+                EXPECT_EQ(model.text(0, name), QStringLiteral("学生1"));
+            } else {
+                EXPECT_EQ(ui.texts(), QStringList());
+                EXPECT_EQ(side, 2);
+                EXPECT_EQ(named, 1);
+                db.exec(QStringLiteral("UPDATE tHSR SET stname='学生1', ID=1 WHERE stname='新名字' AND num=1"));
+                db.exec(QStringLiteral("DELETE FROM tHSR WHERE stname='新名字'"));
+            }
+        }
+    }
 }
 
 TEST_F(GridFixture, NewRowLineValueListsAndDeletion)
