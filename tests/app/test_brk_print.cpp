@@ -62,58 +62,6 @@ struct Brk : ReportMargins {
 
 } // namespace
 
-TEST_F(Brk, LongNumbersAtDefaults)
-{
-    for (const int len : {13, 19}) {
-        longNumbers(len);
-        int previews = 0, refused = 0;
-        for (const QString &command : dialogItems()) {
-            withReportDialog(command, [&](ReportDialogFrame &d) {
-                chooseAsUser(d);
-                QList<QCheckBox *> zkh;
-                for (QCheckBox *b : d.findChildren<QCheckBox *>())
-                    if (b->text().contains(u("准考号")) || b->text().contains(u("学籍号")))
-                        zkh << b;
-                for (const int way : {0, 1}) {
-                    if (way == 1 && zkh.isEmpty())
-                        break;
-                    for (QCheckBox *b : zkh)
-                        b->setChecked(way == 1);
-                    ui->messages.clear();
-                    const int before = shown;
-                    d.CmdPreview_Click();
-                    const std::string who = std::to_string(len) + " " + (command + u(" ") + d.windowTitle()).toStdString()
-                                            + (way ? " [号 ticked]" : "");
-                    if (shown == before) {
-                        ++refused;
-                        std::printf("REFUSED %s: %s\n", who.c_str(), ui->texts().join(u("|")).toStdString().c_str());
-                        continue;
-                    }
-                    ++previews;
-                    std::printf("PREVIEW %s pages %d numbers %lld\n", who.c_str(), previewed.count(), (long long)pageText().count(QRegularExpression(u("G\\d{12,}"))));
-                    const QString text = pageText();
-                    if (command == u("mnu_PrintKaoShiZheng") && len == 19) std::printf("CARDTEXT %s\n", text.simplified().left(1500).toStdString().c_str());
-                    // a long number printed cut or broken
-                    static const QRegularExpression part(u("G\\d{3,}"));
-                    for (auto it = part.globalMatch(text); it.hasNext();) {
-                        const QString m = it.next().captured(0);
-                        if (m.size() != len) {
-                            std::printf("CUT %s: %s\n", who.c_str(), m.toStdString().c_str());
-                            break;
-                        }
-                    }
-                    const std::string faults = pageFaults(previewed);
-                    if (!faults.empty())
-                        std::printf("FAULTS %s: %s\n", who.c_str(), faults.substr(0, 300).c_str());
-                    if (!ui->texts().isEmpty())
-                        std::printf("SAID %s: %s\n", who.c_str(), ui->texts().join(u("|")).left(200).toStdString().c_str());
-                }
-            });
-        }
-        std::printf("len %d: previews %d refused %d\n", len, previews, refused);
-    }
-}
-
 // Every paper, both ways, at 0 cm through the queue named in TALLYRA_PRINT_QUEUE
 TEST_F(Brk, QueueEveryPaper)
 {
@@ -176,37 +124,5 @@ TEST_F(Brk, QueueEveryPaper)
                 if (!got.isEmpty())
                     QFile::rename(got, u("/tmp/brk105/q_") + paper.left(12).replace(u(" "), u("_")) + (way ? u("L") : u("P")) + u(".pdf"));
             }
-    });
-}
-
-#include "FollowMends.h"
-
-TEST_F(Brk, RoomListMendWithLongNumbers)
-{
-    longNumbers(19);
-    withReportDialog(u("mnu_KaoShiAnPaiBiaoByKSex"), [&](ReportDialogFrame &d) {
-        chooseAsUser(d);
-        ui->messages.clear();
-        d.CmdPreview_Click();
-        const QString told = ui->texts().join(u("|"));
-        std::printf("TOLD: %s\n", told.toStdString().c_str());
-        for (const bool all : {false, true}) {
-            bool together = false;
-            const QStringList mends = mendsOf(told, together);
-            for (const QString &m : mends) {
-                if (all)
-                    break;
-                d.opt[0]->click();
-                for (QLineEdit *box : {d.txtLeft, d.txtRight, d.txtTop, d.txtBottom})
-                    box->setText(u("1.5"));
-                d.txtCols->setText(u("2"));
-                followMends(d, {m});
-                ui->messages.clear();
-                const int before = shown;
-                d.CmdPreview_Click();
-                std::printf("MEND %s -> %s %s\n", m.toStdString().c_str(), shown > before ? "PRINTS" : "REFUSED",
-                            ui->texts().join(u("|")).toStdString().c_str());
-            }
-        }
     });
 }

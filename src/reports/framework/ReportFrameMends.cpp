@@ -168,6 +168,31 @@ struct Offer {
     std::function<QString(const Fits &)> phraseAlone;
 };
 
+// One length of a trial page: a margin, the header or the footer.
+using Length = float &(*)(TrialPage &);
+float &leftMarginOf(TrialPage &t) { return t.page.leftMargin; }
+float &rightMarginOf(TrialPage &t) { return t.page.rightMargin; }
+float &topMarginOf(TrialPage &t) { return t.page.topMargin; }
+float &bottomMarginOf(TrialPage &t) { return t.page.bottomMargin; }
+float &headerOf(TrialPage &t) { return t.header; }
+float &footerOf(TrialPage &t) { return t.footer; }
+
+// Two lengths of the page (the margins either side, the header and the
+// footer) brought down to `least`, joining the other changes; offered
+// while either is larger.
+Offer lowered(TrialPage now, const QString &phrase, Length first, Length second, float least, PageSide side)
+{
+    const bool larger = first(now) > least || second(now) > least;
+    return {{phrase,
+             [first, second, least](TrialPage &t) {
+                 first(t) = std::min(first(t), least);
+                 second(t) = std::min(second(t), least);
+             },
+             side},
+            larger,
+            Role::Joins};
+}
+
 // What the dialog can change of a refused page, in the order a user tries
 // them: the other orientation, the least margins beside and above and
 // below, the dialog's own header and footer, fewer lists a page, and the
@@ -201,30 +226,13 @@ std::vector<Offer> offers(const RptSettings &s, int columnsNow, bool columnsLess
                     turnGains},
                    true,
                    Role::Starts});
-    all.push_back({{QStringLiteral("减小左右边距"),
-                    [](TrialPage &t) {
-                        t.page.leftMargin = std::min(t.page.leftMargin, kLeastMargin);
-                        t.page.rightMargin = std::min(t.page.rightMargin, kLeastMargin);
-                    },
-                    PageSide::Across},
-                   now.leftMargin > kLeastMargin || now.rightMargin > kLeastMargin,
-                   Role::Joins});
-    all.push_back({{QStringLiteral("减小上下边距"),
-                    [](TrialPage &t) {
-                        t.page.topMargin = std::min(t.page.topMargin, kLeastMargin);
-                        t.page.bottomMargin = std::min(t.page.bottomMargin, kLeastMargin);
-                    },
-                    PageSide::Upright},
-                   now.topMargin > kLeastMargin || now.bottomMargin > kLeastMargin,
-                   Role::Joins});
-    all.push_back({{QStringLiteral("减小页眉和页脚的高度"),
-                    [](TrialPage &t) {
-                        t.header = std::min(t.header, kDesignHeaderOrFooter);
-                        t.footer = std::min(t.footer, kDesignHeaderOrFooter);
-                    },
-                    PageSide::Upright},
-                   s.headerHeight > kDesignHeaderOrFooter || s.footerHeight > kDesignHeaderOrFooter,
-                   Role::Joins});
+    const TrialPage page{now, s.headerHeight, s.footerHeight, 0};
+    all.push_back(lowered(page, QStringLiteral("减小左右边距"), &leftMarginOf, &rightMarginOf, kLeastMargin,
+                          PageSide::Across));
+    all.push_back(lowered(page, QStringLiteral("减小上下边距"), &topMarginOf, &bottomMarginOf, kLeastMargin,
+                          PageSide::Upright));
+    all.push_back(lowered(page, QStringLiteral("减小页眉和页脚的高度"), &headerOf, &footerOf,
+                          kDesignHeaderOrFooter, PageSide::Upright));
     // Alone, fewer lists are named at the most lists a page that still fit.
     all.push_back({{QStringLiteral("把每页栏数减少到1栏"), [](TrialPage &t) { t.columns = 1; }, PageSide::Across},
                    columnsLess,
