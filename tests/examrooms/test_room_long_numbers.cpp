@@ -143,8 +143,9 @@ TEST_F(LongRoomNumbers, PrintWholeAtEveryDialogsDefaults)
                 const QString piece = it.next().captured(0);
                 EXPECT_TRUE(whole.contains(piece)) << piece.toStdString();
             }
-            if (dialog.listsNumbers || zkh)
+            if (dialog.listsNumbers || zkh) {
                 EXPECT_TRUE(text.contains(longNumber(19, 1))) << text.left(400).toStdString();
+            }
         }
     }
 }

@@ -84,24 +84,26 @@ PageSide sideOf(const std::vector<PageSide> &sides)
     return way.value_or(PageSide::Either);
 }
 
-// The settings of a trial page: its printable area keeps back from the
-// space between its margins what the dialog's own page keeps back (the
-// space beside the table, the canvas's own sections).
-RptSettings onTrialPage(const RptSettings &s, const TrialPage &t)
+// The settings of a trial page, its printable area worked out by the
+// dialog's own reckoning (computePrintArea), keeping back from the height
+// between the margins, header and footer what the dialog's page keeps back
+// (its canvas's sections and its deduction); none where that leaves
+// nothing to print on (the dialog would take A4 instead).
+std::optional<RptSettings> onTrialPage(const RptSettings &s, const TrialPage &t)
 {
     const RptPage &p = s.page;
-    const double keptWide = (double(p.paperWidth) - p.leftMargin - p.rightMargin) * TwipsPerCm - s.printWidth;
     const double keptHigh =
         (double(p.paperHeight) - p.topMargin - p.bottomMargin - s.headerHeight - s.footerHeight) * TwipsPerCm
         - s.printHeight;
     RptSettings tried = s;
-    const RptPage &q = t.page;
-    tried.page = q;
+    tried.page = t.page;
     tried.headerHeight = t.header;
     tried.footerHeight = t.footer;
-    tried.printWidth = float((double(q.paperWidth) - q.leftMargin - q.rightMargin) * TwipsPerCm - keptWide);
-    tried.printHeight =
-        float((double(q.paperHeight) - q.topMargin - q.bottomMargin - t.header - t.footer) * TwipsPerCm - keptHigh);
+    const PrintArea area = computePrintArea(tried.page, t.header, t.footer, keptHigh, 0);
+    if (area.fellBack || !(area.printWidth > 0) || !(area.printHeight > 0))
+        return std::nullopt;
+    tried.printWidth = area.printWidth;
+    tried.printHeight = area.printHeight;
     return tried;
 }
 
@@ -343,14 +345,14 @@ QString ReportDialogFrame::pageRefusalText(const PageRefusal &refusal, const Rpt
         TrialPage t{now, s.headerHeight, s.footerHeight, 0};
         for (const Change *c : changes)
             c->apply(t);
-        const RptSettings tried = onTrialPage(s, t);
-        if (!(tried.printWidth > 0) || !(tried.printHeight > 0))
+        const std::optional<RptSettings> tried = onTrialPage(s, t);
+        if (!tried)
             return false;
         const ColumnsTried columns(txtCols, t.columns);
         releaseRpt();
         bool fit = false;
         try {
-            layoutReport(rpt(), m_job, tried, Progress{});
+            layoutReport(rpt(), m_job, *tried, Progress{});
             fit = true;
         } catch (const PageRefusal &e) {
             lastRefusal = e;
