@@ -60,6 +60,38 @@ std::vector<double> listColumnWidths(const RptSettings &s, const QStringList &ca
     return widths;
 }
 
+// What a column of a blank sheet needs across: its caption and, in a filled
+// column, its longest text, each kCellAir narrower than the cell between its
+// rules (a filled cell also stands 5 inside them), as the cells set them.
+double blankColumnNeed(const RptSettings &s, const QString &caption, const QStringList &texts, double points)
+{
+    CanvasFont head = s.headerStyle.font, data = s.dataStyle.font;
+    head.Size = std::min(head.Size, points);
+    data.Size = std::min(data.Size, points);
+    double need = readerTextWidth(head, caption) + kCellAir + 1;
+    for (const QString &text : texts)
+        need = std::max(need, readerTextWidth(data, text) + kCellAir + 11);
+    return need;
+}
+
+// Whether a list's columns hold its captions and every value `width` across
+// with each text at the smallest print, measured as a blank sheet measures
+// its columns.
+bool listHoldsAtSmallest(const RptSettings &s, const QStringList &captions, const std::vector<QVariantList> &rows,
+                         const QVector<int> &columnOf, double width)
+{
+    const double floor = std::min({s.headerStyle.font.Size, s.dataStyle.font.Size, kSmallestTextPoints});
+    double sum = 0;
+    for (qsizetype i = 0; i < captions.size(); ++i) {
+        QStringList texts;
+        if (columnOf[i] >= 0)
+            for (const QVariantList &row : rows)
+                texts << roomCellText(row[columnOf[i]]);
+        sum += blankColumnNeed(s, captions[i], texts, floor);
+    }
+    return sum <= width;
+}
+
 // The bound list shared by the lists by class and by room ①.
 void boundList(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings &r, const QString &tag,
                std::vector<QVariantList> rows, const Progress &progress)
@@ -102,7 +134,7 @@ void boundList(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings &
 }
 
 // Style ②: the list above the plan of the room.
-void diagramList(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings &r, bool halves,
+void diagramList(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings &r, bool inHalves,
                  const Progress &progress)
 {
     const double PW = s.printWidth;
@@ -116,6 +148,15 @@ void diagramList(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings
     parseKaoShiPaiLie(desks, layout);
     const int R = maxOfIntArray(desks);
 
+    QVector<int> columnOf;
+    for (const QString &caption : r.fields)
+        columnOf << int(roomRowFields().indexOf(roomRowField(caption)));
+    // Halves too narrow for the room's texts at the smallest print (two
+    // numbers of 19 characters beside a long name) give way to one list
+    // across the page, as a seating chart's number line goes across its
+    // desk where half of it is too narrow.
+    const bool halves =
+        inHalves && listHoldsAtSmallest(s, r.fields, rows, columnOf, s.printWidth * 0.5 - 50);
     const int n = int(rows.size());
     const int listRows = halves ? (n + 1) / 2 : n;
     // The plan's lectern strip, the list's caption row and every desk row
@@ -124,17 +165,15 @@ void diagramList(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings
     checkPrintArea(s, {0, 840 + (1 + std::max(1, R)) * 120.0,
                        QStringLiteral("名单的标题行和考场平面图（讲台和%1排座位）").arg(std::max(1, R))});
     addPageFrame(rpt, s, roomListTag(14, 2), progress);
+    const int columns = inHalves ? 1 : std::max(1, r.columns);
     if (!halves)
-        rpt.Detail().ColumnCount = std::max(1, r.columns);
+        rpt.Detail().ColumnCount = columns;
 
-    QVector<int> columnOf;
-    for (const QString &caption : r.fields)
-        columnOf << int(roomRowFields().indexOf(roomRowField(caption)));
     // Each half fills its own frame, half the width less the 100 between
     // the frames: its cells, captions and rules start at the frame's left.
     const double HW = n > 0 ? PW * 0.5 : 0;
     const std::vector<double> fw = listColumnWidths(s, r.fields, rows, columnOf,
-                                                    halves ? HW - 50 : PW / std::max(1, r.columns), halves ? 10 : 0);
+                                                    halves ? HW - 50 : PW / columns, halves ? 10 : 0);
     // Each column's left edge from its list's.
     std::vector<double> fx(fw.size() + 1, 0);
     for (size_t i = 0; i < fw.size(); ++i)
@@ -259,23 +298,6 @@ double roomListRowHeight(int rows, int deskRows, double ph)
     return std::max(0.0, (ph - 840) / (rows + 1 + std::max(1, deskRows)));
 }
 
-namespace {
-
-// What a column of a blank sheet needs across: its caption and, in a filled
-// column, its longest text, each kCellAir narrower than the cell between its
-// rules (a filled cell also stands 5 inside them), as the cells set them.
-double blankColumnNeed(const RptSettings &s, const QString &caption, const QStringList &texts, double points)
-{
-    CanvasFont head = s.headerStyle.font, data = s.dataStyle.font;
-    head.Size = std::min(head.Size, points);
-    data.Size = std::min(data.Size, points);
-    double need = readerTextWidth(head, caption) + kCellAir + 1;
-    for (const QString &text : texts)
-        need = std::max(need, readerTextWidth(data, text) + kCellAir + 11);
-    return need;
-}
-
-} // namespace
 
 std::vector<double> blankSheetColumns(const RptSettings &s, const QStringList &captions,
                                       const std::vector<QStringList> &texts, double width)

@@ -381,10 +381,12 @@ TEST_F(PrintoutDialogs, LongAdmissionNumbersPrintWhereShortOnesDo)
                      {byRoomPlan.get(), byRoomPlan->lstKaoShi, "7"}};
     // Every paper of a dialog, at its defaults: whether a preview came, and
     // what was said.
-    QStringList defaults; // the dialog's margins and header and footer heights
+    // The dialog's margins, header and footer heights and lists a page: a
+    // mend followed on one paper is undone before the next.
+    QStringList defaults;
     const auto boxes = [](const Printout &p) {
-        return std::vector<QLineEdit *>{p.d->txtLeft, p.d->txtRight, p.d->txtTop, p.d->txtBottom, p.d->txtYemeiHeight,
-                                        p.d->txtYejiaoheight};
+        return std::vector<QLineEdit *>{p.d->txtLeft,         p.d->txtRight,        p.d->txtTop, p.d->txtBottom,
+                                        p.d->txtYemeiHeight, p.d->txtYejiaoheight, p.d->txtCols};
     };
     const auto onPaper = [&](const Printout &p, int paper) {
         p.d->cmbZhiZhangType->setCurrentIndex(paper);
@@ -434,12 +436,6 @@ TEST_F(PrintoutDialogs, LongAdmissionNumbersPrintWhereShortOnesDo)
                 bool together = false;
                 const QStringList mends = mendsOf(long19[k].first, together);
                 EXPECT_FALSE(mends.isEmpty()) << long19[k].first.toStdString();
-                // The plan of style ② is left out here: on Envelope B6 turned,
-                // its list laid out afresh at the margins its refusal names
-                // still comes out too low (the mend finder's trial page and
-                // the dialog's own differ for it).
-                if (p.d == byRoomPlan.get())
-                    continue;
                 for (qsizetype m = 0; m < (together ? 1 : mends.size()); ++m) {
                     onPaper(p, int(k));
                     followMends(*p.d, together ? mends : mends.mid(m, 1));

@@ -84,24 +84,26 @@ PageSide sideOf(const std::vector<PageSide> &sides)
     return way.value_or(PageSide::Either);
 }
 
-// The settings of a trial page: its printable area keeps back from the
-// space between its margins what the dialog's own page keeps back (the
-// space beside the table, the canvas's own sections).
-RptSettings onTrialPage(const RptSettings &s, const TrialPage &t)
+// The settings of a trial page, its printable area worked out by the
+// dialog's own reckoning (computePrintArea), keeping back from the height
+// between the margins, header and footer what the dialog's page keeps back
+// (its canvas's sections and its deduction); none where that leaves
+// nothing to print on (the dialog would take A4 instead).
+std::optional<RptSettings> onTrialPage(const RptSettings &s, const TrialPage &t)
 {
     const RptPage &p = s.page;
-    const double keptWide = (double(p.paperWidth) - p.leftMargin - p.rightMargin) * TwipsPerCm - s.printWidth;
     const double keptHigh =
         (double(p.paperHeight) - p.topMargin - p.bottomMargin - s.headerHeight - s.footerHeight) * TwipsPerCm
         - s.printHeight;
     RptSettings tried = s;
-    const RptPage &q = t.page;
-    tried.page = q;
+    tried.page = t.page;
     tried.headerHeight = t.header;
     tried.footerHeight = t.footer;
-    tried.printWidth = float((double(q.paperWidth) - q.leftMargin - q.rightMargin) * TwipsPerCm - keptWide);
-    tried.printHeight =
-        float((double(q.paperHeight) - q.topMargin - q.bottomMargin - t.header - t.footer) * TwipsPerCm - keptHigh);
+    const PrintArea area = computePrintArea(tried.page, t.header, t.footer, keptHigh, 0);
+    if (area.fellBack || !(area.printWidth > 0) || !(area.printHeight > 0))
+        return std::nullopt;
+    tried.printWidth = area.printWidth;
+    tried.printHeight = area.printHeight;
     return tried;
 }
 
@@ -168,6 +170,31 @@ struct Offer {
     std::function<QString(const Fits &)> phraseAlone;
 };
 
+// One length of a trial page: a margin, the header or the footer.
+using Length = float &(*)(TrialPage &);
+float &leftMarginOf(TrialPage &t) { return t.page.leftMargin; }
+float &rightMarginOf(TrialPage &t) { return t.page.rightMargin; }
+float &topMarginOf(TrialPage &t) { return t.page.topMargin; }
+float &bottomMarginOf(TrialPage &t) { return t.page.bottomMargin; }
+float &headerOf(TrialPage &t) { return t.header; }
+float &footerOf(TrialPage &t) { return t.footer; }
+
+// Two lengths of the page (the margins either side, the header and the
+// footer) brought down to `least`, joining the other changes; offered
+// while either is larger.
+Offer lowered(TrialPage now, const QString &phrase, Length first, Length second, float least, PageSide side)
+{
+    const bool larger = first(now) > least || second(now) > least;
+    return {{phrase,
+             [first, second, least](TrialPage &t) {
+                 first(t) = std::min(first(t), least);
+                 second(t) = std::min(second(t), least);
+             },
+             side},
+            larger,
+            Role::Joins};
+}
+
 // What the dialog can change of a refused page, in the order a user tries
 // them: the other orientation, the least margins beside and above and
 // below, the dialog's own header and footer, fewer lists a page, and the
@@ -201,30 +228,13 @@ std::vector<Offer> offers(const RptSettings &s, int columnsNow, bool columnsLess
                     turnGains},
                    true,
                    Role::Starts});
-    all.push_back({{QStringLiteral("减小左右边距"),
-                    [](TrialPage &t) {
-                        t.page.leftMargin = std::min(t.page.leftMargin, kLeastMargin);
-                        t.page.rightMargin = std::min(t.page.rightMargin, kLeastMargin);
-                    },
-                    PageSide::Across},
-                   now.leftMargin > kLeastMargin || now.rightMargin > kLeastMargin,
-                   Role::Joins});
-    all.push_back({{QStringLiteral("减小上下边距"),
-                    [](TrialPage &t) {
-                        t.page.topMargin = std::min(t.page.topMargin, kLeastMargin);
-                        t.page.bottomMargin = std::min(t.page.bottomMargin, kLeastMargin);
-                    },
-                    PageSide::Upright},
-                   now.topMargin > kLeastMargin || now.bottomMargin > kLeastMargin,
-                   Role::Joins});
-    all.push_back({{QStringLiteral("减小页眉和页脚的高度"),
-                    [](TrialPage &t) {
-                        t.header = std::min(t.header, kDesignHeaderOrFooter);
-                        t.footer = std::min(t.footer, kDesignHeaderOrFooter);
-                    },
-                    PageSide::Upright},
-                   s.headerHeight > kDesignHeaderOrFooter || s.footerHeight > kDesignHeaderOrFooter,
-                   Role::Joins});
+    const TrialPage page{now, s.headerHeight, s.footerHeight, 0};
+    all.push_back(lowered(page, QStringLiteral("减小左右边距"), &leftMarginOf, &rightMarginOf, kLeastMargin,
+                          PageSide::Across));
+    all.push_back(lowered(page, QStringLiteral("减小上下边距"), &topMarginOf, &bottomMarginOf, kLeastMargin,
+                          PageSide::Upright));
+    all.push_back(lowered(page, QStringLiteral("减小页眉和页脚的高度"), &headerOf, &footerOf,
+                          kDesignHeaderOrFooter, PageSide::Upright));
     // Alone, fewer lists are named at the most lists a page that still fit.
     all.push_back({{QStringLiteral("把每页栏数减少到1栏"), [](TrialPage &t) { t.columns = 1; }, PageSide::Across},
                    columnsLess,
@@ -335,14 +345,14 @@ QString ReportDialogFrame::pageRefusalText(const PageRefusal &refusal, const Rpt
         TrialPage t{now, s.headerHeight, s.footerHeight, 0};
         for (const Change *c : changes)
             c->apply(t);
-        const RptSettings tried = onTrialPage(s, t);
-        if (!(tried.printWidth > 0) || !(tried.printHeight > 0))
+        const std::optional<RptSettings> tried = onTrialPage(s, t);
+        if (!tried)
             return false;
         const ColumnsTried columns(txtCols, t.columns);
         releaseRpt();
         bool fit = false;
         try {
-            layoutReport(rpt(), m_job, tried, Progress{});
+            layoutReport(rpt(), m_job, *tried, Progress{});
             fit = true;
         } catch (const PageRefusal &e) {
             lastRefusal = e;
