@@ -13,6 +13,7 @@
 //
 //   bench_rights_guard [runs]
 #include "BenchTiming.h"
+#include "GuardedGrade.h"
 #include "GradeWorkbook.h"
 #include "SchoolGenerator.h"
 
@@ -34,14 +35,6 @@
 
 namespace {
 
-const QString kTeacher = QStringLiteral("段长");
-
-void asTeacher(const QString &rights)
-{
-    gstrUser = kTeacher;
-    gstrAuthority = rights;
-}
-
 // The exam's rows as the writers leave them.
 QString dump(const Exam &exam)
 {
@@ -60,21 +53,12 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("bench.mdb"));
-    const SchoolPlan plan = benchmarkGrade();
-    generateSchool(path, plan);
-    openAsAdministrator(path);
-    installRightsGuardHooks();
-
-    const QString year = CreateDB::yearLabel(plan.today.year());
-    const QString grade = QStringLiteral("高一年");
-    const Exam exam = Exam::of(year, QStringLiteral("上学期"), QStringLiteral("期中考"), grade);
-    QStringList classes;
-    for (int c = 1; c <= 60; ++c)
-        classes << QStringLiteral("%1班").arg(c);
-    const QString rights = buildRightsText({}, {grade}, classes, plan.subjects);
-    gDB.exec(QStringLiteral("INSERT INTO [User](UN, popedom, AdditionalAuthority) VALUES (?,0,?)"), {kTeacher, rights});
+    GuardedGrade school;
+    const QTemporaryDir &dir = school.dir;
+    const SchoolPlan &plan = school.plan;
+    const QString &year = school.year, &grade = school.grade;
+    const Exam exam = school.exam;
+    const QString &rights = school.rights;
 
     StatsApplyRequest applyRequest;
     applyRequest.range = 2;
@@ -95,8 +79,7 @@ int main(int argc, char *argv[])
     // flags, the import from the other workbook's scores. The same teacher
     // runs guarded, and with the guard lifted for the unit (as a unit taken
     // back may), so that the door's own work is the same in both.
-    asTeacher(rights);
-    gDB.scalar(QStringLiteral("SELECT 1"));
+    Login{GuardedGrade::teacher(), rights}.enter();
     if (!rightsGuardsActive()) {
         std::printf("the teacher's connection carries no guard\n");
         return 1;

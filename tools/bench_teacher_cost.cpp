@@ -20,6 +20,7 @@
 //
 //   bench_teacher_cost [runs]
 #include "BenchTiming.h"
+#include "GuardedGrade.h"
 #include "GradeWorkbook.h"
 #include "SchoolGenerator.h"
 
@@ -45,20 +46,6 @@
 
 namespace {
 
-const QString kTeacher = QStringLiteral("段长");
-
-// The same teacher and the administrator, in turn; the guard follows the
-// login before the step's first statement, which is not timed.
-struct Login {
-    QString user, rights;
-    void enter() const
-    {
-        gstrUser = user;
-        gstrAuthority = rights;
-        gDB.scalar(QStringLiteral("SELECT 1"));
-    }
-};
-
 void require(bool ok, const char *what)
 {
     if (!ok)
@@ -71,23 +58,13 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("bench.mdb"));
-    const SchoolPlan plan = benchmarkGrade();
-    generateSchool(path, plan);
-    openAsAdministrator(path);
-    installRightsGuardHooks();
-
-    const QString year = CreateDB::yearLabel(plan.today.year());
-    const QString grade = QStringLiteral("高一年");
-    const QString xueqi = QStringLiteral("上学期");
-    const Exam exam = Exam::of(year, xueqi, QStringLiteral("期中考"), grade);
-    QStringList classes;
-    for (int c = 1; c <= 60; ++c)
-        classes << QStringLiteral("%1班").arg(c);
-    const QString rights = buildRightsText({}, {grade}, classes, plan.subjects);
-    gDB.exec(QStringLiteral("INSERT INTO [User](UN, popedom, AdditionalAuthority) VALUES (?,0,?)"), {kTeacher, rights});
-    const Login teacher{kTeacher, rights};
+    GuardedGrade school;
+    const QTemporaryDir &dir = school.dir;
+    const SchoolPlan &plan = school.plan;
+    const QString &year = school.year, &grade = school.grade, &xueqi = school.xueqi;
+    const Exam exam = school.exam;
+    const QString &rights = school.rights;
+    const Login teacher{GuardedGrade::teacher(), rights};
     const Login administrator{gstrUser, QString()};
 
     const QString plain[2] = {
