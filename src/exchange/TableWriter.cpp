@@ -15,6 +15,9 @@ qint64 TableWriter::insert(const Mask &mask, const std::vector<Value> &values)
 
 void TableWriter::update(qint64 rowid, const Mask &mask, const std::vector<Value> &values)
 {
+    // A row with no field to write (every cell of it refused) changes nothing.
+    if (!mask.any())
+        return;
     Statement &st = statement(true, mask);
     st.bindInt(bindFields(st, mask, values), rowid);
     run(st);

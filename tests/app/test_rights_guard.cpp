@@ -677,6 +677,17 @@ TEST_F(RightsTable, ALimitedUserMakesNothingInTheConnectionAndRewritesNoFile)
         EXPECT_TRUE(refusalOf(u("UPDATE tHSR SET 语文='1' WHERE Grade=? AND cls=3"), {g1}).contains(kRefused));
         EXPECT_EQ(databaseHash(), before);
     }
+    // The school's own file attached under another name would take writes
+    // past the guard, which watches the file's tables by their own name.
+    freshSchool();
+    loginTeacher(kTeachers[0]);
+    const QByteArray before = databaseHash();
+    for (const QString &file : {gDB.path(), u(":memory:")}) {
+        EXPECT_EQ(refusalOf(u("ATTACH DATABASE ? AS 另一份"), {file}),
+                  u("用户--李老师") + kRefused + u("（数据库文件的附加（ATTACH）不在其权限之内）"));
+        EXPECT_FALSE(refusalOf(u("UPDATE 另一份.tHSR SET 语文='1' WHERE Grade=? AND cls=3"), {g1}).isEmpty());
+    }
+    EXPECT_EQ(databaseHash(), before);
     // The program's own bulk writes still skip the checks, and switching
     // them back on is anyone's.
     loginTeacher(kTeachers[0]);
@@ -734,6 +745,18 @@ TEST_F(RightsTable, InsertedRowsAreJudgedAllAndTakeTheUnitBack)
             EXPECT_EQ(after, words);
             EXPECT_EQ(databaseHash(), before);
         }
+    }
+
+    // Whatever the engine passes over before the statement's first word
+    // (a form feed among the blanks) leaves it an insert to judge before
+    // it is kept.
+    for (const char *opening : {"\f", " \r\n\f\t", "\f/*c*/"}) {
+        SCOPED_TRACE(opening);
+        freshSchool();
+        loginTeacher(kTeachers[0]);
+        const QByteArray before = databaseHash();
+        EXPECT_EQ(refusalOf(QString::fromUtf8(opening) + three), words);
+        EXPECT_EQ(databaseHash(), before);
     }
 
     freshSchool();

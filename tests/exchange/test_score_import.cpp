@@ -339,6 +339,34 @@ TEST_F(CellRulesTest, AScoreAboveTheFullMarkKeepsTheStoredOne)
     EXPECT_EQ(r.skipped[0].cause, u("语文成绩“%1”大于语文的满分，原来的成绩保持不变").arg(above));
 }
 
+// A stored row whose every cell in the file is refused has nothing to
+// write: a second import of the same file (plain or two-paper after a
+// plain one) reports the same cells and changes nothing, instead of
+// failing the whole file.
+TEST_F(CellRulesTest, ARowWithEveryCellRefusedWritesNothingTheSecondTime)
+{
+    const Exam exam = Exam::of(year, xueqi, testt, grade);
+    for (const QVariant &text : {QVariant(-5), QVariant(u("1e2")), QVariant(u("８５Ｅ１"))}) {
+        SCOPED_TRACE(text.toString().toStdString());
+        gDB.exec(u("DELETE FROM tHSR"));
+        gDB.exec(u("DELETE FROM tABSR"));
+        gDB.exec(u("DELETE FROM tXNCN"));
+        gDB.exec(u("DELETE FROM tStu"));
+        const QString path = writeBook(folder.file(u("refused.xlsx")),
+                                       {captionRow({u("语文")}), {1, 1, V, V, u("张三"), V, V, V, text}});
+        storeSubjectMapping(WorkbookReader::open(path), u("成绩"));
+        const ImportResult first = importScoresFromExcel(exam, path, u("成绩"), 1000);
+        ASSERT_EQ(first.skipped.size(), 1u);
+        const auto before = dump(u("tHSR"));
+        ImportResult again;
+        ASSERT_NO_THROW(again = importScoresFromExcel(exam, path, u("成绩"), 1000));
+        EXPECT_EQ(again.rowsImported, first.rowsImported);
+        ASSERT_EQ(again.skipped.size(), 1u);
+        EXPECT_EQ(again.skipped[0].cause, first.skipped[0].cause);
+        EXPECT_EQ(dump(u("tHSR")), before);
+    }
+}
+
 TEST_F(CellRulesTest, ARollRowWithoutAStudentIdIsRefused)
 {
     gDB.exec(u("INSERT INTO tXNCN(ID,Year,Grade,Cls,Num,StName) VALUES (0,?,1,5,5,?)"), {year, u("无号")});

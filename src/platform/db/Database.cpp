@@ -3,6 +3,7 @@
 #include "EngineErrors.h"
 #include "WriteTargets.h"
 
+#include <cstring>
 #include <sqlite3.h>
 
 #include <QDate>
@@ -344,7 +345,9 @@ void Database::afterWrite() const
 
 bool Database::mayInsert(const char *sql)
 {
-    while (*sql == ' ' || *sql == '\t' || *sql == '\r' || *sql == '\n' || *sql == '(')
+    // Past all the engine passes over before a statement's first word: its
+    // blanks (a form feed among them), empty statements and brackets.
+    while (*sql && std::strchr(" \t\n\f\r;(", *sql))
         ++sql;
     const auto starts = [sql](const char *word) { return sqlite3_strnicmp(sql, word, int(strlen(word))) == 0; };
     return starts("INSERT") || starts("REPLACE") || starts("WITH") || starts("--") || starts("/*");
