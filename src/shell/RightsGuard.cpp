@@ -461,14 +461,15 @@ int authorizer(void *, int action, const char *a3, const char *a4, const char *d
             return SQLITE_DENY;
         }
         // Rewriting the whole file (VACUUM attaches a scratch database
-        // first), the engine's statistics and another file beside the
+        // named '' first; a file given by a parameter has no name here),
+        // the engine's statistics and another file beside the
         // school's are the administrator's: the guard watches the school
         // file's own tables, and the same file attached under another name
         // would take writes past it.
         if (action == SQLITE_ATTACH || action == SQLITE_ANALYZE) {
             Database::noteRefusal(guardRefusalText(s.model.user, {},
                                                    {action == SQLITE_ANALYZE ? QStringLiteral("数据库的统计（ANALYZE）")
-                                                    : (!a3 || !*a3)          ? QStringLiteral("数据库文件的整理（VACUUM）")
+                                                    : a3 && !*a3             ? QStringLiteral("数据库文件的整理（VACUUM）")
                                                                              : QStringLiteral("数据库文件的附加（ATTACH）")}));
             return SQLITE_DENY;
         }
