@@ -61,6 +61,26 @@ void frmmain::buildToolbar()
     }
 }
 
+namespace {
+
+// The school file moved or replaced under the window: its users cannot be
+// read, and what needs no database (打开 first, the way on the message
+// names) runs as it would with none open. The doors that touch the
+// school's files check the user again themselves.
+bool schoolFileGone(const MenuItemDef &item)
+{
+    if (!item.withoutDatabase)
+        return false;
+    try {
+        gDB.requireSameFile();
+    } catch (const DbError &e) {
+        return Database::isMovedFile(e);
+    }
+    return false;
+}
+
+} // namespace
+
 void frmmain::runMenuItem(const QString &name)
 {
     const MenuItemDef *item = findMenuItem(name);
@@ -78,7 +98,7 @@ void frmmain::runMenuItem(const QString &name)
                     msgInfo(noDatabaseMessage());
                     return;
                 }
-            } else if (!item->right.isEmpty() && !checkPopeDom(item->right, false)) {
+            } else if (!item->right.isEmpty() && !schoolFileGone(*item) && !checkPopeDom(item->right, false)) {
                 return;
             }
             runCommand(item->command());

@@ -231,10 +231,12 @@ bool Database::fileReplaced(int *error) const
     if (!(now == m_opened))
         return true;
     // The same inode may hold another file's bytes (a copy over it in place).
-    // A header that cannot be read whole is left to the engine.
+    // A file that had its header and is now shorter than one was emptied or
+    // cut; a header that cannot be read for another reason is left to the
+    // engine.
     const QByteArray header = fileHeader(m_path);
     if (header.size() < kHeaderSize)
-        return false;
+        return !m_header.isEmpty() && QFileInfo(m_path).size() < kHeaderSize;
     if (m_header.isEmpty()) {
         m_header = header;
         return false;
@@ -279,15 +281,14 @@ void Database::throwEngineError(int code, const QString &text) const
     }
     // A write that fails on its way to disk while the path names another
     // file now was cut off by a move or a replacement, not by the disk; a
-    // file this connection read that no longer decrypts, or reads as
-    // damaged, was copied over in place. Only the connection's own file is
+    // file this connection read that no longer decrypts, reads as damaged
+    // or lacks its tables (emptied) was copied over in place. Only the connection's own file is
     // asked about: an attached file that does not open (tried again with
     // another page size) is that file's failure.
     if (const int primary = code & 0xff;
         m_opened.valid && !m_opening
         && (primary == SQLITE_IOERR || primary == SQLITE_READONLY || primary == SQLITE_NOTADB
-            || primary == SQLITE_CORRUPT
-            || (code == SQLITE_ERROR && text == QString::fromUtf8(sqlite3_errstr(code))))) {
+            || primary == SQLITE_CORRUPT || primary == SQLITE_ERROR)) {
         int error = 0;
         if (fileReplaced(&error))
             throw DbError(movedFileText(), SQLITE_READONLY_DBMOVED);

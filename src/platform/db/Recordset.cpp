@@ -214,9 +214,13 @@ const QVariantList &Recordset::valuesAt(int position) const
     if (id < 0 && size_t(-id) <= m_unstored.size())
         return m_unstored[size_t(-id - 1)];
     if (id != m_cachedRowid) {
+        // Nothing is cached until the row is read whole: a read that fails
+        // (the file gone under the connection) must not leave the emptied
+        // list standing for the row cached before.
+        m_cachedRowid = kNoRow;
+        m_cached.clear();
         m_fetch->reset();
         m_fetch->bind(1, id);
-        m_cached.clear();
         if (m_fetch->step()) {
             for (int i = 0; i < m_fields.size(); ++i)
                 m_cached << m_fetch->value(i);

@@ -1,6 +1,7 @@
 #include "OtherCopy.h"
 #include "TestSupport.h"
 #include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
 #include "platform/db/FileMarks.h"
 
 #include <QDir>
@@ -110,8 +111,9 @@ TEST(MovedFile, AWriteIntoAFileMovedOrReplacedIsRefused)
         EXPECT_EQ(db.scalar(u("SELECT count(*) FROM t")).toLongLong(), 2);
         EXPECT_EQ(db.scalar(u("SELECT count(*) FROM t WHERE n=9")).toLongLong(), 0);
         db.close();
-        if (c.rowsAtPath >= 0)
+        if (c.rowsAtPath >= 0) {
             EXPECT_EQ(rowsIn(path), c.rowsAtPath);
+        }
         else
             EXPECT_FALSE(QFile::exists(path));
     }
@@ -131,28 +133,43 @@ TEST(MovedFile, AFileCopiedOverItInPlace)
     const QString path = folder.file(u("学校.mdb"));
     const QString other = folder.file(u("另一所学校.mdb"));
     const QString older = folder.file(u("旧的.mdb"));
+    const QString emptied = folder.file(u("空的.mdb"));
     const struct {
         const char *what;
         QString copied;
         bool told;          // the moved-file text for every read and write
-        qint64 rowsAtPath;  // after the writes
+        qint64 rowsAtPath;  // after the writes; -1: not a database any more
     } cases[] = {
         {"another school's file", other, true, 5},
         {"an older copy of the same file", older, false, 1 + 2},
+        {"the file emptied", emptied, true, -1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        for (const QString &f : {path, other, older})
+        for (const QString &f : {path, other, older, emptied})
             QFile::remove(f);
         makeFile(path, 1);
         ASSERT_TRUE(QFile::copy(path, older));
         makeFile(other, 5);
+        {
+            QFile empty(emptied);
+            ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+        }
         Database db;
         db.open(path, kKey);
         db.exec(u("INSERT INTO t(n) VALUES (1)"));
+        // A row read before, kept by a grid's rows: read again after the
+        // copy it is read from the file again, never from what a failed
+        // read of another row left behind.
+        Recordset rows(db, u("t"));
+        EXPECT_EQ(rows.fieldAt(0, 0).toInt(), 0);
         const FileIdentity before = fileIdentity(path);
         copyInPlace(c.copied, path);
         ASSERT_TRUE(fileIdentity(path) == before);
+        if (c.told) {
+            EXPECT_TRUE(Database::isMovedFile(failure([&] { rows.fieldAt(1, 0); })));
+            EXPECT_TRUE(Database::isMovedFile(failure([&] { rows.fieldAt(0, 0); })));
+        }
         const std::function<void()> work[] = {
             [&] { db.scalar(u("SELECT count(*) FROM t")); },
             [&] { db.exec(u("INSERT INTO t(n) VALUES (2)")); },
@@ -176,7 +193,9 @@ TEST(MovedFile, AFileCopiedOverItInPlace)
         if (c.told) {
             EXPECT_EQ(readFile(path), readFile(c.copied));
         }
-        EXPECT_EQ(rowsIn(path), c.rowsAtPath);
+        if (c.rowsAtPath >= 0) {
+            EXPECT_EQ(rowsIn(path), c.rowsAtPath);
+        }
     }
 }
 
