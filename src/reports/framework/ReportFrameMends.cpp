@@ -199,7 +199,7 @@ Offer lowered(TrialPage now, const QString &phrase, Length first, Length second,
 // them: the other orientation, the least margins beside and above and
 // below, the dialog's own header and footer, fewer lists a page, and the
 // widest and highest papers.
-std::vector<Offer> offers(const RptSettings &s, int columnsNow, bool columnsLess,
+std::vector<Offer> offers(const RptSettings &s, int columnsNow, bool columnsLess, bool fellBack,
                           const std::optional<TrialPage> &widest, const std::optional<TrialPage> &highest)
 {
     const RptPage &now = s.page;
@@ -214,20 +214,23 @@ std::vector<Offer> offers(const RptSettings &s, int columnsNow, bool columnsLess
                                                                   : PageSide::Either;
     // A paper of the user's own size is turned by typing its width as its
     // height: choosing the other orientation there clears both sizes.
+    // Where the sizes typed left nothing to print on, the page is the A4
+    // it fell back to: turning what was typed does not turn it.
     const bool ownSize = now.paperCode == kOwnPaperSize;
-    all.push_back({{ownSize        ? QStringLiteral("对调纸张的宽度和高度")
-                    : now.landscape ? QStringLiteral("改为纵向打印")
-                                    : QStringLiteral("改为横向打印"),
-                    [ownSize](TrialPage &t) {
-                        std::swap(t.page.paperWidth, t.page.paperHeight);
-                        if (ownSize)
-                            return;
-                        t.page.landscape = !t.page.landscape;
-                        t.page.orientation = t.page.landscape ? 2 : 1;
-                    },
-                    turnGains},
-                   true,
-                   Role::Starts});
+    if (!(ownSize && fellBack))
+        all.push_back({{ownSize        ? QStringLiteral("对调纸张的宽度和高度")
+                        : now.landscape ? QStringLiteral("改为纵向打印")
+                                        : QStringLiteral("改为横向打印"),
+                        [ownSize](TrialPage &t) {
+                            std::swap(t.page.paperWidth, t.page.paperHeight);
+                            if (ownSize)
+                                return;
+                            t.page.landscape = !t.page.landscape;
+                            t.page.orientation = t.page.landscape ? 2 : 1;
+                        },
+                        turnGains},
+                       true,
+                       Role::Starts});
     const TrialPage page{now, s.headerHeight, s.footerHeight, 0};
     all.push_back(lowered(page, QStringLiteral("减小左右边距"), &leftMarginOf, &rightMarginOf, kLeastMargin,
                           PageSide::Across));
@@ -368,7 +371,7 @@ QString ReportDialogFrame::pageRefusalText(const PageRefusal &refusal, const Rpt
     const bool columnsLess = txtCols->isEnabled() && !txtCols->isReadOnly() && columnsNow > 1;
     const TrialPage page{now, s.headerHeight, s.footerHeight, 0};
     const std::vector<Offer> all =
-        offers(s, columnsNow, columnsLess, largestPaper(cmbZhiZhangType, page, start.columnsFollowPaper, true),
+        offers(s, columnsNow, columnsLess, m_pageFellBack, largestPaper(cmbZhiZhangType, page, start.columnsFollowPaper, true),
                largestPaper(cmbZhiZhangType, page, start.columnsFollowPaper, false));
 
     const Mends alone = mendsAlone(all, fits);

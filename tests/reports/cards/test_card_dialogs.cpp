@@ -606,9 +606,13 @@ TEST_F(CardDialogs, EveryMendTheBlankSheetNamesPrintsIt)
         defaults << box->text();
     int refused = 0, followed = 0;
     for (const int count : {3, 9, 17}) {
-        for (int paper = 0; paper < papers; ++paper) {
-            // A paper of the user's own: a tall narrow one typed in.
+        for (int trial = 0; trial < papers + 1; ++trial) {
+            // A paper of the user's own: a tall narrow one typed in, and
+            // (the last trial) sizes left at 0, where the page falls back to A4.
+            const int paper = trial < papers ? trial : d->cmbZhiZhangType->findText(u("用户自定义版面"));
+            ASSERT_GE(paper, 0);
             const bool ownSize = d->cmbZhiZhangType->itemText(paper) == u("用户自定义版面");
+            const QString width = trial < papers ? u("18") : u("0"), height = trial < papers ? u("30") : u("0");
             const auto setUp = [&] {
                 d->lstSubs->setTicked(subjects.mid(0, count));
                 d->cmbZhiZhangType->setCurrentIndex(paper);
@@ -616,11 +620,12 @@ TEST_F(CardDialogs, EveryMendTheBlankSheetNamesPrintsIt)
                 for (size_t b = 0; b < boxes.size(); ++b)
                     boxes[b]->setText(defaults[qsizetype(b)]);
                 if (ownSize) {
-                    d->txtWidth->setText(QStringLiteral("18"));
-                    d->txtHeight->setText(QStringLiteral("30"));
+                    d->txtWidth->setText(width);
+                    d->txtHeight->setText(height);
                 }
             };
-            const std::string trace = d->cmbZhiZhangType->itemText(paper).toStdString() + " / " + std::to_string(count);
+            const std::string trace = d->cmbZhiZhangType->itemText(paper).toStdString() + " " + width.toStdString()
+                                      + "x" + height.toStdString() + " / " + std::to_string(count);
             SCOPED_TRACE(trace);
             setUp();
             previews = 0;
