@@ -401,18 +401,9 @@ void frmABScoreInput::fillABRow(int column)
     if (row < 0 || m_bound.testt.isEmpty())
         return;
     try {
-        const int cls = getClsFromLabel(m_bound.cls);
-        if ((column == ScoreCol::Num || column == ScoreCol::Stname) && !isNumericText(model->text(row, ScoreCol::Cls))
-            && cls > 0)
-            model->setValue(row, ScoreCol::Cls, cls);
-        if (model->text(row, ScoreCol::Stname).isEmpty())
+        if (!fillTypedRowKeys(*model, row, column, getClsFromLabel(m_bound.cls), m_bound.year, m_bound.xueqi,
+                              m_bound.testt, m_bound.grade))
             return;
-        // A new student waits for his class and number: without them the
-        // row is refused when it is left.
-        if (!rollRowRefusal(*model, row, ScoreCol::Cls, ScoreCol::Num).isEmpty())
-            return;
-        if (!setGridRowExamKeys(*model, row, m_bound.year, m_bound.xueqi, m_bound.testt, m_bound.grade))
-            msgInfo(QStringLiteral("请您指定考试类型!谢谢!"));
         const QString subject = grid->column(SumColumn).dataField;
         // A paper typed sums its row: now, or when a paper typed before the
         // row could be written (a new student's, before his name) is still

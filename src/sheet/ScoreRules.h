@@ -39,3 +39,11 @@ void filterNumCellText(QString &text);
 // type. False, with nothing written, while no exam type is named.
 bool setGridRowExamKeys(RecordsetModel &grid, int row, const QString &year, const QString &xueqi,
                         const QString &testt, const QString &grade);
+
+// After a cell of a score-grid row was typed: a new student typed into one
+// class's rows takes that class (boundCls, 0 for none) with his number or
+// name; once he has a name, a class and a number, the row takes the exam's
+// keys (a message asks for the exam type while none is named). False while
+// the row is not ready for them.
+bool fillTypedRowKeys(RecordsetModel &grid, int row, int column, int boundCls, const QString &year,
+                      const QString &xueqi, const QString &testt, const QString &grade);

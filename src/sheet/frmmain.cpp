@@ -552,18 +552,8 @@ void frmmain::syncGridRowAfterUpdate(int column)
     const int row = model->editRow();
     if (row < 0)
         return;
-    const int cls = getClsFromLabel(m_bound.cls);
-    if (cls >= 1 && (column == ScoreCol::Num || column == ScoreCol::Stname)
-        && !isNumericText(model->text(row, ScoreCol::Cls)))
-        model->setValue(row, ScoreCol::Cls, cls);
-    if (model->text(row, ScoreCol::Stname).isEmpty())
-        return;
-    // A new student waits for his class and number; the row is refused
-    // when it is left without them.
-    if (!rollRowRefusal(*model, row, ScoreCol::Cls, ScoreCol::Num).isEmpty())
-        return;
-    if (!setGridRowExamKeys(*model, row, m_bound.year, m_bound.xueqi, m_bound.testt, m_bound.grade))
-        msgInfo(QStringLiteral("请您指定考试类型!谢谢!"));
+    fillTypedRowKeys(*model, row, column, getClsFromLabel(m_bound.cls), m_bound.year, m_bound.xueqi, m_bound.testt,
+                     m_bound.grade);
 }
 
 void frmmain::saveScoreRow(int row, const std::function<void()> &writeRow)
