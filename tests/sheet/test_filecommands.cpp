@@ -124,6 +124,25 @@ TEST_F(FileCommands, ANewDatabaseBecomesTheOneInUseAndAsksForTheSchool)
     registerCommand(u("frmDimSchool"), nullptr);
 }
 
+// The school file emptied under the window (or another copied over it):
+// its users can no longer be read, and 打开, the way on the message names,
+// still opens another file.
+TEST_F(FileCommands, OpenStaysOpenAfterTheFileWasReplacedUnderTheWindow)
+{
+    UiRecorder ui;
+    frmmain w;
+    const QString other = folder.file(u("other.mdb"));
+    copyTemplate(schoolTemplate(), other);
+    {
+        QFile emptied(dbPath);
+        ASSERT_TRUE(emptied.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    }
+    ui.files = {other};
+    w.runMenuItem(u("mnu_open"));
+    EXPECT_EQ(ui.last(), u("成功打开数据库：other.mdb")) << ui.texts().join(u("|")).toStdString();
+    EXPECT_EQ(gDB.path(), other);
+}
+
 TEST_F(FileCommands, OpeningAnotherFileSwitchesOrKeepsTheOneInUse)
 {
     UiRecorder ui;
