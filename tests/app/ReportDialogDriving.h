@@ -109,6 +109,21 @@ struct ReportMargins : SheetFixture {
     }
 };
 
+// The same, with 预览 keeping the pages it would have shown.
+struct PreviewedReports : ReportMargins {
+    CanvasPages previewed;
+    int shown = 0;
+
+    void SetUp() override
+    {
+        ReportMargins::SetUp();
+        ReportDialogFrame::setPreviewer([this](ReportCanvas &r, QWidget *) {
+            previewed = r.run();
+            ++shown;
+        });
+    }
+};
+
 // Ticks the entries of a list that are named, or every entry when names
 // is empty; a single-choice list keeps its first entry.
 inline void tick(QListWidget *list, const QStringList &names = {})

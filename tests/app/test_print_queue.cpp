@@ -59,19 +59,7 @@ std::string sizeText(const QSizeF &s)
     return QStringLiteral("%1 x %2 pt").arg(s.width(), 0, 'f', 1).arg(s.height(), 0, 'f', 1).toStdString();
 }
 
-struct PrintingOnAQueue : ReportMargins {
-    CanvasPages previewed;
-    int shown = 0;
-
-    void SetUp() override
-    {
-        ReportMargins::SetUp();
-        ReportDialogFrame::setPreviewer([this](ReportCanvas &r, QWidget *) {
-            previewed = r.run();
-            ++shown;
-        });
-    }
-};
+struct PrintingOnAQueue : PreviewedReports {};
 
 } // namespace
 

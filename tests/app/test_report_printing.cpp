@@ -90,19 +90,7 @@ void printToFile(const CanvasPages &pages, const QString &file)
     ASSERT_TRUE(printCanvasPages(printer, pages));
 }
 
-struct ReportPrinting : ReportMargins {
-    CanvasPages previewed;
-    int shown = 0;
-
-    void SetUp() override
-    {
-        ReportMargins::SetUp();
-        ReportDialogFrame::setPreviewer([this](ReportCanvas &r, QWidget *) {
-            previewed = r.run();
-            ++shown;
-        });
-    }
-
+struct ReportPrinting : PreviewedReports {
     // 预览, then its pages printed to a PDF file and 另存 PDF: the same
     // pages, each on the laid-out page's own sheet, with the same text.
     // False when the preview refused the page.
