@@ -6,6 +6,7 @@
 #include "db/Globals.h"
 #include "db/ProgramKey.h"
 #include "db/ScoreSchema.h"
+#include "platform/db/FileMarks.h"
 #include "platform/files/FileBeside.h"
 
 #include <sqlite3.h>
@@ -167,14 +168,15 @@ QString writeFailureCause(int error, const QString &target, qint64 needed)
 QString unreadableFileProblem(const QString &path)
 {
     for (const QString &file : QStringList{path} + journalFiles(path)) {
-        const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+        // Through the process's one descriptor of the file: the file may be
+        // open here, and closing one of its own would drop the engine's locks.
+        const HeldFile held(file);
         // A journal gone since it was listed is a commit that ended.
-        if (fd < 0 && errno == ENOENT && file != path)
+        if (held.fd() < 0 && held.error() == ENOENT && file != path)
             continue;
-        if (fd < 0)
+        if (held.fd() < 0)
             return QStringLiteral("无法读取文件“%1”：%2")
-                .arg(native(file), fileFailureCause(errno, FileEnd::Read));
-        ::close(fd);
+                .arg(native(file), fileFailureCause(held.error(), FileEnd::Read));
     }
     return {};
 }
@@ -185,20 +187,21 @@ namespace {
 // at to, and the error and the end it met are given back.
 std::optional<CopyFailure> copyBytes(const QString &from, const QString &to, qint64 *size)
 {
-    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    // Read through the process's one descriptor of the file, never closed
+    // here: the file may be the open database, whose engine locks a close
+    // would drop.
+    const HeldFile source(from);
+    const int in = source.fd();
     if (in < 0)
-        return CopyFailure{errno, FileEnd::Read};
+        return CopyFailure{source.error(), FileEnd::Read};
     struct stat info = {};
     ::fstat(in, &info);
     *size = info.st_size;
     // The copy may be written: the engine plays a journal into it.
     const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                            (info.st_mode & 0777) | S_IRUSR | S_IWUSR);
-    if (out < 0) {
-        const int error = errno;
-        ::close(in);
-        return CopyFailure{error, FileEnd::Write};
-    }
+    if (out < 0)
+        return CopyFailure{errno, FileEnd::Write};
     // A full disk or a size limit refuses the write; the signal of the
     // latter would end the program instead.
     struct sigaction ignore = {}, previous = {};
@@ -206,14 +209,15 @@ std::optional<CopyFailure> copyBytes(const QString &from, const QString &to, qin
     ::sigaction(SIGXFSZ, &ignore, &previous);
     std::optional<CopyFailure> failure;
     std::vector<char> buffer(1 << 20);
-    while (!failure) {
-        const ssize_t got = ::read(in, buffer.data(), buffer.size());
+    for (off_t at = 0; !failure;) {
+        const ssize_t got = ::pread(in, buffer.data(), buffer.size(), at);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
             failure = CopyFailure{errno, FileEnd::Read};
         if (got <= 0)
             break;
+        at += got;
         for (ssize_t done = 0; done < got && !failure;) {
             const ssize_t put = ::write(out, buffer.data() + done, size_t(got - done));
             if (put < 0 && errno == EINTR)
@@ -226,7 +230,6 @@ std::optional<CopyFailure> copyBytes(const QString &from, const QString &to, qin
     }
     if (::close(out) != 0 && !failure)
         failure = CopyFailure{errno, FileEnd::Write};
-    ::close(in);
     ::sigaction(SIGXFSZ, &previous, nullptr);
     if (failure)
         QFile::remove(to);

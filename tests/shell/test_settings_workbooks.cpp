@@ -386,7 +386,7 @@ TEST_F(WorkbookTest, RoomsOfEveryGradeTravelAndBadCellsAreListed)
                 "第6行C列：考室排列“0,8”中的“0”不是1到99的整数(排列方式是每列的座位数，用英文逗号隔开，如7,7,8,8)"));
     EXPECT_EQ(databaseHash(), before);
 
-    // What the Part lets pass is stored and listed: a grade tGrade lacks
+    // What the import lets pass is stored and listed: a grade tGrade lacks
     // gives code 0, a row without a number counts not at all.
     ui.messages.clear();
     edited = cells;

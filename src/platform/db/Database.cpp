@@ -121,20 +121,15 @@ QVariant parseDefault(const QVariant &raw, FieldType type)
 // salt its keys are made from, in a plain one the engine's format name.
 constexpr int kHeaderSize = 16;
 
-QByteArray fileHeader(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return {};
-    return f.read(kHeaderSize);
-}
-
+// Read through the process's one descriptor of the file: the file may be
+// open here already, and closing a descriptor of its own would drop the
+// engine's locks on it.
 bool isOldJetFile(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    const HeldFile file(path);
+    if (file.fd() < 0)
         return false;
-    const QByteArray head = f.read(32);
+    const QByteArray head = readHead(file.fd(), 32);
     return head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB";
 }
 
@@ -225,18 +220,26 @@ bool Database::isMovedFile(const DbError &e)
 
 bool Database::fileReplaced(int *error) const
 {
+    // Every look goes through the mark's descriptor or takes none (stat):
+    // opening and closing another would drop the engine's locks.
+    const int fd = m_mark ? m_mark->fd() : -1;
+    // Deleted, though a new file may stand at the path by now.
+    if (fd >= 0 && !stillLinked(fd))
+        return true;
     const FileIdentity now = fileIdentity(m_path, error);
     if (!now.valid)
         return *error == ENOENT || *error == ENOTDIR;
     if (!(now == m_opened))
         return true;
+    if (fd < 0)
+        return false;
     // The same inode may hold another file's bytes (a copy over it in place).
     // A file that had its header and is now shorter than one was emptied or
     // cut; a header that cannot be read for another reason is left to the
     // engine.
-    const QByteArray header = fileHeader(m_path);
+    const QByteArray header = readHead(fd, kHeaderSize);
     if (header.size() < kHeaderSize)
-        return !m_header.isEmpty() && QFileInfo(m_path).size() < kHeaderSize;
+        return !m_header.isEmpty() && fileSize(fd) >= 0 && fileSize(fd) < kHeaderSize;
     if (m_header.isEmpty()) {
         m_header = header;
         return false;
@@ -504,7 +507,7 @@ void Database::openHandle(const QString &path, const DbKey &key, OpenMode mode)
     m_mark = std::move(mark);
     m_opened = m_mark->identity().valid ? m_mark->identity() : fileIdentity(path);
     // Read just now through the engine; a new file has none yet.
-    m_header = fileHeader(path);
+    m_header = m_mark->fd() >= 0 ? readHead(m_mark->fd(), kHeaderSize) : QByteArray();
     if (m_header.size() < kHeaderSize)
         m_header.clear();
     m_depth = 0;

@@ -225,8 +225,10 @@ public:
     // replaced by a sync tool or by another copy's restore, or another
     // database file copied over it in place. What would be
     // written then lands in a file nobody opens again. Asked before each
-    // write outside a unit and at the start of each outermost unit, under
-    // the write lock, so that no replacement falls between check and commit.
+    // write outside a unit, and at the start and again just before the
+    // commit of each outermost unit, under its write lock: a changed file
+    // takes the unit back. Looks through the mark's descriptor or by name
+    // alone, never by a descriptor of its own (LOCKS.md).
     void requireSameFile() const;
     // The words of that refusal, also for the engine's own finding of it.
     static QString movedFileText();

@@ -1,7 +1,7 @@
 #include "EngineLock.h"
+#include "FileMarks.h"
 
 #include <QDir>
-#include <QFile>
 #include <QThread>
 
 #include <algorithm>
@@ -9,7 +9,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -51,9 +50,14 @@ struct Step {
 EngineLock::EngineLock(const QString &path, Kind kind, int waitMs) : m_kind(kind)
 {
     // A write lock needs a descriptor open for writing.
-    m_fd = ::open(QFile::encodeName(path).constData(), (kind == Write ? O_RDWR : O_RDONLY) | O_CLOEXEC);
-    if (m_fd < 0)
+    m_file = std::make_unique<HeldFile>(path);
+    if (m_file->fd() < 0 || (kind == Write && !m_file->writable())) {
+        m_file.reset();
         return;
+    }
+    m_file->countEngineLock(1);
+    m_counted = true;
+    const int fd = m_file->fd();
     // As the engine takes them: the pending byte first, which a writer about
     // to commit holds and which keeps new readers out, then for a writer the
     // reserved byte, which waits for a writer at work, and the readers' range,
@@ -68,7 +72,7 @@ EngineLock::EngineLock(const QString &path, Kind kind, int waitMs) : m_kind(kind
     // Short pauses: a writer that commits without a break leaves the file
     // free only while it writes its journal.
     for (std::chrono::microseconds pause(100); step != last;) {
-        if (lockRange(m_fd, type, step->start, step->length) == 0) {
+        if (lockRange(fd, type, step->start, step->length) == 0) {
             ++step;
             continue;
         }
@@ -82,7 +86,7 @@ EngineLock::EngineLock(const QString &path, Kind kind, int waitMs) : m_kind(kind
             // A reader that cannot have its share lets go of the pending
             // byte, so that the writer that holds the file can end its
             // commit, and starts again.
-            lockRange(m_fd, F_UNLCK, kPendingByte, 1);
+            lockRange(fd, F_UNLCK, kPendingByte, 1);
             step = first;
         }
         // A writer keeps what it has taken: no new reader comes in meanwhile.
@@ -108,10 +112,13 @@ EngineLock::~EngineLock()
 
 void EngineLock::release()
 {
-    // Closing the descriptor drops every lock it owns.
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
+    // The descriptor stays open while anything else of this process uses
+    // the file: the bytes are let go one by one instead, by the last engine
+    // lock on it (the locks of one descriptor are one owner's).
+    if (m_file && m_counted && m_file->countEngineLock(-1) == 0)
+        lockRange(m_file->fd(), F_UNLCK, kPendingByte, 2 + kSharedSize);
+    m_counted = false;
+    m_file.reset();
     m_held = false;
 }
 
@@ -124,12 +131,15 @@ bool EngineLock::writerAtWork() const
     lock.l_whence = SEEK_SET;
     lock.l_start = kReservedByte;
     lock.l_len = 1;
-    return ::fcntl(m_fd, kGetLock, &lock) == 0 && lock.l_type != F_UNLCK;
+    return ::fcntl(m_file->fd(), kGetLock, &lock) == 0 && lock.l_type != F_UNLCK;
 }
 
 bool heldByAnotherProgram(const QString &path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (!fileIdentity(path).valid)
+        return false;
+    const HeldFile file(path);
+    const int fd = file.fd();
     if (fd < 0)
         return false;
     // The process's own look (not the open file's): only other processes'
@@ -139,7 +149,5 @@ bool heldByAnotherProgram(const QString &path)
     lock.l_whence = SEEK_SET;
     lock.l_start = kPendingByte;
     lock.l_len = 2 + kSharedSize;
-    const bool held = ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
-    ::close(fd);
-    return held;
+    return ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
 }

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <memory>
+
+class HeldFile;
+
 // The engine's own lock on a database file, taken from outside any
 // connection on the bytes its unix locking uses, so that the engine in this
 // and every other program honours it.
@@ -18,6 +22,10 @@
 // commits to it, and whoever opens it meanwhile waits. A replacement holds
 // it from the copy it keeps until the new file is in place, so no commit
 // falls between the two.
+//
+// The lock is taken on the process's one descriptor of the file (HeldFile),
+// never on one opened and closed for it, which would drop the engine's own
+// locks of this process on the file.
 //
 // Either waits for what holds the file at most waitMs. A file system without
 // locks gives no lock and no failure (the engine has none there either), and
@@ -41,7 +49,8 @@ public:
     void release();
 
 private:
-    int m_fd = -1;
+    std::unique_ptr<HeldFile> m_file;
+    bool m_counted = false;
     Kind m_kind;
     bool m_held = false;
     QString m_failure;
@@ -49,5 +58,6 @@ private:
 
 // Whether another program (another process) holds any of the engine's lock
 // bytes on the file at path: it is reading or writing the file at this
-// moment. False for a file that cannot be opened.
+// moment. False for a file that cannot be opened. Looks through the
+// process's one descriptor of the file.
 bool heldByAnotherProgram(const QString &path);

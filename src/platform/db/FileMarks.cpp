@@ -4,6 +4,7 @@
 
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -49,21 +50,29 @@ int markLock(int fd, int command, short type)
 struct Held {
     int fd = -1;
     bool writable = false;
-    int users = 0;
+    int users = 0; // HeldFile objects on it, marks among them
+    int marks = 0;
+    bool markLocked = false;
+    int engineLocks = 0;
+    // Descriptors opened in a race with another thread that got the file
+    // first: closed only with the one kept, since closing drops the
+    // process's record locks on the file.
+    std::vector<int> spares;
 };
 
-// One descriptor per marked file: a second lock of this process on the same
-// byte would count as another holder. Never destroyed: a database held by an
-// object of static duration (the program's one open database) may let its
-// mark go after every static of this file is gone, as the process ends.
-struct Marks {
+// One descriptor per file: closing a second one would drop the engine's
+// locks, and a second mark on the same byte would count as another holder.
+// Never destroyed: a database held by an object of static duration (the
+// program's one open database) may let its mark go after every static of
+// this file is gone, as the process ends.
+struct Registry {
     std::mutex mutex;
     std::map<std::pair<quint64, quint64>, Held> held;
 };
 
-Marks &marks()
+Registry &registry()
 {
-    static Marks *const all = new Marks;
+    static Registry *const all = new Registry;
     return *all;
 }
 
@@ -72,65 +81,158 @@ std::pair<quint64, quint64> keyOf(const FileIdentity &id)
     return {id.device, id.inode};
 }
 
-} // namespace
-
-FileIdentity fileIdentity(const QString &path, int *error)
+FileIdentity identityOf(const struct stat &st)
 {
-    struct stat st = {};
     FileIdentity id;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
-        if (error)
-            *error = errno;
-        return id;
-    }
-    if (error)
-        *error = 0;
     id.device = quint64(st.st_dev);
     id.inode = quint64(st.st_ino);
     id.valid = true;
     return id;
 }
 
-FileMark::FileMark(const QString &path)
+} // namespace
+
+FileIdentity fileIdentity(const QString &path, int *error)
+{
+    struct stat st = {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        if (error)
+            *error = errno;
+        return {};
+    }
+    if (error)
+        *error = 0;
+    return identityOf(st);
+}
+
+HeldFile::HeldFile(const QString &path)
+{
+    take(path, false);
+}
+
+HeldFile::~HeldFile()
+{
+    drop();
+}
+
+void HeldFile::take(const QString &path, bool mark)
 {
     const QByteArray name = QFile::encodeName(path);
-    bool writable = true;
-    int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) {
-        writable = false;
-        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    }
-    if (fd < 0)
-        return;
+    Registry &r = registry();
+    std::lock_guard<std::mutex> guard(r.mutex);
+    // Found by its name first: a file held here is never opened again.
     struct stat st = {};
-    if (::fstat(fd, &st) != 0) {
-        ::close(fd);
-        return;
+    auto it = ::stat(name.constData(), &st) == 0 ? r.held.find(keyOf(identityOf(st))) : r.held.end();
+    if (it == r.held.end()) {
+        bool writable = true;
+        int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) {
+            writable = false;
+            fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        }
+        if (fd < 0) {
+            m_error = errno;
+            return;
+        }
+        if (::fstat(fd, &st) != 0) {
+            m_error = errno;
+            ::close(fd);
+            return;
+        }
+        it = r.held.find(keyOf(identityOf(st)));
+        if (it != r.held.end()) {
+            // The name was given to a file held here since it was looked up.
+            it->second.spares.push_back(fd);
+        } else {
+            it = r.held.emplace(keyOf(identityOf(st)), Held()).first;
+            it->second.fd = fd;
+            it->second.writable = writable;
+        }
     }
-    FileIdentity id;
-    id.device = quint64(st.st_dev);
-    id.inode = quint64(st.st_ino);
-    id.valid = true;
-    Marks &m = marks();
-    std::lock_guard<std::mutex> guard(m.mutex);
-    Held &held = m.held[keyOf(id)];
-    if (held.users > 0) {
-        ::close(fd);
-        ++held.users;
-        m_identity = id;
-        return;
+    Held &held = it->second;
+    ++held.users;
+    if (mark) {
+        ++held.marks;
+        // Waits out only another copy's look, which holds the byte for a
+        // moment. A file system without locks leaves no mark and no failure.
+        if (!held.markLocked)
+            held.markLocked = markLock(held.fd, kSetLockWait, F_RDLCK) == 0;
     }
-    // Waits out only another copy's look (below), which holds the byte for
-    // a moment. A file system without locks leaves no mark and no failure.
-    if (markLock(fd, kSetLockWait, F_RDLCK) != 0) {
-        ::close(fd);
-        m.held.erase(keyOf(id));
+    m_fd = held.fd;
+    m_writable = held.writable;
+    m_marked = mark;
+    m_identity = FileIdentity{it->first.first, it->first.second, true};
+}
+
+void HeldFile::drop()
+{
+    if (!m_identity.valid)
         return;
+    Registry &r = registry();
+    std::lock_guard<std::mutex> guard(r.mutex);
+    const auto it = r.held.find(keyOf(m_identity));
+    const bool marked = m_marked;
+    m_identity = FileIdentity();
+    m_fd = -1;
+    m_marked = false;
+    if (it == r.held.end())
+        return;
+    Held &held = it->second;
+    if (marked && --held.marks == 0 && held.markLocked) {
+        markLock(held.fd, kSetLock, F_UNLCK);
+        held.markLocked = false;
     }
-    held.fd = fd;
-    held.writable = writable;
-    held.users = 1;
-    m_identity = id;
+    if (--held.users > 0)
+        return;
+    // Nobody in the process uses the file any more: closing drops no lock
+    // that anyone holds.
+    ::close(held.fd);
+    for (const int spare : held.spares)
+        ::close(spare);
+    r.held.erase(it);
+}
+
+int HeldFile::countEngineLock(int change) const
+{
+    Registry &r = registry();
+    std::lock_guard<std::mutex> guard(r.mutex);
+    const auto it = r.held.find(keyOf(m_identity));
+    if (!m_identity.valid || it == r.held.end())
+        return 0;
+    return it->second.engineLocks += change;
+}
+
+bool stillLinked(int fd)
+{
+    struct stat st = {};
+    return ::fstat(fd, &st) != 0 || st.st_nlink > 0;
+}
+
+qint64 fileSize(int fd)
+{
+    struct stat st = {};
+    return ::fstat(fd, &st) == 0 ? qint64(st.st_size) : -1;
+}
+
+QByteArray readHead(int fd, int bytes)
+{
+    QByteArray head(bytes, Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < bytes) {
+        const ssize_t n = ::pread(fd, head.data() + got, size_t(bytes - got), off_t(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    head.truncate(got);
+    return head;
+}
+
+FileMark::FileMark(const QString &path)
+{
+    m_file.take(path, true);
 }
 
 FileMark::~FileMark()
@@ -140,49 +242,17 @@ FileMark::~FileMark()
 
 void FileMark::release()
 {
-    if (!m_identity.valid)
-        return;
-    Marks &m = marks();
-    std::lock_guard<std::mutex> guard(m.mutex);
-    const auto it = m.held.find(keyOf(m_identity));
-    m_identity = FileIdentity();
-    if (it == m.held.end() || --it->second.users > 0)
-        return;
-    // Closing the descriptor drops the lock it owns, and only that one.
-    ::close(it->second.fd);
-    m.held.erase(it);
+    m_file.drop();
 }
 
 bool openInAnotherCopy(const QString &path)
 {
-    const FileIdentity id = fileIdentity(path);
-    if (!id.valid)
+    if (!fileIdentity(path).valid)
         return false;
-    Marks &m = marks();
-    std::lock_guard<std::mutex> guard(m.mutex);
-    const auto it = m.held.find(keyOf(id));
-    if (it != m.held.end() && it->second.writable) {
-        // This copy holds the byte: it can take it alone only when nobody
-        // else shares it; then it goes back to sharing.
-        const int fd = it->second.fd;
-        if (markLock(fd, kSetLock, F_WRLCK) != 0)
-            return errno == EAGAIN || errno == EACCES;
-        markLock(fd, kSetLock, F_RDLCK);
+    const HeldFile file(path);
+    if (file.fd() < 0)
         return false;
-    }
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool other = false;
-    if (it != m.held.end()) {
-        // Held here on a descriptor that may not take the byte alone: step
-        // aside for the moment of the look.
-        markLock(it->second.fd, kSetLock, F_UNLCK);
-        other = markLock(fd, kGetLock, F_WRLCK) == 1;
-        markLock(it->second.fd, kSetLockWait, F_RDLCK);
-    } else {
-        other = markLock(fd, kGetLock, F_WRLCK) == 1;
-    }
-    ::close(fd);
-    return other;
+    // Asked on this process's own descriptor, which holds its mark: the
+    // look sees every holder but that one.
+    return markLock(file.fd(), kGetLock, F_WRLCK) == 1;
 }

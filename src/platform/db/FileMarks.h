@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -9,6 +10,13 @@
 // when the process ends, also when it is killed, so a mark never outlives
 // its copy. Another copy that would replace, move or delete the file asks
 // first whether anyone else holds it.
+//
+// The engine's own locks are the process's record locks, which the system
+// drops when the process closes any descriptor of the file. So this process
+// keeps one descriptor per file it uses, shared by the marks, the engine
+// locks taken from outside (EngineLock) and every look at the file, and
+// closes it only when none of them uses the file any more. LOCKS.md says
+// more.
 
 // Which file a path names: device and inode. Empty (valid false) when the
 // path names nothing.
@@ -22,10 +30,49 @@ struct FileIdentity {
     }
 };
 // error, when given, receives errno of a failed look-up (0 when it worked).
+// Takes no descriptor.
 FileIdentity fileIdentity(const QString &path, int *error = nullptr);
 
+// This process's descriptor of the file at path, for as long as the object
+// lives: the one already open when the file is in use here (no second one is
+// opened), else one opened now, read-write where the file allows. Invalid
+// (fd() < 0) when the path cannot be opened; error() then holds errno.
+class HeldFile {
+public:
+    explicit HeldFile(const QString &path);
+    ~HeldFile();
+    HeldFile(const HeldFile &) = delete;
+    HeldFile &operator=(const HeldFile &) = delete;
+    int fd() const { return m_fd; }
+    bool writable() const { return m_writable; }
+    int error() const { return m_error; }
+    const FileIdentity &identity() const { return m_identity; }
+    // Counts the engine locks taken from outside on the shared descriptor
+    // (they all belong to it): only the last one may let its bytes go.
+    // Gives the count after the change.
+    int countEngineLock(int change) const;
+
+private:
+    friend class FileMark;
+    HeldFile() = default;
+    void take(const QString &path, bool mark);
+    void drop();
+    int m_fd = -1;
+    bool m_writable = false;
+    bool m_marked = false;
+    int m_error = 0;
+    FileIdentity m_identity;
+};
+
+// What the file open on a held descriptor is now: whether it still has a
+// name (a deleted file has none), and its first bytes (short or empty when
+// it has fewer, or on a failed read).
+bool stillLinked(int fd);
+qint64 fileSize(int fd);
+QByteArray readHead(int fd, int bytes);
+
 // This copy's mark on one file, for as long as the object lives. Marks on
-// the same file within the process share one lock.
+// the same file within the process share one lock and one descriptor.
 class FileMark {
 public:
     FileMark() = default;
@@ -33,12 +80,14 @@ public:
     ~FileMark();
     FileMark(const FileMark &) = delete;
     FileMark &operator=(const FileMark &) = delete;
-    // The file marked; invalid when no mark could be taken.
-    const FileIdentity &identity() const { return m_identity; }
+    // The file marked; invalid when the file could not be opened.
+    const FileIdentity &identity() const { return m_file.identity(); }
+    // The process's one descriptor of the file, -1 when there is none.
+    int fd() const { return m_file.fd(); }
     void release();
 
 private:
-    FileIdentity m_identity;
+    HeldFile m_file;
 };
 
 // Whether another running copy of the program (another process) has the file

@@ -49,6 +49,16 @@ void Database::releaseSavepoint(int level)
     ++m_unitsEnded;
     requireLiveTransaction();
     if (level == 1 && m_outerBegun) {
+        // Looked at again just before the commit, under the unit's write
+        // lock: a file deleted, renamed over or copied over while the unit
+        // ran would keep its rows where nobody opens them again. The unit
+        // is taken back; the guard then ends it as one the engine took back.
+        try {
+            requireSameFile();
+        } catch (const DbError &) {
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
         // A commit that cannot get the file (another program reading it past
         // the wait) throws; the guard then rolls the unit back whole.
         execScript(QStringLiteral("COMMIT"));

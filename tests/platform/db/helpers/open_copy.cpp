@@ -4,10 +4,22 @@
 // "open" once the file is open; then runs each line of its input as a
 // statement and answers "ok", or "refused " and the message. At the end of
 // its input it ends with the file still open, and must end cleanly.
+//
+// Two lines are work of the program's own units instead:
+//   units <count> <writer>  count units, each reading the table w, then
+//                           storing one numbered row (writer, i) in it;
+//                           answers "saved <s> io <e> other <o> <first other
+//                           message>", io being the failures told as a disk
+//                           or network fault.
+//   import <rows> <ms>      one unit storing rows rows in t one by one over
+//                           about ms milliseconds, as an import does;
+//                           answers as a statement does.
 #include "platform/db/Database.h"
 
 #include <QCoreApplication>
 #include <QString>
+#include <QStringList>
+#include <QThread>
 
 #include <cstdio>
 #include <iostream>
@@ -36,8 +48,41 @@ int main(int argc, char **argv)
     std::fflush(stdout);
     std::string line;
     while (std::getline(std::cin, line)) {
+        const QStringList words = QString::fromUtf8(line.c_str()).split(QLatin1Char(' '));
+        if (words.size() == 3 && words[0] == QLatin1String("units")) {
+            int saved = 0, io = 0, other = 0;
+            QString firstOther;
+            for (int i = 0, count = words[1].toInt(); i < count; ++i) {
+                try {
+                    Transaction unit(db);
+                    db.scalar(QStringLiteral("SELECT count(*) FROM w"));
+                    db.exec(QStringLiteral("INSERT INTO w(writer, n) VALUES (?, ?)"), {words[2], i});
+                    unit.commit();
+                    ++saved;
+                } catch (const DbError &e) {
+                    if (e.message().contains(QStringLiteral("磁盘或网络故障")))
+                        ++io;
+                    else if (other++ == 0)
+                        firstOther = e.message();
+                }
+            }
+            std::printf("saved %d io %d other %d %s\n", saved, io, other, firstOther.toUtf8().constData());
+            std::fflush(stdout);
+            continue;
+        }
         try {
-            db.exec(QString::fromUtf8(line.c_str()));
+            if (words.size() == 3 && words[0] == QLatin1String("import")) {
+                const int rows = words[1].toInt();
+                const unsigned long pause = words[2].toULong() * 1000 / unsigned(qMax(1, rows));
+                Transaction unit(db);
+                for (int i = 0; i < rows; ++i) {
+                    db.exec(QStringLiteral("INSERT INTO t(n) VALUES (?)"), {1000000 + i});
+                    QThread::usleep(pause);
+                }
+                unit.commit();
+            } else {
+                db.exec(QString::fromUtf8(line.c_str()));
+            }
             std::printf("ok\n");
         } catch (const DbError &e) {
             std::printf("refused %s\n", e.message().toUtf8().constData());

@@ -1,0 +1,288 @@
+#include "OtherCopy.h"
+#include "TestSupport.h"
+#include "platform/db/Database.h"
+#include "platform/db/EngineLock.h"
+#include "platform/db/FileMarks.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <QThread>
+
+#include <cstdio>
+#include <functional>
+#include <limits>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kKeyText = QStringLiteral("l0cks");
+const DbKey kKey(kKeyText);
+
+void makeFile(const QString &path)
+{
+    Database db;
+    db.create(path, kKey);
+    db.execScript(u("CREATE TABLE t(n INTEGER); CREATE TABLE w(writer TEXT, n INTEGER)"));
+}
+
+qint64 countIn(const QString &path, const QString &sql)
+{
+    Database db;
+    db.open(path, kKey);
+    return db.scalar(sql).toLongLong();
+}
+
+// Whether /proc/locks shows this process's own record lock (the engine's
+// kind) for writing on the engine's reserved byte of the file.
+bool reservedHeldHere(const QString &path)
+{
+    struct stat st = {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    QFile locks(u("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return false;
+    constexpr qint64 kReserved = 0x40000001;
+    for (const QByteArray &line : locks.readAll().split('\n')) {
+        // "1: POSIX  ADVISORY  WRITE 4242 08:01:1234 1073741825 1073741825"
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() < 8 || f[1] != "POSIX" || f[3] != "WRITE" || f[4].toLongLong() != ::getpid())
+            continue;
+        const QList<QByteArray> id = f[5].split(':');
+        if (id.size() != 3 || id[2].toULongLong() != quint64(st.st_ino))
+            continue;
+        const qint64 end = f[7] == "EOF" ? std::numeric_limits<qint64>::max() : f[7].toLongLong();
+        if (f[6].toLongLong() <= kReserved && kReserved <= end)
+            return true;
+    }
+    return false;
+}
+
+int openDescriptors()
+{
+    return int(QDir(u("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+}
+
+// Reads one answer line of a copy, however long it takes.
+QString answer(OtherCopy &copy)
+{
+    while (!copy.process.canReadLine())
+        if (!waitForOutput(copy.process))
+            return {};
+    return QString::fromUtf8(copy.process.readLine()).trimmed();
+}
+
+} // namespace
+
+// The engine's lock of a unit is the process's record lock, which the system
+// drops when the process closes any descriptor of the file. Whatever this
+// process does with the file inside a unit, the lock stands until the
+// commit, and another process's writer waits for it.
+TEST(EngineLocks, AUnitHoldsTheEngineLockWhateverLooksAtTheFile)
+{
+    TempFolder folder;
+    const QString path = folder.file(u("学校.mdb"));
+    makeFile(path);
+    Database db;
+    db.open(path, kKey);
+    const struct {
+        const char *what;
+        std::function<void()> look;
+    } looks[] = {
+        {"the unit's own start", [] {}},
+        {"a statement that fails", [&] { EXPECT_THROW(db.exec(u("INSERT INTO none(n) VALUES (1)")), DbError); }},
+        {"a look for another copy", [&] { EXPECT_FALSE(openInAnotherCopy(path)); }},
+        {"a look for another program", [&] { EXPECT_FALSE(heldByAnotherProgram(path)); }},
+        {"a second mark on the file",
+         [&] {
+             const int before = openDescriptors();
+             const FileMark second(path);
+             EXPECT_TRUE(second.identity().valid);
+             EXPECT_EQ(openDescriptors(), before) << "a second mark opened a descriptor";
+         }},
+        {"the engine's read lock taken from outside", [&] { const EngineLock read(path, EngineLock::Read, 0); }},
+        {"another connection of this process opened and closed",
+         [&] {
+             Database probe;
+             probe.openReadOnly(path, kKey);
+             probe.scalar(u("SELECT count(*) FROM t"));
+             probe.close();
+         }},
+    };
+    for (const auto &l : looks) {
+        SCOPED_TRACE(l.what);
+        Transaction unit(db);
+        db.exec(u("INSERT INTO t(n) VALUES (1)"));
+        l.look();
+        EXPECT_TRUE(reservedHeldHere(path));
+        // Another process's writer meets the lock: it waits, and gives up.
+        {
+            OtherCopy other(path, kKeyText);
+            EXPECT_EQ(other.run(u("PRAGMA busy_timeout=50")), u("ok"));
+            EXPECT_TRUE(other.run(u("INSERT INTO t(n) VALUES (2)")).startsWith(u("refused 另一个程序正在使用这个数据库")));
+        }
+        EXPECT_TRUE(reservedHeldHere(path));
+        unit.commit();
+        EXPECT_FALSE(reservedHeldHere(path));
+    }
+    db.close();
+    EXPECT_EQ(countIn(path, u("SELECT count(*) FROM t WHERE n=1")), qint64(std::size(looks)));
+    EXPECT_EQ(countIn(path, u("SELECT count(*) FROM t WHERE n=2")), 0);
+}
+
+// Two copies storing one numbered row per unit at once, as two users leave
+// grid rows: every row told saved is in the file, no unit is told saved that
+// is not, and none fails as a disk fault.
+TEST(EngineLocks, TwoCopiesWritingAtOnceLoseNothing)
+{
+    TempFolder folder;
+    const QString path = folder.file(u("学校.mdb"));
+    makeFile(path);
+    constexpr int kUnits = 600;
+    OtherCopy a(path, kKeyText), b(path, kKeyText);
+    a.process.write(QByteArray("units ") + QByteArray::number(kUnits) + " A\n");
+    b.process.write(QByteArray("units ") + QByteArray::number(kUnits) + " B\n");
+    const QStringList answers = {answer(a), answer(b)};
+    a.end();
+    b.end();
+    int told = 0;
+    for (int i = 0; i < 2; ++i) {
+        const QString writer = i == 0 ? u("A") : u("B");
+        SCOPED_TRACE(writer.toStdString());
+        const QStringList f = answers[i].split(QLatin1Char(' '));
+        ASSERT_GE(f.size(), 6) << answers[i].toStdString();
+        const int saved = f[1].toInt();
+        told += saved + f[3].toInt() + f[5].toInt();
+        EXPECT_EQ(f[3].toInt(), 0) << "told a disk or network fault";
+        // Waiting for the other unit never runs out here.
+        EXPECT_EQ(f[5].toInt(), 0) << answers[i].toStdString();
+        EXPECT_EQ(countIn(path, u("SELECT count(*) FROM w WHERE writer='%1'").arg(writer)), saved);
+        EXPECT_EQ(countIn(path, u("SELECT count(DISTINCT n) FROM w WHERE writer='%1'").arg(writer)), saved);
+    }
+    EXPECT_EQ(told, 2 * kUnits);
+}
+
+namespace {
+
+// What a sync tool or a file manager does to the file at path while a unit
+// runs; other is another school's file.
+struct FileChange {
+    const char *what;
+    std::function<void(const QString &path, const QString &other)> change;
+};
+
+const FileChange kChanges[] = {
+    {"renamed over by a sync tool",
+     [](const QString &path, const QString &other) {
+         ASSERT_TRUE(QFile::copy(other, path + u(".sync")));
+         ASSERT_EQ(::rename(QFile::encodeName(path + u(".sync")).constData(), QFile::encodeName(path).constData()), 0);
+     }},
+    {"deleted by a file manager", [](const QString &path, const QString &) { ASSERT_TRUE(QFile::remove(path)); }},
+    {"another school's file copied over it in place",
+     [](const QString &path, const QString &other) {
+         QFile out(path);
+         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::ExistingOnly));
+         ASSERT_EQ(out.write(readFile(other)), QFileInfo(other).size());
+     }},
+};
+
+// The rows of the import in the file now at path; -1 when none is there.
+qint64 importedAtPath(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return -1;
+    return countIn(path, u("SELECT count(*) FROM t WHERE n>=1000000"));
+}
+
+} // namespace
+
+// A file changed while a unit runs is found before the commit, under the
+// unit's lock: the unit is taken back with the moved-file text, and nothing
+// it wrote is claimed saved. The file at the path keeps what it had.
+TEST(EngineLocks, AFileChangedDuringAUnitIsFoundBeforeItsCommit)
+{
+    TempFolder folder;
+    const QString path = folder.file(u("学校.mdb"));
+    const QString other = folder.file(u("另一所学校.mdb"));
+    makeFile(other);
+    for (const FileChange &c : kChanges) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path);
+        makeFile(path);
+        const QByteArray copied = readFile(other);
+        Database db;
+        db.open(path, kKey);
+        bool toldSaved = false;
+        try {
+            Transaction unit(db);
+            for (int i = 0; i < 500; ++i) {
+                db.exec(u("INSERT INTO t(n) VALUES (?)"), {1000000 + i});
+                if (i == 250)
+                    c.change(path, other);
+            }
+            unit.commit();
+            toldSaved = true;
+        } catch (const DbError &e) {
+            EXPECT_TRUE(Database::isMovedFile(e)) << e.message().toStdString();
+            EXPECT_EQ(e.message(), Database::movedFileText());
+        }
+        EXPECT_FALSE(toldSaved);
+        EXPECT_EQ(db.transactionDepth(), 0);
+        db.close();
+        // Another school's file copied in stays as it came: none of this
+        // file's pages is written into it, by the commit or the rollback.
+        if (std::string(c.what).find("in place") != std::string::npos) {
+            EXPECT_EQ(readFile(path), copied);
+        }
+        EXPECT_LE(importedAtPath(path), 0);
+    }
+}
+
+// As it was found: another copy imports 500 rows in one unit while this one
+// renames another file over its file, deletes it or copies another over it.
+// No import is told saved whose rows are not in the file at the path.
+TEST(EngineLocks, AnImportBesideASyncToolIsNeverToldSavedInAFileNobodyOpens)
+{
+    TempFolder folder;
+    const QString path = folder.file(u("学校.mdb"));
+    const QString other = folder.file(u("另一所学校.mdb"));
+    makeFile(other);
+    constexpr int kRounds = 12;
+    for (const FileChange &c : kChanges) {
+        SCOPED_TRACE(c.what);
+        int toldSavedNotThere = 0, refused = 0, changedDuringUnit = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            QFile::remove(path);
+            makeFile(path);
+            OtherCopy copy(path, kKeyText);
+            QElapsedTimer timer;
+            timer.start();
+            copy.process.write("import 500 200\n");
+            // Midway through the unit, at another moment each round.
+            QThread::msleep(40 + 10 * round);
+            copy.process.waitForReadyRead(0);
+            const bool duringUnit = !copy.process.canReadLine();
+            c.change(path, other);
+            const QString told = answer(copy);
+            copy.end();
+            changedDuringUnit += duringUnit ? 1 : 0;
+            if (told == u("ok")) {
+                if (importedAtPath(path) != 500)
+                    ++toldSavedNotThere;
+            } else {
+                EXPECT_EQ(told, u("refused ") + Database::movedFileText());
+                EXPECT_LE(importedAtPath(path), 0);
+                ++refused;
+            }
+        }
+        std::printf("%s: %d of %d changed during the unit, %d refused, %d told saved but not at the path\n", c.what,
+                    changedDuringUnit, kRounds, refused, toldSavedNotThere);
+        EXPECT_GT(changedDuringUnit, 0);
+        EXPECT_EQ(toldSavedNotThere, 0);
+    }
+}
