@@ -135,36 +135,46 @@ TEST(EngineLocks, AUnitHoldsTheEngineLockWhateverLooksAtTheFile)
     EXPECT_EQ(countIn(path, u("SELECT count(*) FROM t WHERE n=2")), 0);
 }
 
-// Two copies storing one numbered row per unit at once, as two users leave
-// grid rows: every row told saved is in the file, no unit is told saved that
-// is not, and none fails as a disk fault.
+// Two copies storing one numbered row per unit at once: one in long units
+// (as 应用 runs), one in short ones (as a grid row is stored when left).
+// Every row told saved is in the file, no unit is told saved that is not,
+// and none fails as a disk fault.
 TEST(EngineLocks, TwoCopiesWritingAtOnceLoseNothing)
 {
     TempFolder folder;
     const QString path = folder.file(u("学校.mdb"));
     makeFile(path);
-    constexpr int kUnits = 600;
+    const struct {
+        const char *writer;
+        int units;
+        int pauseUs;
+    } writers[] = {{"A", 300, 20000}, {"B", 700, 0}};
     OtherCopy a(path, kKeyText), b(path, kKeyText);
-    a.process.write(QByteArray("units ") + QByteArray::number(kUnits) + " A\n");
-    b.process.write(QByteArray("units ") + QByteArray::number(kUnits) + " B\n");
+    OtherCopy *copies[] = {&a, &b};
+    for (int i = 0; i < 2; ++i)
+        copies[i]->process.write(QStringLiteral("units %1 %2 %3\n")
+                                     .arg(writers[i].units)
+                                     .arg(QString::fromLatin1(writers[i].writer))
+                                     .arg(writers[i].pauseUs)
+                                     .toUtf8());
     const QStringList answers = {answer(a), answer(b)};
     a.end();
     b.end();
-    int told = 0;
     for (int i = 0; i < 2; ++i) {
-        const QString writer = i == 0 ? u("A") : u("B");
+        const QString writer = QString::fromLatin1(writers[i].writer);
         SCOPED_TRACE(writer.toStdString());
         const QStringList f = answers[i].split(QLatin1Char(' '));
         ASSERT_GE(f.size(), 6) << answers[i].toStdString();
         const int saved = f[1].toInt();
-        told += saved + f[3].toInt() + f[5].toInt();
+        EXPECT_EQ(saved + f[3].toInt() + f[5].toInt(), writers[i].units);
         EXPECT_EQ(f[3].toInt(), 0) << "told a disk or network fault";
         // Waiting for the other unit never runs out here.
         EXPECT_EQ(f[5].toInt(), 0) << answers[i].toStdString();
         EXPECT_EQ(countIn(path, u("SELECT count(*) FROM w WHERE writer='%1'").arg(writer)), saved);
         EXPECT_EQ(countIn(path, u("SELECT count(DISTINCT n) FROM w WHERE writer='%1'").arg(writer)), saved);
+        std::printf("%s: %s; %lld in the file\n", writers[i].writer, qPrintable(answers[i]),
+                    countIn(path, u("SELECT count(*) FROM w WHERE writer='%1'").arg(writer)));
     }
-    EXPECT_EQ(told, 2 * kUnits);
 }
 
 namespace {

@@ -6,8 +6,10 @@
 // its input it ends with the file still open, and must end cleanly.
 //
 // Two lines are work of the program's own units instead:
-//   units <count> <writer>  count units, each reading the table w, then
-//                           storing one numbered row (writer, i) in it;
+//   units <count> <writer> <us>
+//                           count units, each reading the table w, then
+//                           storing one numbered row (writer, i) in it us
+//                           microseconds later;
 //                           answers "saved <s> io <e> other <o> <first other
 //                           message>", io being the failures told as a disk
 //                           or network fault.
@@ -49,13 +51,15 @@ int main(int argc, char **argv)
     std::string line;
     while (std::getline(std::cin, line)) {
         const QStringList words = QString::fromUtf8(line.c_str()).split(QLatin1Char(' '));
-        if (words.size() == 3 && words[0] == QLatin1String("units")) {
+        if (words.size() == 4 && words[0] == QLatin1String("units")) {
             int saved = 0, io = 0, other = 0;
             QString firstOther;
             for (int i = 0, count = words[1].toInt(); i < count; ++i) {
                 try {
                     Transaction unit(db);
                     db.scalar(QStringLiteral("SELECT count(*) FROM w"));
+                    // What is stored comes of what was read, a moment later.
+                    QThread::usleep(words[3].toULong());
                     db.exec(QStringLiteral("INSERT INTO w(writer, n) VALUES (?, ?)"), {words[2], i});
                     unit.commit();
                     ++saved;
