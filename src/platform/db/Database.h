@@ -338,6 +338,10 @@ private:
     // made with the file and kept for its life, so another file copied over
     // it in place tells itself apart though its device and inode stay.
     mutable QByteArray m_header;
+    // How much of a file's beginning tells it apart: in an encrypted file
+    // the salt its keys are made from, in a plain one the engine's format
+    // name.
+    static constexpr int kHeaderSize = 16;
     // Whether the path now names another file than the one opened, or the
     // same file with another file's content; error as fileIdentity gives it.
     bool fileReplaced(int *error) const;
