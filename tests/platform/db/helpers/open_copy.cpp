@@ -8,8 +8,8 @@
 // Two lines are work of the program's own units instead:
 //   units <count> <writer> <us>
 //                           count units, each reading the table w, then
-//                           storing one numbered row (writer, i) in it us
-//                           microseconds later;
+//                           storing one numbered row (writer, i) in it,
+//                           and committing us microseconds later;
 //                           answers "saved <s> io <e> other <o> <first other
 //                           message>", io being the failures told as a disk
 //                           or network fault.
@@ -58,9 +58,9 @@ int main(int argc, char **argv)
                 try {
                     Transaction unit(db);
                     db.scalar(QStringLiteral("SELECT count(*) FROM w"));
-                    // What is stored comes of what was read, a moment later.
-                    QThread::usleep(words[3].toULong());
                     db.exec(QStringLiteral("INSERT INTO w(writer, n) VALUES (?, ?)"), {words[2], i});
+                    // More of the unit's work before its commit.
+                    QThread::usleep(words[3].toULong());
                     unit.commit();
                     ++saved;
                 } catch (const DbError &e) {
