@@ -148,7 +148,7 @@ TEST(EngineLocks, TwoCopiesWritingAtOnceLoseNothing)
         const char *writer;
         int units;
         int pauseUs;
-    } writers[] = {{"A", 300, 20000}, {"B", 700, 0}};
+    } writers[] = {{"A", 150, 20000}, {"B", 850, 2000}};
     OtherCopy a(path, kKeyText), b(path, kKeyText);
     OtherCopy *copies[] = {&a, &b};
     for (int i = 0; i < 2; ++i)
@@ -157,6 +157,10 @@ TEST(EngineLocks, TwoCopiesWritingAtOnceLoseNothing)
                                      .arg(QString::fromLatin1(writers[i].writer))
                                      .arg(writers[i].pauseUs)
                                      .toUtf8());
+    // Sent at once: a process's writes wait in its buffer otherwise, until
+    // the test waits for that process.
+    for (OtherCopy *copy : copies)
+        copy->process.waitForBytesWritten();
     const QStringList answers = {answer(a), answer(b)};
     a.end();
     b.end();
@@ -273,6 +277,7 @@ TEST(EngineLocks, AnImportBesideASyncToolIsNeverToldSavedInAFileNobodyOpens)
             QElapsedTimer timer;
             timer.start();
             copy.process.write("import 500 200\n");
+            copy.process.waitForBytesWritten();
             // Midway through the unit, at another moment each round.
             QThread::msleep(40 + 10 * round);
             copy.process.waitForReadyRead(0);
@@ -282,6 +287,8 @@ TEST(EngineLocks, AnImportBesideASyncToolIsNeverToldSavedInAFileNobodyOpens)
             copy.end();
             changedDuringUnit += duringUnit ? 1 : 0;
             if (told == u("ok")) {
+                // Not even into another school's file copied in its place.
+                EXPECT_FALSE(duringUnit) << "an import told saved after its file changed";
                 if (importedAtPath(path) != 500)
                     ++toldSavedNotThere;
             } else {

@@ -9,7 +9,8 @@
 //   units <count> <writer> <us>
 //                           count units, each reading the table w, then
 //                           storing one numbered row (writer, i) in it,
-//                           and committing us microseconds later;
+//                           and committing us microseconds later; the
+//                           next unit begins us microseconds after that;
 //                           answers "saved <s> io <e> other <o> <first other
 //                           message>", io being the failures told as a disk
 //                           or network fault.
@@ -63,6 +64,8 @@ int main(int argc, char **argv)
                     QThread::usleep(words[3].toULong());
                     unit.commit();
                     ++saved;
+                    // And as long again before the next, as a user takes.
+                    QThread::usleep(words[3].toULong());
                 } catch (const DbError &e) {
                     if (e.message().contains(QStringLiteral("磁盘或网络故障")))
                         ++io;
