@@ -91,11 +91,12 @@ TEST_F(TypedKept, ARowRefusedByAReplacedFileIsToldOnceAndOpenGoesOn)
     frmmain w;
     open(w);
     const int chinese = w.grid->columnIndex(u("语文"));
-    const QString other = folder.file(u("other.mdb"));
+    const QString other = folder.file(u("other.mdb")), another = folder.file(u("another.mdb"));
     copyTemplate(schoolTemplate(), other);
+    makeTemplateDatabase(another);
     typeInto(w, 0, chinese, u("77"));
     {
-        QFile in(other), out(dbPath);
+        QFile in(another), out(dbPath);
         ASSERT_TRUE(in.open(QIODevice::ReadOnly));
         ASSERT_TRUE(out.open(QIODevice::ReadWrite)); // in place: the same inode
         ASSERT_TRUE(out.write(in.readAll()) > 0);
