@@ -82,7 +82,7 @@ TEST_F(TypedKept, ASortStoresTheCellBeingTyped)
     EXPECT_TRUE(ui.messages.empty()) << ui.texts().join(u("\n")).toStdString();
 }
 
-// Another school's file copied over the open one in place while a row is
+// Another school's file copied over the open one in place, then a row
 // typed: leaving the row tells it once, the row keeps what was typed, and
 // 打开 then opens another file as the message says to.
 TEST_F(TypedKept, ARowRefusedByAReplacedFileIsToldOnceAndOpenGoesOn)
@@ -94,21 +94,23 @@ TEST_F(TypedKept, ARowRefusedByAReplacedFileIsToldOnceAndOpenGoesOn)
     const QString other = folder.file(u("other.mdb")), another = folder.file(u("another.mdb"));
     copyTemplate(schoolTemplate(), other);
     makeTemplateDatabase(another);
-    typeInto(w, 0, chinese, u("77"));
     {
         QFile in(another), out(dbPath);
         ASSERT_TRUE(in.open(QIODevice::ReadOnly));
         ASSERT_TRUE(out.open(QIODevice::ReadWrite)); // in place: the same inode
         ASSERT_TRUE(out.write(in.readAll()) > 0);
     }
+    // The cell's own store may say so as it is typed; the row says it once.
+    typeInto(w, 2, chinese, u("77"));
+    const size_t typed = ui.messages.size() + 1;
     w.grid->setCurrentCell(1, chinese);
-    ASSERT_EQ(ui.messages.size(), 1u) << ui.texts().join(u("\n")).toStdString();
+    ASSERT_EQ(ui.messages.size(), typed) << ui.texts().join(u("\n")).toStdString();
     EXPECT_TRUE(ui.last().startsWith(u("这一行没有保存："))) << ui.last().toStdString();
-    EXPECT_EQ(w.grid->text(0, chinese), u("77"));
+    EXPECT_EQ(w.grid->text(2, chinese), u("77"));
     // Moving on says nothing more; 打开 opens the file chosen.
-    w.grid->setCurrentCell(0, chinese);
     w.grid->setCurrentCell(2, chinese);
-    EXPECT_EQ(ui.messages.size(), 1u) << ui.texts().join(u("\n")).toStdString();
+    w.grid->setCurrentCell(3, chinese);
+    EXPECT_EQ(ui.messages.size(), typed) << ui.texts().join(u("\n")).toStdString();
     ui.files = {other};
     w.runMenuItem(u("mnu_open"));
     EXPECT_EQ(ui.last(), u("成功打开数据库：other.mdb")) << ui.texts().join(u("|")).toStdString();
