@@ -123,6 +123,8 @@ int main(int argc, char *argv[])
     // Any window a skin grows past the screen is held to it as it shows.
     installStartupUi(showMainWindow);
 
+    endProgramOnDesktopRequests();
+
     const QString grab = qEnvironmentVariable("TALLYRA_GRAB");
     if (!grab.isEmpty())
         grabLater(grab);

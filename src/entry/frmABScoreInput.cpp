@@ -11,6 +11,7 @@
 #include "core/RowCopies.h"
 #include "core/ScoreText.h"
 #include "core/Subjects.h"
+#include "db/Globals.h"
 #include "platform/db/DbError.h"
 #include "platform/grid/GridCommands.h"
 #include "platform/ui/DialogKit.h"
@@ -447,11 +448,42 @@ void frmABScoreInput::saveABRow(int row, const std::function<void()> &writeRow)
             student << c;
     }
     const EditedFields edited = EditedFields::ofColumns(*model, student);
+    if (columns.contains(Paper1Column) || columns.contains(Paper2Column))
+        sumPapersAsStored(row);
     saveGridStName(*model, row, edited);
     writeRow();
     saveGridRowToXncn(*model, row, m_bound.grade, edited);
     saveGridRowToHsr(*model, row, m_bound.grade, m_bound.xueqi, m_bound.testt,
                      score ? grid->column(SumColumn).dataField : QString(), edited);
+}
+
+void frmABScoreInput::sumPapersAsStored(int row)
+{
+    // Another copy may have stored the papers since this row showed them (an
+    // import): inside the row's unit, which holds the write lock, the sum is
+    // made of the papers typed here and the others as they stand now.
+    RecordsetModel *model = grid->model();
+    const QString subject = grid->column(SumColumn).dataField;
+    QStringList stored{QString(), QString(), QString()};
+    if (const qint64 rowid = model->rowidOf(row); rowid > 0) {
+        const auto rows = gDB.rows(QStringLiteral("SELECT [%1],[%2],[%3] FROM [tABSR] WHERE rowid=?")
+                                       .arg(grid->column(Paper1Column).dataField, grid->column(Paper2Column).dataField,
+                                            subject),
+                                   {rowid});
+        if (!rows.empty())
+            for (int i = 0; i < 3; ++i)
+                stored[i] = rows.front().value(i).toString();
+    }
+    const QList<int> typed = model->pendingColumns();
+    const auto paper = [&](int column, int at) {
+        return typed.contains(column) ? model->text(row, column) : stored[at];
+    };
+    const QString sum = abPaperSum(paper(Paper1Column, 0), paper(Paper2Column, 1));
+    // A sum above the full mark is not taken: the subject keeps its score.
+    if (sum.isEmpty() || isWithinMaxs(float(scoreValue(sum)), subject, m_bound.year, m_bound.grade))
+        model->setValue(row, SumColumn, sum);
+    else if (model->rowidOf(row) > 0)
+        model->setValue(row, SumColumn, stored[2]);
 }
 
 std::function<bool(const QString &)> frmABScoreInput::copiedSubjects() const

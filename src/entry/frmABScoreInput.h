@@ -76,6 +76,9 @@ private:
     // The row written, in one unit with the student's record, roll and
     // score row.
     void saveABRow(int row, const std::function<void()> &writeRow);
+    // The row's sum of its papers when one was typed, from the papers as
+    // stored in the row's unit and those typed.
+    void sumPapersAsStored(int row);
 
     // The exam and class the rows were bound for.
     bool checkABRowRights(int column, const QVariant &value);

@@ -18,6 +18,7 @@
 #include "core/ScoreText.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
+#include "platform/ui/EndRequests.h"
 #include "platform/ui/ListBoxAdapters.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/PickBox.h"
@@ -30,6 +31,7 @@
 #include <functional>
 
 #include <QAction>
+#include <QApplication>
 #include <cmath>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -719,4 +721,26 @@ void showMainWindow()
     }
     auto *window = new frmmain;
     window->showMaximized();
+}
+
+void endProgramOnDesktopRequests()
+{
+    watchEndRequests([] {
+        // From the top down: a menu, then each dialog, as the user would;
+        // one that will not close leaves the rest to the main window.
+        const auto closeEach = [](QWidget *(*top)()) {
+            for (QWidget *shown = top(), *last = nullptr; shown && shown != last; shown = top()) {
+                last = shown;
+                if (!shown->close())
+                    break;
+            }
+        };
+        closeEach(&QApplication::activePopupWidget);
+        closeEach(&QApplication::activeModalWidget);
+        if (frmmain *window = frmmain::instance())
+            window->close();
+        QApplication::closeAllWindows();
+        gDB.close();
+        QCoreApplication::exit(0);
+    });
 }

@@ -259,6 +259,12 @@ extern QVariant gvarFindValue;
 // one without waiting.
 void showMainWindow();
 
+// The desktop's log-out, shutdown or interrupt ends the program as its
+// close box does: every dialog open over the main window closes as its own
+// close box would, then the main window stores what is typed and closes
+// the file, and the program ends.
+void endProgramOnDesktopRequests();
+
 // Unloads the main window (its close sequence runs) and runs the start-up
 // again, as after a subject has been added; the program ends when the login
 // is then cancelled.

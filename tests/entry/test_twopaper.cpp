@@ -163,6 +163,51 @@ TEST_F(TwoPaper, PapersTypedBeforeTheNameAreSummedWhenTheRowIsNamed)
     EXPECT_EQ(sumIn("tHSR"), u("85"));
 }
 
+// Another copy stores both papers of the student (an import) while a paper
+// is typed here: leaving the row sums the paper typed with the other as it
+// now stands, in both tables, and says nothing.
+TEST_F(TwoPaper, APaperIsSummedWithTheOtherAsStoredWhenTheRowIsWritten)
+{
+    UiRecorder ui(UiRecorder::Strict);
+    const auto cells = [&] {
+        return gDB.rows(u("SELECT [数学1],[数学2],[数学] FROM tABSR WHERE ID=? AND TestT='期中考'"), {id});
+    };
+    open();
+    gDB.exec(u("UPDATE tABSR SET [数学1]='30',[数学2]='35',[数学]='65' WHERE ID=? AND TestT='期中考'"), {id});
+    w.reset();
+    open();
+    paper(15, u("40"));
+    EXPECT_EQ(w->grid->text(row, 14), u("75"));
+    gDB.exec(u("UPDATE tABSR SET [数学1]='35',[数学2]='20',[数学]='55' WHERE ID=? AND TestT='期中考'"), {id});
+    gDB.exec(u("UPDATE tHSR SET [数学]='55' WHERE ID=? AND XueQi='上学期' AND TestT='期中考'"), {id});
+    w->grid->setCurrentCell(row + 1, 15);
+    EXPECT_EQ(cells(), (std::vector<QVariantList>{{u("40"), u("20"), u("60")}}));
+    EXPECT_EQ(sumIn("tHSR"), u("60"));
+    EXPECT_TRUE(ui.messages.empty()) << ui.texts().join(u("\n")).toStdString();
+}
+
+// A sort with a paper still in its editor: the paper is stored, and summed,
+// before the rows are ordered again.
+TEST_F(TwoPaper, ASortStoresThePaperBeingTyped)
+{
+    UiRecorder ui(UiRecorder::Strict);
+    open();
+    w->grid->setCurrentCell(row, 15);
+    w->grid->view()->edit(w->grid->model()->index(row, 15));
+    QLineEdit *editor = w->grid->cellEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    for (QChar c : u("45")) {
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(editor, &key);
+    }
+    w->bindABScores(u("数学"), 1);
+    EXPECT_EQ(scoreOf(u("tABSR"), u("上学期"), u("期中考"), id, u("数学1")).toString(), u("45"));
+    EXPECT_EQ(sumIn("tABSR"), u("45"));
+    EXPECT_EQ(sumIn("tHSR"), u("45"));
+    EXPECT_TRUE(ui.messages.empty()) << ui.texts().join(u("\n")).toStdString();
+}
+
 // A class the roll cannot hold (its class field is narrower than the score
 // tables') is refused as it is typed, naming the text as typed: no table
 // moves, the two-paper row no more than the roll.

@@ -39,6 +39,9 @@ BoundGrid::BoundGrid(QWidget *parent) : QWidget(parent), m_model(new RecordsetMo
         if (logical >= 0 && logical < columnCount() && size > 0)
             column(logical).width = size;
     });
+    // A reset closes the open editor without storing it: what is typed
+    // there is stored (or refused) first.
+    connect(m_model, &RecordsetModel::resetComing, this, &BoundGrid::finishEditing);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         m_selectedRows.clear();
         applyColumns();
@@ -160,8 +163,8 @@ void BoundGrid::connectSelection()
     // its selection model while its model stays the same.
     QItemSelectionModel *sel = m_view->selectionModel();
     connect(sel, &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &now, const QModelIndex &before) {
-        if (before.isValid() && before.row() == m_model->pendingRow())
-            m_model->commitRow();
+        if (before.isValid())
+            m_model->storeRow(before.row());
         Q_EMIT currentRowChanged(now.isValid() ? now.row() : -1);
     });
     // A cell button follows the current cell.

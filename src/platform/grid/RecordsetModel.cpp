@@ -12,7 +12,8 @@ RecordsetModel::RecordsetModel(QObject *parent) : QAbstractTableModel(parent) {}
 
 void RecordsetModel::setRecordset(std::shared_ptr<Recordset> rs, bool keepColumns)
 {
-    commitRow();
+    Q_EMIT resetComing();
+    storeRows();
     beginResetModel();
     m_rs = std::move(rs);
     m_pendingRow = -1;
@@ -36,7 +37,8 @@ void RecordsetModel::setRecordset(std::shared_ptr<Recordset> rs, bool keepColumn
 
 void RecordsetModel::close()
 {
-    commitRow();
+    Q_EMIT resetComing();
+    storeRows();
     beginResetModel();
     m_rs.reset();
     m_positions.clear();
@@ -49,7 +51,8 @@ void RecordsetModel::close()
 
 void RecordsetModel::refresh()
 {
-    commitRow();
+    Q_EMIT resetComing();
+    storeRows();
     beginResetModel();
     m_unsaved.clear();
     if (m_rs)
@@ -87,6 +90,7 @@ int RecordsetModel::columnIndex(const QString &dataField) const
 
 void RecordsetModel::setColumns(const QVector<GridColumn> &columns)
 {
+    Q_EMIT resetComing();
     beginResetModel();
     m_columns = columns;
     resolveColumns();
@@ -151,8 +155,8 @@ QVariant RecordsetModel::value(int row, int col) const
         return {};
     if (row == m_pendingRow && m_pending.contains(f))
         return m_pending.value(f);
-    if (const auto unsaved = m_unsaved.constFind(row); unsaved != m_unsaved.cend() && unsaved->contains(f))
-        return unsaved->value(f);
+    if (const auto unsaved = m_unsaved.constFind(row); unsaved != m_unsaved.cend() && unsaved->fields.contains(f))
+        return unsaved->fields.value(f);
     if (row >= storedRowCount())
         return {};
     return storedValue(row, f);
@@ -255,20 +259,25 @@ QVariant RecordsetModel::toStored(const FieldDef &field, const QVariant &typed)
     return typed;
 }
 
-void RecordsetModel::startPending(int row)
+bool RecordsetModel::startPending(int row)
 {
     if (m_pendingRow == row)
-        return;
+        return true;
     commitRow();
+    // A new row the file refused is still the row being typed: no other
+    // row begins before it is written.
+    if (m_pendingRow >= 0)
+        return false;
     m_pendingRow = row;
     m_pendingIsNew = isNewRowLine(row);
     // A row the file did not take goes on from what was typed in it.
-    m_pending = m_unsaved.take(row);
+    m_pending = m_unsaved.take(row).fields;
     if (m_pendingIsNew) {
         // The new-row line becomes a row of its own; a fresh line follows it.
         beginInsertRows({}, row + 1, row + 1);
         endInsertRows();
     }
+    return true;
 }
 
 bool RecordsetModel::setValue(int row, int col, const QVariant &v)
@@ -276,7 +285,8 @@ bool RecordsetModel::setValue(int row, int col, const QVariant &v)
     const int f = fieldOf(col);
     if (f < 0 || row < 0 || row >= rowCount() || !m_rs || !m_rs->updatable())
         return false;
-    startPending(row);
+    if (!startPending(row))
+        return false;
     m_pending.insert(f, toStored(m_rs->fieldDef(f), v));
     Q_EMIT dataChanged(index(row, col), index(row, col));
     return true;
@@ -353,6 +363,39 @@ bool RecordsetModel::setData(const QModelIndex &idx, const QVariant &typed, int 
     return true;
 }
 
+namespace {
+
+// Whether a write was refused for the file rather than for the row: busy
+// past the wait, moved or replaced, full, failing, unreadable. Such a row
+// keeps what was typed. A row refused for its own values (a field's rule,
+// the rights guard, a row gone) shows what is stored again.
+bool refusedForTheFile(const DbError &e)
+{
+    if (e.isRefusal())
+        return false;
+    switch (e.code() & 0xff) {
+    case 3:  // no permission
+    case 4:  // aborted
+    case 5:  // busy
+    case 6:  // locked
+    case 7:  // out of memory
+    case 8:  // read-only, or moved under the connection
+    case 9:  // interrupted
+    case 10: // input or output failed
+    case 11: // damaged
+    case 13: // full
+    case 14: // cannot open
+    case 15: // lock protocol
+    case 23: // not authorised
+    case 26: // not a database
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 bool RecordsetModel::commitRow()
 {
     if (m_pendingRow < 0 || !m_rs)
@@ -370,13 +413,16 @@ bool RecordsetModel::commitRow()
             msgError(rowGoneMessage());
         return false;
     }
-    bool cancel = false;
-    if (beforeUpdate)
-        beforeUpdate(row, cancel);
-    if (cancel)
-        return false;
+    const qint64 rowid = m_pendingIsNew ? 0 : rowidOf(row);
     bool rowWritten = false;
     try {
+        // The owner's check reads the file as the write does: a file gone
+        // under it is answered here, once, like a refused write.
+        bool cancel = false;
+        if (beforeUpdate)
+            beforeUpdate(row, cancel);
+        if (cancel)
+            return false;
         const auto writeRow = [this, row] {
             if (m_pendingIsNew) {
                 m_rs->addNew();
@@ -402,33 +448,7 @@ bool RecordsetModel::commitRow()
             writeRow();
         }
     } catch (const DbError &e) {
-        m_rs->cancelUpdate();
-        if (rowWritten) {
-            // The unit took the row's write back: the set reads the rows
-            // as they stand again (a row it added is gone).
-            cancelRow();
-            beginResetModel();
-            m_rs->requery();
-            rebuildPositions();
-            endResetModel();
-        }
-        // A file moved away under the connection takes nothing until it is
-        // opened again: what was typed stays on screen, to be typed again
-        // there, instead of the row falling back to what it was. A row
-        // already stored keeps it aside, so that the rows typed after it
-        // keep theirs too and leaving it does not ask the file again.
-        if (!Database::isMovedFile(e)) {
-            cancelRow();
-        } else if (!m_pendingIsNew) {
-            m_unsaved[row] = m_pending;
-            m_pendingRow = -1;
-            m_pending.clear();
-        }
-        const QString message = QStringLiteral("这一行没有保存：%1").arg(e.message());
-        if (onWriteError)
-            onWriteError(message);
-        else
-            msgError(message);
+        refuseRow(e, rowid, rowWritten);
         return false;
     }
     if (m_pendingIsNew) {
@@ -444,6 +464,85 @@ bool RecordsetModel::commitRow()
         afterUpdate(row);
     Q_EMIT rowCommitted(row);
     return true;
+}
+
+void RecordsetModel::refuseRow(const DbError &e, qint64 rowid, bool rowWritten)
+{
+    m_rs->cancelUpdate();
+    const bool keep = refusedForTheFile(e);
+    const bool wasNew = m_pendingIsNew;
+    const QHash<int, QVariant> typed = m_pending;
+    int row = m_pendingRow;
+    if (rowWritten) {
+        // The unit took the row's write back: the set reads the rows as
+        // they stand again (a row it added is gone). A file that cannot be
+        // read keeps the rows it had.
+        cancelRow();
+        beginResetModel();
+        try {
+            m_rs->requery();
+        } catch (const DbError &again) {
+            logPassed(again, "grid rows not read again");
+        }
+        rebuildPositions();
+        endResetModel();
+        row = -1;
+        if (wasNew) {
+            row = storedRowCount();
+        } else {
+            for (int r = 0; r < storedRowCount() && row < 0; ++r)
+                if (rowidOf(r) == rowid)
+                    row = r;
+        }
+    }
+    if (!keep || row < 0) {
+        cancelRow();
+    } else if (wasNew) {
+        // A new row stays the row being typed, to be written when it is
+        // left again (and typing elsewhere waits for it).
+        if (m_pendingRow < 0) {
+            m_pendingRow = row;
+            m_pendingIsNew = true;
+            m_pending = typed;
+            beginInsertRows({}, row + 1, row + 1);
+            endInsertRows();
+        }
+    } else {
+        // A stored row keeps what was typed aside, so that the rows typed
+        // after it keep theirs too. It is written again when it is left,
+        // unless the file went away under the connection: that takes
+        // nothing until it is opened again, and leaving the row would only
+        // ask it again.
+        cancelRow();
+        m_unsaved[row] = {typed, !Database::isMovedFile(e)};
+        Q_EMIT dataChanged(index(row, 0), index(row, qMax(0, columnCount() - 1)));
+    }
+    const QString message = QStringLiteral("这一行没有保存：%1").arg(e.message());
+    if (onWriteError)
+        onWriteError(message);
+    else
+        msgError(message);
+}
+
+bool RecordsetModel::storeRow(int row)
+{
+    if (row == m_pendingRow)
+        return commitRow();
+    const auto unsaved = m_unsaved.constFind(row);
+    if (unsaved == m_unsaved.cend() || !unsaved->retry)
+        return true;
+    if (!startPending(row))
+        return false;
+    return commitRow();
+}
+
+bool RecordsetModel::storeRows()
+{
+    bool all = commitRow();
+    for (const int row : m_unsaved.keys())
+        if (m_unsaved.value(row).retry && !storeRow(row))
+            all = false;
+    return all;
 }
 
 void RecordsetModel::cancelRow()
@@ -482,10 +581,10 @@ bool RecordsetModel::writeStoredCell(int row, int col, const QVariant &stored)
     return true;
 }
 
-bool RecordsetModel::isRowGone(int row) const
+qint64 RecordsetModel::rowidOf(int row) const
 {
-    if (!rowStillStored || !m_rs || !m_rs->updatable() || row < 0 || row >= storedRowCount())
-        return false;
+    if (!m_rs || !m_rs->updatable() || row < 0 || row >= storedRowCount())
+        return 0;
     // The rowid is the current row's: the current row is put back after.
     const int current = m_rs->position();
     qint64 id = 0;
@@ -496,7 +595,15 @@ bool RecordsetModel::isRowGone(int row) const
         id = 0;
     }
     m_rs->move(current);
+    return std::max<qint64>(id, 0);
+}
+
+bool RecordsetModel::isRowGone(int row) const
+{
+    if (!rowStillStored)
+        return false;
     // A row shown before it is stored has no rowid of its own yet.
+    const qint64 id = rowidOf(row);
     if (id <= 0)
         return false;
     try {
@@ -546,7 +653,7 @@ bool RecordsetModel::deleteRows(QList<int> rows)
         }
         beginRemoveRows({}, row, row);
         m_positions.erase(m_positions.begin() + row);
-        QHash<int, QHash<int, QVariant>> unsaved;
+        QHash<int, Unsaved> unsaved;
         for (auto it = m_unsaved.cbegin(); it != m_unsaved.cend(); ++it)
             if (it.key() != row)
                 unsaved.insert(it.key() > row ? it.key() - 1 : it.key(), it.value());

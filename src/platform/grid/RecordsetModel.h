@@ -97,6 +97,13 @@ public:
     // then shows what is stored, or stays pending when beforeUpdate cancelled).
     bool commitRow();
     void cancelRow();
+    // Writes the row when it is the pending one or holds what the file
+    // refused for a passing cause (busy, say): what leaving a row does.
+    // False when it stays unwritten.
+    bool storeRow(int row);
+    // The pending row and every row kept for a passing cause: what goes
+    // before the rows are replaced.
+    bool storeRows();
     // Deletes stored rows at once (no buffer).
     bool deleteRows(QList<int> rows);
 
@@ -132,6 +139,9 @@ public:
     std::function<bool(const QString &table, qint64 rowid)> rowStillStored;
     // A stored row that rowStillStored says is gone.
     bool isRowGone(int row) const;
+    // The rowid of a stored row; 0 for a row not stored (or shown before
+    // it is stored).
+    qint64 rowidOf(int row) const;
     static QString rowGoneMessage() { return QStringLiteral("当前记录已被删除，修改没有保存"); }
     // The row whose cell beforeColUpdate and afterColUpdate are handling;
     // -1 outside them.
@@ -153,6 +163,10 @@ public:
 
 Q_SIGNALS:
     void rowCommitted(int row);
+    // Before the rows or columns are replaced (which closes any editor a
+    // view holds open) and the pending row is written: a view stores or
+    // refuses what its open editor holds, as leaving the cell does.
+    void resetComing();
 
 private:
     int fieldOf(int col) const;
@@ -160,7 +174,8 @@ private:
     QVariant cellData(const QModelIndex &index, int role) const;
     void resolveColumns();
     void rebuildPositions();
-    void startPending(int row);
+    bool startPending(int row);
+    void refuseRow(const DbError &e, qint64 rowid, bool rowWritten);
 
     std::shared_ptr<Recordset> m_rs;
     QVector<GridColumn> m_columns;
@@ -170,7 +185,12 @@ private:
     int m_editRow = -1;
     bool m_pendingIsNew = false;
     QHash<int, QVariant> m_pending; // recordset field -> value
-    // Rows a moved or replaced file did not take, as typed, for as long as
-    // the rows are shown: model row -> recordset field -> value.
-    QHash<int, QHash<int, QVariant>> m_unsaved;
+    // Rows the file did not take, as typed, for as long as the rows are
+    // shown: model row -> recordset field -> value; retry when leaving the
+    // row writes it again (not for a file moved away).
+    struct Unsaved {
+        QHash<int, QVariant> fields;
+        bool retry = false;
+    };
+    QHash<int, Unsaved> m_unsaved;
 };

@@ -13,6 +13,9 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 
@@ -577,6 +580,108 @@ TEST_F(GridFixture, RowsTypedOneAfterAnotherIntoAMovedFileAllStayOnScreen)
     for (int row = 0; row < typed.size(); ++row)
         EXPECT_EQ(m->text(row, yw), typed[row]) << "row " << row;
     ASSERT_TRUE(QFile::rename(path + QStringLiteral(".away"), path));
+}
+
+// Rows or columns replaced with a cell still in its editor: what it holds
+// is stored first, as leaving the cell does, or refused by the cell's rule
+// with its message; a reset never drops it unsaid.
+TEST_F(GridFixture, EveryResetStoresOrRefusesTheOpenEditorFirst)
+{
+    const std::pair<const char *, std::function<void(BoundGrid &)>> resets[] = {
+        {"setRecordset", [this](BoundGrid &g) { g.setRecordset(rows(), true); }},
+        {"refresh", [](BoundGrid &g) { g.refresh(); }},
+        {"setColumns",
+         [](BoundGrid &g) {
+             g.setColumns(QVector<GridColumn>(g.model()->columns()));
+             g.commit();
+         }},
+        {"close", [](BoundGrid &g) { g.close(); }},
+    };
+    for (const auto &[name, reset] : resets) {
+        for (const bool refused : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (refused ? " refused" : " stored"));
+            UiRecorder ui;
+            db.exec(QStringLiteral("UPDATE tHSR SET 语文='48.5' WHERE ID=1"));
+            BoundGrid grid;
+            grid.setRecordset(rows());
+            grid.resize(600, 300);
+            grid.show();
+            grid.onCellText = [](int, int, QString &text) {
+                return text == QStringLiteral("x") ? QStringLiteral("不收") : QString();
+            };
+            const int yw = grid.columnIndex(QStringLiteral("语文"));
+            grid.setCurrentCell(0, yw);
+            grid.view()->edit(grid.model()->index(0, yw));
+            QLineEdit *editor = grid.cellEditor();
+            ASSERT_NE(editor, nullptr);
+            editor->setText(refused ? QStringLiteral("x") : QStringLiteral("44"));
+            reset(grid);
+            EXPECT_EQ(stored(1, QStringLiteral("语文")), refused ? QStringLiteral("48.5") : QStringLiteral("44"));
+            EXPECT_EQ(ui.texts(), refused ? QStringList{QStringLiteral("不收")} : QStringList{});
+        }
+    }
+}
+
+// A row the file refuses because another program holds it keeps what was
+// typed on screen, and is written when it is left again or before the rows
+// are replaced; typed on the new-row line, it stays that line's until then.
+TEST_F(GridFixture, ARowTheFileRefusedKeepsWhatWasTypedUntilItIsStored)
+{
+    BoundGrid grid;
+    grid.model()->allowAddNew = true;
+    grid.setRecordset(rows());
+    RecordsetModel *m = grid.model();
+    QStringList said;
+    m->onWriteError = [&](const QString &message) { said << message; };
+    const int yw = grid.columnIndex(QStringLiteral("语文"));
+    const int name = grid.columnIndex(QStringLiteral("stname"));
+    db.setBusyTimeout(50);
+    Database other;
+    other.open(db.path(), DbKey(QStringLiteral("k")));
+    const auto busy = [&](const QString &step) {
+        return said.size() == 1 && said.takeFirst().startsWith(QStringLiteral("这一行没有保存：另一个程序正在使用这个数据库"))
+               ? QString()
+               : step + QStringLiteral(": ") + said.join(QStringLiteral(" | "));
+    };
+
+    other.execScript(QStringLiteral("BEGIN IMMEDIATE"));
+    grid.setCurrentCell(0, yw);
+    ASSERT_TRUE(m->setData(m->index(0, yw), QStringLiteral("95"), Qt::EditRole));
+    grid.setCurrentCell(1, yw);
+    EXPECT_EQ(busy(QStringLiteral("left")), QString());
+    EXPECT_EQ(m->text(0, yw), QStringLiteral("95"));
+    EXPECT_EQ(stored(1, QStringLiteral("语文")), QStringLiteral("81"));
+    other.execScript(QStringLiteral("COMMIT"));
+    grid.setCurrentCell(0, yw);
+    grid.setCurrentCell(1, yw);
+    EXPECT_EQ(stored(1, QStringLiteral("语文")), QStringLiteral("95"));
+    EXPECT_TRUE(said.isEmpty()) << said.join(QStringLiteral(" | ")).toStdString();
+
+    other.execScript(QStringLiteral("BEGIN IMMEDIATE"));
+    ASSERT_TRUE(m->setData(m->index(1, yw), QStringLiteral("96"), Qt::EditRole));
+    grid.setCurrentCell(2, yw);
+    EXPECT_EQ(busy(QStringLiteral("left")), QString());
+    EXPECT_EQ(m->text(1, yw), QStringLiteral("96"));
+    other.execScript(QStringLiteral("COMMIT"));
+    grid.setRecordset(rows(), true);
+    EXPECT_EQ(stored(2, QStringLiteral("语文")), QStringLiteral("96"));
+
+    other.execScript(QStringLiteral("BEGIN IMMEDIATE"));
+    const int fresh = m->rowCount() - 1;
+    ASSERT_TRUE(m->isNewRowLine(fresh));
+    grid.setCurrentCell(fresh, name);
+    ASSERT_TRUE(m->setData(m->index(fresh, name), QStringLiteral("新生"), Qt::EditRole));
+    grid.setCurrentCell(0, yw);
+    EXPECT_EQ(busy(QStringLiteral("new row left")), QString());
+    EXPECT_EQ(m->text(fresh, name), QStringLiteral("新生"));
+    // Another row is not begun over it: the refusal is said again.
+    EXPECT_FALSE(m->setData(m->index(0, yw), QStringLiteral("97"), Qt::EditRole));
+    EXPECT_EQ(busy(QStringLiteral("typed elsewhere")), QString());
+    other.execScript(QStringLiteral("COMMIT"));
+    grid.setCurrentCell(fresh, name);
+    grid.setCurrentCell(0, yw);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM tHSR WHERE stname='新生'")).toInt(), 1);
+    EXPECT_TRUE(said.isEmpty()) << said.join(QStringLiteral(" | ")).toStdString();
 }
 
 // A row deleted by another statement while it was typed is answered as
