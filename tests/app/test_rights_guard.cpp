@@ -641,8 +641,9 @@ TEST_F(RightsTable, EveryStatementALimitedConnectionMayRunLeavesTheGuardStanding
         const QByteArray before = databaseHash();
         const QString refusal = refusalOf(u(statement));
         EXPECT_EQ(refusal.isEmpty(), runs) << refusal.toStdString();
-        if (!runs)
+        if (!runs) {
             EXPECT_TRUE(refusal.contains(kRefused)) << refusal.toStdString();
+        }
         for (const QString &write : outside) {
             SCOPED_TRACE(write.toStdString());
             refusalOf(u(statement));

@@ -133,8 +133,9 @@ TEST_F(WriteRightsSheet, ARowWithoutAClassIsLockedForATeacherOfSomeClasses)
         EXPECT_EQ(colour.isValid() && colour.value<QBrush>().color() == m->lockedColor, !allClasses);
         // The new-row line stays open.
         EXPECT_TRUE(m->flags(m->index(m->rowCount() - 1, ScoreCol::Stname)) & Qt::ItemIsEditable);
-        if (!allClasses)
+        if (!allClasses) {
             EXPECT_EQ(typeInto(w, classless, chinese, u("99")), u("<no editor>"));
+        }
         EXPECT_TRUE(ui.messages.empty());
     }
 }
