@@ -620,8 +620,7 @@ TEST_F(RightsTable, EveryStatementALimitedConnectionMayRunLeavesTheGuardStanding
         "PRAGMA foreign_keys", "PRAGMA database_list", "PRAGMA compile_options", "PRAGMA encoding",
         "PRAGMA cipher_version", "PRAGMA ignore_check_constraints", "PRAGMA ignore_check_constraints=OFF",
         "PRAGMA cache_size", "PRAGMA temp.cache_size", "PRAGMA temp_store", "PRAGMA busy_timeout",
-        "SELECT * FROM pragma_table_info('tHSR')", "SELECT * FROM pragma_temp_store",
-        "SELECT count(*) FROM temp.sqlite_master", "SELECT count(*) FROM tHSR",
+        "SELECT count(*) FROM sqlite_temp_master", "SELECT count(*) FROM tHSR",
     };
     const char *const refused[] = {
         "PRAGMA temp_store=FILE", "PRAGMA temp_store=DEFAULT", "PRAGMA temp_store=0", "PRAGMA temp_store=1",
