@@ -18,7 +18,7 @@
 // every run writes every score. Prints the medians and, run by run, the
 // teacher's time over the administrator's (wall and processor time).
 //
-//   bench_teacher_cost [runs]
+//   bench_teacher_cost [runs] [step]   (a step's name runs that step alone)
 #include "BenchTiming.h"
 #include "GuardedGrade.h"
 #include "GradeWorkbook.h"
@@ -159,7 +159,10 @@ int main(int argc, char *argv[])
                      },
                      {}});
 
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     for (const Step &step : steps) {
+        if (!only.isEmpty() && only != QString::fromUtf8(step.name))
+            continue;
         Timing asTeacherTiming, asAdministratorTiming;
         for (int r = 0; r < runs; ++r) {
             // Who goes first changes run by run.

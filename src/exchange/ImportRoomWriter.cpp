@@ -11,7 +11,7 @@ namespace importrows {
 
 RoomWriter::RoomWriter(const Exam &exam, const ScoreSheet &sheet)
     : m_sheet(sheet), m_table(QStringLiteral("tHSR"), rowKeyOf(QStringLiteral("tHSR")), fieldNames(sheet)),
-      m_values(kFieldCount + sheet.columns.size()), m_fullMarks(exam.year, exam.grade)
+      m_values(kFieldCount + sheet.columns.size()), m_grade(exam.grade), m_fullMarks(exam.year, exam.grade)
 {
     const TableDef hsr = gDB.tableDef(QStringLiteral("tHSR"));
     if (!hsr.field(QStringLiteral("KS")) || !hsr.field(QStringLiteral("KSNum")))
@@ -50,10 +50,11 @@ bool RoomWriter::write(const ScoreSheetRow &r, ImportResult &report)
         return false;
     }
     // A room seats several classes: a seat of a class outside the
-    // rights keeps its scores.
+    // rights keeps its scores. A seat without a class is the user's when
+    // the exam's grade's students without a class are, as everywhere.
     if (!m_rights.all()) {
         const int cls = m_clsOf.value(found.key());
-        if (const QString why = m_rights.classRowRefusal(QString(), cls); !why.isEmpty()) {
+        if (const QString why = m_rights.classRowRefusal(m_grade, cls); !why.isEmpty()) {
             report.refused.push_back({r.row, 0, why});
             return false;
         }

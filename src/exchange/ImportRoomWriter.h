@@ -32,6 +32,7 @@ private:
     const WriteRights m_rights;
     Mask m_subjects;
     std::vector<Value> m_values;
+    QString m_grade;
     FullMarkCheck m_fullMarks;
 };
 

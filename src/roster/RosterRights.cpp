@@ -62,7 +62,11 @@ QString RosterRights::refusal(const RecordsetModel &grid, int row) const
 {
     if (m_rights.all())
         return QString();
-    return m_rights.refusal(m_grade, rowClass(grid, row));
+    // A new row has no class until one is typed; a stored one without a
+    // class is the user's only where the grade's students without a class
+    // are.
+    const int cls = rowClass(grid, row);
+    return cls < 1 && row >= grid.storedRowCount() ? m_rights.refusal(m_grade) : m_rights.classRowRefusal(m_grade, cls);
 }
 
 bool RosterRights::check(const RecordsetModel &grid, int row) const

@@ -55,6 +55,12 @@ struct State {
     std::vector<qint64> inserted;
     // The level of a unit always taken back that lifted the guard, 0 none.
     int liftedLevel = 0;
+    // The temporary schema's cookie when the guard last saw its objects
+    // stand: anything that makes, drops or takes back an object there, or
+    // drops the whole schema, moves it.
+    qint64 tempCookie = -1;
+    sqlite3_stmt *cookieStmt = nullptr;
+    quint64 cookieGeneration = 0;
     // The data version last read, and in which unit.
     qint64 version = 0;
     bool versionInUnit = false;
@@ -344,20 +350,24 @@ bool isSchemaChange(int action)
     }
 }
 
-// The settings a limited user's connection may run: reading the file's
-// shape and state, and the connection's own caches and checks. A setting
-// that changes the file (its journal, its key, its schema) or the guard's
-// working (recursive_triggers) is the administrator's.
+// The settings a limited user's connection may run: pure reads of the
+// file's shape and state and of the connection's settings. Any setting
+// given a value is the administrator's, the connection's own too: a new
+// temp_store drops the connection's temporary schema, and the guard with
+// it; one that changes the file (its journal, its key, its schema) or the
+// guard's working (recursive_triggers) would write past the guard.
 bool allowedPragma(const char *name, const char *argument)
 {
+    // Their argument names what to read (a table, an index, a count of
+    // faults to list).
     static const QSet<QByteArray> queries = {"table_info", "table_xinfo", "index_list", "index_info", "index_xinfo",
-                                             "foreign_key_list", "foreign_key_check", "quick_check", "integrity_check",
-                                             "cache_size", "temp_store", "busy_timeout"};
+                                             "foreign_key_list", "foreign_key_check", "quick_check", "integrity_check"};
     static const QSet<QByteArray> readOnly = {"schema_version", "user_version", "data_version", "application_id",
                                               "page_count", "page_size", "freelist_count", "journal_mode",
                                               "recursive_triggers", "foreign_keys", "database_list",
                                               "compile_options", "encoding", "cipher_version",
-                                              "ignore_check_constraints"};
+                                              "ignore_check_constraints", "cache_size", "temp_store",
+                                              "busy_timeout"};
     const QByteArray n = QByteArray(name).toLower();
     if (queries.contains(n) || (!argument && readOnly.contains(n)))
         return true;
@@ -643,6 +653,24 @@ qint64 guardDataVersion(const Database &db)
     return s.version;
 }
 
+// The connection's temporary schema cookie, read by a statement of the
+// guard's own that no hook sees; -1 when it cannot be read.
+qint64 tempSchemaCookie(const Database &db)
+{
+    State &s = state();
+    if (!s.cookieStmt || s.cookieGeneration != db.generation()) {
+        // A statement of a connection since closed finalizes alone.
+        sqlite3_finalize(s.cookieStmt);
+        s.cookieStmt = nullptr;
+        if (sqlite3_prepare_v2(db.handle(), "PRAGMA temp.schema_version", -1, &s.cookieStmt, nullptr) != SQLITE_OK)
+            return -1;
+        s.cookieGeneration = db.generation();
+    }
+    const qint64 cookie = sqlite3_step(s.cookieStmt) == SQLITE_ROW ? sqlite3_column_int64(s.cookieStmt, 0) : -1;
+    sqlite3_reset(s.cookieStmt);
+    return cookie;
+}
+
 Key currentKey(const Database &db)
 {
     // The administrator's statements never ask the file: nothing of his
@@ -659,11 +687,16 @@ void ensure(const Database &db)
     if (s.liftedLevel > 0 && db.transactionDepth() < s.liftedLevel)
         s.liftedLevel = 0;
     const Key now = currentKey(db);
-    if (s.valid && s.key == now)
+    // Whatever a statement did, the guard's objects are asked to stand
+    // before the next one runs: the engine drops the temporary schema on
+    // its own (a new temp_store), and taking back a unit takes along what
+    // was made in it.
+    if (s.valid && s.key == now && (!s.active || tempSchemaCookie(db) == s.tempCookie))
         return;
     s.installing = true;
-    // After a unit was undone, the guards made before it are still there
-    // unless they were made in it: counting them is enough.
+    // After a unit was undone, or the temporary schema moved, the guards
+    // made before are still there unless the change took them: counting
+    // them is enough.
     if (s.valid && s.key.user == now.user && s.key.authority == now.authority && s.key.generation == now.generation
         && s.key.schemaStamp == now.schemaStamp && s.key.dataVersion == now.dataVersion) {
         try {
@@ -676,6 +709,7 @@ void ensure(const Database &db)
             if (whole) {
                 s.installing = false;
                 s.key = now;
+                s.tempCookie = s.active ? tempSchemaCookie(db) : -1;
                 return;
             }
         } catch (...) {
@@ -693,6 +727,7 @@ void ensure(const Database &db)
     }
     s.installing = false;
     s.key = currentKey(db);
+    s.tempCookie = s.active ? tempSchemaCookie(db) : -1;
     s.valid = true;
 }
 
@@ -728,6 +763,7 @@ void liftInTakenBackUnit(Database &db)
         throw;
     }
     s.installing = false;
+    s.tempCookie = tempSchemaCookie(db);
 }
 
 // The change of columns for those subjects is the model's when the user

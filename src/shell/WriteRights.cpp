@@ -26,21 +26,33 @@ WriteRights::WriteRights(qint32 level, const QString &rightsText)
 {
     // The net under this question: the connection's own guard.
     installRightsGuardHooks();
+    if (!m_all) {
+        const QStringList entries = parseRights(m_text).entries;
+        m_entries = QSet<QString>(entries.begin(), entries.end());
+    }
+}
+
+// As holdsRight, from the names read once.
+bool WriteRights::holds(const QString &item) const
+{
+    if (item.startsWith(QLatin1Char('*')))
+        return holdsRight(m_text, item);
+    return !item.isEmpty() && m_entries.contains(item);
 }
 
 bool WriteRights::grade(const QString &grade) const
 {
-    return m_all || holdsRight(m_text, grade);
+    return m_all || holds(grade);
 }
 
 bool WriteRights::cls(int cls) const
 {
-    return m_all || holdsRight(m_text, QStringLiteral("班") + clsLabel(cls));
+    return m_all || holds(QStringLiteral("班") + clsLabel(cls));
 }
 
 bool WriteRights::subject(const QString &subject) const
 {
-    return m_all || holdsRight(m_text, subject);
+    return m_all || holds(subject);
 }
 
 QString WriteRights::refusal(const QString &gradeName, int clsNumber, const QString &subjectName) const
@@ -55,8 +67,12 @@ bool WriteRights::classless(const QString &gradeName) const
         return true;
     if (gradeName.isEmpty() || !grade(gradeName))
         return false;
+    if (const auto known = m_classless.constFind(gradeName); known != m_classless.cend())
+        return *known;
     const int code = getGcode(gradeName);
-    return code > 0 && RightsModel::everyClassOfGradeIn(code, RightsModel::classesNamed(m_text));
+    const bool held = code > 0 && RightsModel::everyClassOfGradeIn(code, RightsModel::classesNamed(m_text));
+    m_classless.insert(gradeName, held);
+    return held;
 }
 
 QString WriteRights::classRowRefusal(const QString &gradeName, int clsNumber, const QString &subjectName) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -41,6 +43,7 @@ public:
                          const QStringList &subjects = {}) const;
     // Whether the user holds the grade's students without a class: he
     // holds the grade and every class that the file's rows of it have.
+    // Read once per grade for this question's life.
     bool classless(const QString &grade) const;
     // A roll, score or two-paper row of a class below 1 is a student
     // without a class (withoutClassLabel()), outside every user whose
@@ -66,8 +69,14 @@ public:
     QStringList writableSubjects(const QStringList &subjects) const;
 
 private:
+    bool holds(const QString &item) const;
+
     bool m_all = true;
     QString m_text;
+    // The text's names, read once: a write over thousands of rows asks
+    // about each.
+    QSet<QString> m_entries;
+    mutable QHash<QString, bool> m_classless; // by grade
 };
 
 // The words of a refusal: "用户--张老师的权限不够，请与系统管理员联系!" with

@@ -20,6 +20,8 @@
 
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 bool gDoorChecksOff = false;
 
 // The test build's switch: the program defines no such function, so its
@@ -596,6 +598,103 @@ TEST_F(RightsTable, TheGuardAndTheFilesSettingsAreOutOfALimitedUsersReach)
         EXPECT_EQ(gDB.scalar(u("PRAGMA journal_mode")).toString().toLower(), u("delete"));
         EXPECT_TRUE(refusalOf(u("UPDATE tHSR SET 语文='1' WHERE Grade=? AND cls=3"), {g1}).contains(kRefused));
         EXPECT_EQ(databaseHash(), before);
+    }
+}
+
+// Whatever a limited connection may run leaves the guard standing: after
+// each such statement, run on its own or in one script with the write,
+// an update of another class's subject, the deletion of a whole grade's
+// scores and the user's own account made an administrator are refused,
+// the file as it was. Every setting given a value is refused, the
+// connection's own too: a new temp_store drops the connection's
+// temporary schema, the guard's objects with it.
+TEST_F(RightsTable, EveryStatementALimitedConnectionMayRunLeavesTheGuardStanding)
+{
+    const char *const passed[] = {
+        "PRAGMA table_info(tHSR)", "PRAGMA main.table_xinfo(tHSR)", "PRAGMA index_list(tHSR)",
+        "PRAGMA index_info(tHSR)", "PRAGMA index_xinfo(tHSR)", "PRAGMA foreign_key_list(tHSR)",
+        "PRAGMA foreign_key_check", "PRAGMA foreign_key_check(tHSR)", "PRAGMA quick_check", "PRAGMA quick_check(3)",
+        "PRAGMA integrity_check(tHSR)", "PRAGMA schema_version", "PRAGMA temp.schema_version", "PRAGMA user_version",
+        "PRAGMA data_version", "PRAGMA application_id", "PRAGMA page_count", "PRAGMA page_size",
+        "PRAGMA freelist_count", "PRAGMA journal_mode", "PRAGMA temp.journal_mode", "PRAGMA recursive_triggers",
+        "PRAGMA foreign_keys", "PRAGMA database_list", "PRAGMA compile_options", "PRAGMA encoding",
+        "PRAGMA cipher_version", "PRAGMA ignore_check_constraints", "PRAGMA ignore_check_constraints=OFF",
+        "PRAGMA cache_size", "PRAGMA temp.cache_size", "PRAGMA temp_store", "PRAGMA busy_timeout",
+        "SELECT count(*) FROM sqlite_temp_master", "SELECT count(*) FROM tHSR",
+    };
+    const char *const refused[] = {
+        "PRAGMA temp_store=FILE", "PRAGMA temp_store=DEFAULT", "PRAGMA temp_store=0", "PRAGMA temp_store=1",
+        "PRAGMA temp_store=2", "PRAGMA temp_store=MEMORY", "PRAGMA temp.temp_store=FILE", "PRAGMA cache_size=10",
+        "PRAGMA temp.cache_size=10", "PRAGMA busy_timeout=1",
+    };
+    const QString g1 = QString::number(getGcode(u("高一年")));
+    const QString outside[] = {
+        u("UPDATE tHSR SET 英语='1' WHERE Grade=%1 AND cls=3").arg(g1),
+        u("DELETE FROM tHSR WHERE Grade=%1").arg(g1),
+        u("UPDATE [User] SET popedom=1 WHERE UN='李老师'"),
+    };
+    const auto tryAll = [&](const char *statement, bool runs) {
+        SCOPED_TRACE(statement);
+        freshSchool();
+        loginTeacher(kTeachers[0]);
+        const QByteArray before = databaseHash();
+        const QString refusal = refusalOf(u(statement));
+        EXPECT_EQ(refusal.isEmpty(), runs) << refusal.toStdString();
+        if (!runs) {
+            EXPECT_TRUE(refusal.contains(kRefused)) << refusal.toStdString();
+        }
+        for (const QString &write : outside) {
+            SCOPED_TRACE(write.toStdString());
+            refusalOf(u(statement));
+            EXPECT_TRUE(refusalOf(write).contains(kRefused));
+            try {
+                gDB.execScript(u(statement) + u(";\n") + write);
+                ADD_FAILURE() << "the script ran";
+            } catch (const DbError &e) {
+                EXPECT_TRUE(e.message().contains(kRefused)) << e.message().toStdString();
+            }
+            EXPECT_EQ(databaseHash(), before);
+            EXPECT_EQ(gDB.scalar(u("PRAGMA temp_store")).toInt(), 2);
+        }
+    };
+    for (const char *statement : passed)
+        tryAll(statement, true);
+    for (const char *statement : refused)
+        tryAll(statement, false);
+}
+
+// The guard sees that its objects stand before each statement: its
+// temporary schema dropped under it, as a new temp_store run past the
+// guard drops it, is made again before the next statement runs, and the
+// outside writes stay refused.
+TEST_F(RightsTable, TheGuardIsMadeAgainWhenItsObjectsAreGone)
+{
+    const int g1 = getGcode(u("高一年"));
+    for (const bool script : {false, true}) {
+        SCOPED_TRACE(script ? "by a script" : "one statement");
+        freshSchool();
+        loginTeacher(kTeachers[0]);
+        const QStringList made = guardTriggers();
+        ASSERT_FALSE(made.isEmpty());
+        const QByteArray before = databaseHash();
+        sqlite3 *handle = gDB.handle();
+        sqlite3_set_authorizer(handle, nullptr, nullptr);
+        ASSERT_EQ(sqlite3_exec(handle, "PRAGMA temp_store=FILE", nullptr, nullptr, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(handle, "SELECT 1 FROM sqlite_temp_master", nullptr, nullptr, nullptr), SQLITE_OK);
+        const QString write = u("UPDATE tHSR SET 英语='1' WHERE Grade=%1 AND cls=3").arg(g1);
+        QString refusal;
+        try {
+            if (script)
+                gDB.execScript(write);
+            else
+                gDB.exec(write);
+        } catch (const DbError &e) {
+            refusal = e.message();
+        }
+        EXPECT_TRUE(refusal.contains(kRefused)) << refusal.toStdString();
+        EXPECT_EQ(databaseHash(), before);
+        EXPECT_EQ(guardTriggers(), made);
+        EXPECT_TRUE(refusalOf(u("PRAGMA temp_store=MEMORY")).contains(kRefused));
     }
 }
 

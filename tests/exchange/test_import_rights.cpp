@@ -163,6 +163,36 @@ TEST_F(ImportRights, ThePreviewLeavesOutWhatTheRightsDoNotHold)
     EXPECT_FALSE(p.leftOut.contains(u("语文1")));
 }
 
+// A seat whose student has no class is the grade's: the teacher of every
+// class of it writes its scores by room as the guard and the room entry
+// let him, and a teacher of some classes is told the seat is outside.
+TEST_F(ImportRights, ASeatWithoutAClassIsHisWhoHoldsTheGradesStudentsWithoutAClass)
+{
+    {
+        const AsAdministrator admin;
+        for (const char *table : {"tXNCN", "tHSR"})
+            gDB.exec(u("UPDATE %1 SET cls=NULL WHERE Grade=? AND cls=3 AND num=3").arg(u(table)), {gcode});
+    }
+    const auto seat = [&] {
+        return scalar(u("SELECT 语文 FROM tHSR WHERE Year=? AND XueQi=? AND TestT=? AND Grade=? AND KS=1 AND KSNum=33"),
+                      {year, xueqi, testt, gcode})
+            .toString();
+    };
+    const QString stored = seat();
+    for (const bool everyClass : {false, true}) {
+        SCOPED_TRACE(everyClass ? "王老师" : "张老师");
+        if (everyClass)
+            loginAs(u("王老师"), buildRightsText({22, 23, 39, 50}, {high}, {u("1班"), u("2班"), u("3班")}, {u("语文")}));
+        const ImportResult result = importScoresByKSNum(
+            exam(), book({{u("考场"), u("座位号"), u("语文")}, {1, 33, everyClass ? 56 : 55}}, byRoomLayout()), u("成绩"),
+            1000);
+        const QString report = importReportText(result);
+        EXPECT_EQ(result.rowsImported, everyClass ? 1 : 0) << report.toStdString();
+        EXPECT_EQ(report.contains(u("第2行：") + refusalOf({u("没有班级的学生")})), !everyClass) << report.toStdString();
+        EXPECT_EQ(seat(), everyClass ? u("56") : stored);
+    }
+}
+
 TEST_F(ImportRights, AGradeOutsideTheRightsGetsNothing)
 {
     const QString path = book({captionRow(u("学籍号"), {u("语文")}), {1, 1, V, V, u("甲"), V, V, V, 91}}, plainScoreLayout());

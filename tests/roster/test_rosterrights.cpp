@@ -83,6 +83,35 @@ int columnOf(BoundGrid *grid, const QString &caption)
 
 } // namespace
 
+// A student without a class is the grade's: the student list shows his row
+// locked to a teacher of some classes of the grade, and open to the
+// teacher of every class of it.
+TEST_F(RosterWriteRights, AStudentWithoutAClassIsLockedForATeacherOfSomeClasses)
+{
+    {
+        const AsAdministrator admin;
+        gDB.exec(u("UPDATE tXNCN SET cls=NULL WHERE Grade=? AND cls=3 AND num=3"), {grade});
+    }
+    loginAs(u("王老师"), allClassesRights());
+    for (const bool allClasses : {false, true}) {
+        SCOPED_TRACE(allClasses ? "王老师" : "张老师");
+        gstrUser = allClasses ? u("王老师") : u("张老师");
+        gstrAuthority = allClasses ? allClassesRights() : teacherRights();
+        frmsts sts;
+        pickAll(sts);
+        RecordsetModel *m = sts.grid->model();
+        int classless = -1;
+        for (int r = 0; r < m->storedRowCount(); ++r)
+            if (sts.grid->text(r, StsCol::Cls).isEmpty())
+                classless = r;
+        ASSERT_GE(classless, 0);
+        EXPECT_EQ(bool(m->flags(m->index(classless, StsCol::Stname)) & Qt::ItemIsEditable), allClasses);
+        const QVariant colour = m->data(m->index(classless, StsCol::Stname), Qt::BackgroundRole);
+        EXPECT_EQ(colour.isValid() && colour.value<QBrush>().color() == m->lockedColor, !allClasses);
+        EXPECT_TRUE(m->flags(m->index(m->rowCount() - 1, StsCol::Stname)) & Qt::ItemIsEditable);
+    }
+}
+
 // Every way the two roster grids write, on a class or grade outside the
 // rights: refused or left alone with the words the user sees, and the
 // database as it was.

@@ -104,6 +104,42 @@ TEST_F(WriteRightsSheet, RowsOfClassesOutsideTheRightsAreReadOnlyInTheLockedColo
     EXPECT_TRUE(ui.messages.empty());
 }
 
+// A stored row without a class is the grade's: locked, in the locked
+// colour, for a teacher of some of its classes, as his other outside rows
+// are; the teacher of every class of the grade writes it.
+TEST_F(WriteRightsSheet, ARowWithoutAClassIsLockedForATeacherOfSomeClasses)
+{
+    {
+        const AsAdministrator admin;
+        for (const char *table : {"tXNCN", "tHSR"})
+            gDB.exec(u("UPDATE %1 SET cls=NULL WHERE Grade=? AND cls=3 AND num=3").arg(u(table)), {grade});
+    }
+    loginAs(u("王老师"), allClassesRights());
+    for (const bool allClasses : {false, true}) {
+        SCOPED_TRACE(allClasses ? "王老师" : "张老师");
+        gstrUser = allClasses ? u("王老师") : u("张老师");
+        gstrAuthority = allClasses ? allClassesRights() : teacherRights();
+        UiRecorder ui;
+        frmmain w;
+        open(w);
+        RecordsetModel *m = w.grid->model();
+        int classless = -1;
+        for (int r = 0; r < m->storedRowCount(); ++r)
+            if (w.grid->text(r, ScoreCol::Cls).isEmpty())
+                classless = r;
+        ASSERT_GE(classless, 0);
+        EXPECT_EQ(bool(m->flags(m->index(classless, chinese)) & Qt::ItemIsEditable), allClasses);
+        const QVariant colour = m->data(m->index(classless, ScoreCol::Stname), Qt::BackgroundRole);
+        EXPECT_EQ(colour.isValid() && colour.value<QBrush>().color() == m->lockedColor, !allClasses);
+        // The new-row line stays open.
+        EXPECT_TRUE(m->flags(m->index(m->rowCount() - 1, ScoreCol::Stname)) & Qt::ItemIsEditable);
+        if (!allClasses) {
+            EXPECT_EQ(typeInto(w, classless, chinese, u("99")), u("<no editor>"));
+        }
+        EXPECT_TRUE(ui.messages.empty());
+    }
+}
+
 // Each writing path, tried on what lies outside the rights: the user is told
 // what and how much, and the database is as it was.
 TEST_F(WriteRightsSheet, EveryWritingPathLeavesWhatIsOutsideTheRightsAlone)
