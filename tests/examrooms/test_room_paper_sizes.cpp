@@ -23,11 +23,12 @@ struct RoomPaperSizes : RoomListFixture {
         addClass(3, 30);
     }
     // What the user was told instead of a preview; empty when it showed.
-    QString preview(ReportDialogFrame &d)
+    QString preview(ReportDialogFrame &d, bool &fellBack)
     {
         previewed = false;
         ui.messages.clear();
         d.CmdPreview_Click();
+        fellBack = ui.texts().join(u("|")).contains(pageFallbackText());
         return previewed ? QString() : ui.texts().join(u("|"));
     }
 };
@@ -47,7 +48,7 @@ TEST_F(RoomPaperSizes, SeatingChartPrintsOnEveryLargerPage)
     pick(chart->cmbNj, grade);
     pick(chart->cmbTesttype, testt);
     choose(chart->lstKaoShi, u("7"));
-    const PreviewTold told = [&] { return preview(*chart); };
+    const PreviewTold told = [&](bool &fellBack) { return preview(*chart, fellBack); };
     for (const bool useZkh : {false, true}) {
         SCOPED_TRACE(useZkh ? "准考号" : "座位号");
         chart->CheckZKH->setChecked(useZkh);
