@@ -10,6 +10,7 @@
 #include "platform/canvas/CanvasPainter.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "reports/framework/ReportPage.h"
+#include "reports/framework/ReportRun.h"
 #include "reports/framework/CanvasTable.h"
 #include "reports/framework/ReportTitles.h"
 #include "reports/framework/TableColumns.h"
@@ -170,98 +171,130 @@ SeatingChart rptKaoShiPaiLie(ReportCanvas &rpt, const RptSettings &settings, con
     const QString numberCaption = r.useZkh ? QStringLiteral("准考号:") : QStringLiteral("座位号:");
     const CanvasFont dataFont = CellStyle::of(settings.dataStyle).font;
     enum class NumberPlace { Half, Across, Stacked };
-    NumberPlace place = NumberPlace::Half;
-    NumberLine stacked;
-    if (!numberLine(numberCaption, dataFont, seated, numberField(r), 0.5 * W - 70 - kCellAir).fits) {
-        place = NumberPlace::Across;
-        if (!numberLine(numberCaption, dataFont, seated, numberField(r), W - 140 - kCellAir).fits) {
-            place = NumberPlace::Stacked;
-            stacked = numberLine(QString(), dataFont, seated, numberField(r), W - 140 - kCellAir);
-            if (!stacked.fits)
-                refuseNumberOnPage(settings, stacked, seated, r.useZkh, QStringLiteral("座位表的桌子上"));
-        }
-    }
+    // The places the number's line fits, the first preferred; the stacked
+    // place's size is the one that holds the room's widest number.
+    std::vector<NumberPlace> places;
+    if (numberLine(numberCaption, dataFont, seated, numberField(r), 0.5 * W - 70 - kCellAir).fits)
+        places.push_back(NumberPlace::Half);
+    if (numberLine(numberCaption, dataFont, seated, numberField(r), W - 140 - kCellAir).fits)
+        places.push_back(NumberPlace::Across);
+    const NumberLine stacked = numberLine(QString(), dataFont, seated, numberField(r), W - 140 - kCellAir);
+    if (stacked.fits)
+        places.push_back(NumberPlace::Stacked);
+    else if (places.empty())
+        refuseNumberOnPage(settings, stacked, seated, r.useZkh, QStringLiteral("座位表的桌子上"));
     // A desk holds a line of the smallest print in its upper part (0.4 of
     // it, above the rule; half of it where the number's line goes across)
     // and the number's line (or its two lines), centred in the part below,
     // clear of the desk's frame 140 twips above the next desk.
     const double line = std::ceil(TableRows::lowestRow(CellStyle::of(settings.dataStyle).font));
-    const double deskLeast =
-        place == NumberPlace::Half     ? std::max({double(kDeskRowLeast), line / 0.4, 2 * line, (line / 2 + 140) / 0.35})
-        : place == NumberPlace::Across ? std::max({double(kDeskRowLeast), 2 * line, 2 * (line + 140)})
-                                       : std::max({double(kDeskRowLeast), line / 0.4, (2 * line + 140) / 0.6});
+    const auto deskLeast = [line](NumberPlace place) {
+        return place == NumberPlace::Half     ? std::max({double(kDeskRowLeast), line / 0.4, 2 * line, (line / 2 + 140) / 0.35})
+               : place == NumberPlace::Across ? std::max({double(kDeskRowLeast), 2 * line, 2 * (line + 140)})
+                                              : std::max({double(kDeskRowLeast), line / 0.4, (2 * line + 140) / 0.6});
+    };
     // The lectern strip above the desk rows, and at least one row of desks.
-    checkPrintArea(settings, {3105, 1120 + deskLeast, QStringLiteral("讲台一栏和一排座位")});
-    // Rows of desks a page cannot hold at that height continue on further
-    // pages, the lectern above each.
-    const int perPage = std::clamp(int(std::floor((settings.printHeight - 1120) / deskLeast)), 1, m);
-    const int pages = (m + perPage - 1) / perPage;
+    checkPrintArea(settings, {3105, 1120 + deskLeast(places.front()), QStringLiteral("讲台一栏和一排座位")});
     RptSettings s = settings;
     if (!rows.empty()) {
         chart.heading = roomHeading(r.room, roomCellText(rows.front()[at(QStringLiteral("KaoShiDiDian"))]));
         s.subTitleStyle.text = chart.heading;
     }
-    addPageFrame(rpt, s, QStringLiteral("(表十六.样式①)"), progress);
 
-    const double PW = s.printWidth;
-    const double H = (s.printHeight - 1120) / perPage;
-    const double span = s.printHeight + 200; // the detail's stretch per page
-    const CanvasTable t(rpt.Detail());
-    if (pages > 1)
-        tagPageCount(rpt, pages);
-    for (int page = 0; page < pages; ++page) {
-        if (page > 0)
-            t.pageBreakAt(page * span);
-        t.box(PW / 2 - 1552.5, page * span + 100, 3105, 840, RuleStyle::of(s.outerLineStyle)).Shape =
-            CanvasShapeType::RoundRect;
-        t.cell(QStringLiteral("讲台"), PW / 2 - 1552.5, page * span + 100, 3105, 840, CellStyle::of(s.headerStyle));
-    }
-
-    const CellStyle data = CellStyle::of(s.dataStyle);
-    // The upper part's height: class and number, and the name beside them
-    // where the number's line goes across under both.
-    const bool across = place != NumberPlace::Half;
-    const double upper = place == NumberPlace::Across ? 0.5 * H : 0.4 * H;
-    for (int k = 0; k < desks.size(); ++k) {
-        const double x0 = desks[k].column * W + 100;
-        const double y0 = desks[k].row / perPage * span + desks[k].row % perPage * H + 1220;
-        t.box(x0, y0, W - 140, H - 140, RuleStyle::of(s.outerLineStyle));
-        // The rule under the class and number stops at the rule beside the
-        // name, clear of a name that fills its half of the desk; under a
-        // number's line across, it runs the desk's width.
-        t.rule(x0 + 30, y0 + upper, across ? x0 + W - 170 : x0 + 0.5 * W - 70, y0 + upper,
-               RuleStyle::of(s.innerLineStyle));
-        t.rule(x0 + 0.5 * W - 70, y0 + 30, x0 + 0.5 * W - 70, across ? y0 + upper : y0 + H - 160,
-               RuleStyle::of(s.innerLineStyle));
-        if (k >= int(rows.size()))
-            continue; // the rest of the room stays on the plan, empty
-        const QVariantList &row = rows[size_t(k)];
-        const QString cls = roomCellText(row[at(QStringLiteral("cls"))]);
-        const QString num = roomCellText(row[at(QStringLiteral("num"))]);
-        const QString number = roomCellText(row[at(numberField(r))]);
-        t.cell(cls.isEmpty() ? QString() : cls + QStringLiteral("班"), x0, y0, 0.25 * W - 35, upper,
-               CellStyle::of(s.dataStyle, CanvasAlign::Right));
-        t.cell(num.isEmpty() ? QString() : num + QStringLiteral("号"), x0 + 0.25 * W - 35, y0, 0.25 * W - 56, upper,
-               CellStyle::of(s.dataStyle, CanvasAlign::Left));
-        if (place == NumberPlace::Stacked && !number.isEmpty()) {
-            // Caption and number in the one size that holds the room's
-            // widest number across the desk.
-            const double half = (H - 140 - upper) / 2;
-            CellStyle stackedStyle = data;
-            stackedStyle.font = stacked.font;
-            t.cell(numberCaption, x0, y0 + upper, W - 140, half, stackedStyle);
-            t.cell(number, x0, y0 + upper + half, W - 140, half, stackedStyle);
-        } else if (across) {
-            t.cell(number.isEmpty() ? QString() : numberCaption + number, x0, y0 + upper, W - 140, H - 140 - upper,
-                   data);
-        } else {
-            t.cell(number.isEmpty() ? QString() : numberCaption + number, x0, y0 + upper, 0.5 * W - 70, 0.5 * H,
-                   data);
+    // The plan with the number's line at `place` and `perPage` rows of
+    // desks a page; rows past them continue on further pages, the lectern
+    // above each.
+    const auto lay = [&](ReportCanvas &canvas, NumberPlace place, int perPage, const Progress &bar) {
+        const int pages = (m + perPage - 1) / perPage;
+        addPageFrame(canvas, s, QStringLiteral("(表十六.样式①)"), bar);
+        const double PW = s.printWidth;
+        const double H = (s.printHeight - 1120) / perPage;
+        const double span = s.printHeight + 200; // the detail's stretch per page
+        const CanvasTable t(canvas.Detail());
+        if (pages > 1)
+            tagPageCount(canvas, pages);
+        for (int page = 0; page < pages; ++page) {
+            if (page > 0)
+                t.pageBreakAt(page * span);
+            t.box(PW / 2 - 1552.5, page * span + 100, 3105, 840, RuleStyle::of(s.outerLineStyle)).Shape =
+                CanvasShapeType::RoundRect;
+            t.cell(QStringLiteral("讲台"), PW / 2 - 1552.5, page * span + 100, 3105, 840, CellStyle::of(s.headerStyle));
         }
-        // The name fills the desk right of its rule, up to the desk's frame.
-        t.cell(roomCellText(row[at(QStringLiteral("stname"))]), x0 + 0.5 * W - 70, y0, 0.5 * W - 70,
-               across ? upper : H - 140, data);
+
+        const CellStyle data = CellStyle::of(s.dataStyle);
+        // The upper part's height: class and number, and the name beside them
+        // where the number's line goes across under both.
+        const bool across = place != NumberPlace::Half;
+        const double upper = place == NumberPlace::Across ? 0.5 * H : 0.4 * H;
+        for (int k = 0; k < desks.size(); ++k) {
+            const double x0 = desks[k].column * W + 100;
+            const double y0 = desks[k].row / perPage * span + desks[k].row % perPage * H + 1220;
+            t.box(x0, y0, W - 140, H - 140, RuleStyle::of(s.outerLineStyle));
+            // The rule under the class and number stops at the rule beside the
+            // name, clear of a name that fills its half of the desk; under a
+            // number's line across, it runs the desk's width.
+            t.rule(x0 + 30, y0 + upper, across ? x0 + W - 170 : x0 + 0.5 * W - 70, y0 + upper,
+                   RuleStyle::of(s.innerLineStyle));
+            t.rule(x0 + 0.5 * W - 70, y0 + 30, x0 + 0.5 * W - 70, across ? y0 + upper : y0 + H - 160,
+                   RuleStyle::of(s.innerLineStyle));
+            if (k >= int(rows.size()))
+                continue; // the rest of the room stays on the plan, empty
+            const QVariantList &row = rows[size_t(k)];
+            const QString cls = roomCellText(row[at(QStringLiteral("cls"))]);
+            const QString num = roomCellText(row[at(QStringLiteral("num"))]);
+            const QString number = roomCellText(row[at(numberField(r))]);
+            t.cell(cls.isEmpty() ? QString() : cls + QStringLiteral("班"), x0, y0, 0.25 * W - 35, upper,
+                   CellStyle::of(s.dataStyle, CanvasAlign::Right));
+            t.cell(num.isEmpty() ? QString() : num + QStringLiteral("号"), x0 + 0.25 * W - 35, y0, 0.25 * W - 56,
+                   upper, CellStyle::of(s.dataStyle, CanvasAlign::Left));
+            if (place == NumberPlace::Stacked && !number.isEmpty()) {
+                // Caption and number in the one size that holds the room's
+                // widest number across the desk.
+                const double half = (H - 140 - upper) / 2;
+                CellStyle stackedStyle = data;
+                stackedStyle.font = stacked.font;
+                t.cell(numberCaption, x0, y0 + upper, W - 140, half, stackedStyle);
+                t.cell(number, x0, y0 + upper + half, W - 140, half, stackedStyle);
+            } else if (across) {
+                t.cell(number.isEmpty() ? QString() : numberCaption + number, x0, y0 + upper, W - 140,
+                       H - 140 - upper, data);
+            } else {
+                t.cell(number.isEmpty() ? QString() : numberCaption + number, x0, y0 + upper, 0.5 * W - 70, 0.5 * H,
+                       data);
+            }
+            // The name fills the desk right of its rule, up to the desk's frame.
+            t.cell(roomCellText(row[at(QStringLiteral("stname"))]), x0 + 0.5 * W - 70, y0, 0.5 * W - 70,
+                   across ? upper : H - 140, data);
+        }
+    };
+
+    // The arrangements in the order they are wanted: fewest pages, the
+    // rows shared evenly among them, the number's line in its preferred
+    // place. The first whose desks are high enough by the measure above and
+    // whose pages hold as every output judges them is laid out: a larger
+    // page is never refused where a smaller one found one. Where none
+    // holds, the first high enough is laid out, and the page check says
+    // what it lacks.
+    struct Arrangement {
+        NumberPlace place;
+        int perPage;
+    };
+    std::vector<Arrangement> tried;
+    for (int pages = 1; pages <= m; ++pages) {
+        const int perPage = (m + pages - 1) / pages;
+        if (pages > 1 && perPage == (m + pages - 2) / (pages - 1))
+            continue; // as many a page as with one page fewer
+        for (const NumberPlace place : places)
+            if ((s.printHeight - 1120) / perPage >= deskLeast(place) || perPage == 1)
+                tried.push_back({place, perPage});
     }
+    Arrangement chosen = tried.front();
+    for (const Arrangement &a : tried)
+        if (layoutHolds(s, [&](ReportCanvas &c) { lay(c, a.place, a.perPage, Progress{}); })) {
+            chosen = a;
+            break;
+        }
+    lay(rpt, chosen.place, chosen.perPage, progress);
     for (size_t k = size_t(desks.size()); k < rows.size(); ++k) {
         const QVariantList &row = rows[k];
         chart.withoutDesk << roomCellText(row[at(QStringLiteral("cls"))]) + QStringLiteral("班")

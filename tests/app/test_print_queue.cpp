@@ -1,6 +1,7 @@
 // Printing through a real print queue: every paper the report dialog offers,
-// both ways round, at 0 cm, is printed on a sheet of the page's own size,
-// the page neither scaled nor cut, or is refused in words that name the
+// both ways round, at 0 cm, is printed on a sheet of the page's own size
+// (or a paper of the queue's a few millimetres larger), the page neither
+// scaled nor cut, or is refused in words that name the
 // queue and the page's size. Nothing goes out on another sheet unsaid.
 // Needs a queue (see PrintQueue.h); skipped without one.
 
@@ -52,6 +53,20 @@ bool sameEitherWay(const QSizeF &a, const QSizeF &b, double tolerance)
         return std::abs(x.width() - b.width()) <= tolerance && std::abs(x.height() - b.height()) <= tolerance;
     };
     return near(a) || near(a.transposed());
+}
+
+QSizeF upright(const QSizeF &s)
+{
+    return s.width() > s.height() ? s.transposed() : s;
+}
+
+// The queue's papers in points, as its list gives them.
+QList<QSizeF> queueSheets(const QPrinterInfo &queue)
+{
+    QList<QSizeF> sheets;
+    for (const QPageSize &size : queue.supportedPageSizes())
+        sheets << size.size(QPageSize::Point);
+    return sheets;
 }
 
 std::string sizeText(const QSizeF &s)
@@ -111,14 +126,20 @@ TEST_F(PrintingOnAQueue, EveryPaperOnItsOwnSheetOrRefusedInWords)
                                  && std::max(page.width(), page.height()) <= std::min(most.width(), most.height()))
                         << who << ": refused by a queue that takes sizes of the user's from " << sizeText(least)
                         << " to " << sizeText(most);
+                    // Nor one with a paper no smaller than the page and a
+                    // few millimetres larger at most.
+                    EXPECT_EQ(sheetForPage(queueSheets(takes), upright(page), true), -1)
+                        << who << ": refused by a queue with a paper that holds it";
                     std::printf("refused %s: %s\n", who.c_str(), refusal.toStdString().c_str());
                     continue;
                 }
                 const QString got = queue.printed([&] { return printCanvasPages(printer, previewed, 1, 1); });
                 ASSERT_FALSE(got.isEmpty()) << who << ": the queue wrote no PDF";
                 ++printed;
+                // The page's own sheet, or a paper of the queue's a little
+                // larger that takes it unscaled.
                 const QSizeF sheet = pdfPageSize(got);
-                EXPECT_TRUE(sameEitherWay(sheet, page, kHalfMm))
+                EXPECT_TRUE(sheetForPage({sheet}, upright(page), true) == 0)
                     << who << ": the queue printed on " << sizeText(sheet) << " a page of " << sizeText(page);
 
                 // The page as 另存 PDF draws it, and as the queue drew it: a

@@ -123,26 +123,48 @@ std::optional<PrinterSheet> printerSheet(const QPrinter &printer, const CanvasPa
     // The queue's papers as it feeds them: Qt gives a paper of a standard
     // name the standard size, the queue's description may not.
     const QHash<QString, QSizeF> fed = systemPaperSizes(printer.printerName());
-    for (const QPageSize &size : queue.supportedPageSizes()) {
-        const QSizeF has = upright(fed.value(size.key(), QSizeF(size.sizePoints())));
-        if (std::abs(has.width() - page.width()) <= kHalfMm && std::abs(has.height() - page.height()) <= kHalfMm)
-            return PrinterSheet{layoutOn(size, wide), QString()};
+    const QList<QPageSize> papers = queue.supportedPageSizes();
+    QList<QSizeF> sheets;
+    for (const QPageSize &size : papers)
+        sheets << upright(fed.value(size.key(), QSizeF(size.sizePoints())));
+    if (const int at = sheetForPage(sheets, page, false); at >= 0)
+        return PrinterSheet{layoutOn(papers[at], wide), QString()};
+    if (queue.supportsCustomPageSizes()) {
+        const QSizeF least = upright(queue.minimumPhysicalPageSize().size(QPageSize::Point));
+        const QSizeF most = upright(queue.maximumPhysicalPageSize().size(QPageSize::Point));
+        if (page.width() >= least.width() - kHalfMm && page.height() >= least.height() - kHalfMm
+            && !(most.width() > 0 && page.width() > most.width() + kHalfMm)
+            && !(most.height() > 0 && page.height() > most.height() + kHalfMm)) {
+            const QPageSize own(page, QPageSize::Point, QString(), QPageSize::ExactMatch);
+            return PrinterSheet{layoutOn(own, wide), QStringLiteral("Custom.%1x%2")
+                                                         .arg(QString::number(page.width(), 'f', 2),
+                                                              QString::number(page.height(), 'f', 2))};
+        }
     }
-    if (!queue.supportsCustomPageSizes())
-        return std::nullopt;
-    const QSizeF least = upright(queue.minimumPhysicalPageSize().size(QPageSize::Point));
-    const QSizeF most = upright(queue.maximumPhysicalPageSize().size(QPageSize::Point));
-    if (page.width() < least.width() - kHalfMm || page.height() < least.height() - kHalfMm
-        || (most.width() > 0 && page.width() > most.width() + kHalfMm)
-        || (most.height() > 0 && page.height() > most.height() + kHalfMm))
-        return std::nullopt;
-    const QPageSize own(page, QPageSize::Point, QString(), QPageSize::ExactMatch);
-    return PrinterSheet{layoutOn(own, wide), QStringLiteral("Custom.%1x%2")
-                                                 .arg(QString::number(page.width(), 'f', 2),
-                                                      QString::number(page.height(), 'f', 2))};
+    // A paper a little larger takes the page unscaled, the rest of it blank.
+    if (const int at = sheetForPage(sheets, page, true); at >= 0)
+        return PrinterSheet{layoutOn(papers[at], wide), QString()};
+    return std::nullopt;
 }
 
 } // namespace
+
+int sheetForPage(const QList<QSizeF> &sheets, const QSizeF &page, bool slack)
+{
+    const double most = kSheetSlackMm * 72.0 / 25.4;
+    int best = -1;
+    for (int i = 0; i < sheets.size(); ++i) {
+        const QSizeF has = upright(sheets[i]);
+        const double wider = has.width() - page.width(), higher = has.height() - page.height();
+        if (std::abs(wider) <= kHalfMm && std::abs(higher) <= kHalfMm)
+            return i;
+        if (!slack || wider < -kHalfMm || higher < -kHalfMm || wider > most || higher > most)
+            continue;
+        if (best < 0 || has.width() * has.height() < sheets[best].width() * sheets[best].height())
+            best = i;
+    }
+    return best;
+}
 
 void setUpPrinter(QPrinter &printer, const CanvasPages &pages)
 {

@@ -199,10 +199,10 @@ Offer lowered(TrialPage now, const QString &phrase, Length first, Length second,
 // them: the other orientation, the least margins beside and above and
 // below, the dialog's own header and footer, fewer lists a page, and the
 // widest and highest papers.
-std::vector<Offer> offers(const RptSettings &s, int columnsNow, bool columnsLess, bool fellBack,
+std::vector<Offer> offers(const TrialPage &page, int columnsNow, bool columnsLess,
                           const std::optional<TrialPage> &widest, const std::optional<TrialPage> &highest)
 {
-    const RptPage &now = s.page;
+    const RptPage &now = page.page;
     std::vector<Offer> all;
     // Which way the page check found the page short does not say what
     // mends it (a rule through a text may come of margins that squeeze the
@@ -214,11 +214,8 @@ std::vector<Offer> offers(const RptSettings &s, int columnsNow, bool columnsLess
                                                                   : PageSide::Either;
     // A paper of the user's own size is turned by typing its width as its
     // height: choosing the other orientation there clears both sizes.
-    // Where the sizes typed left nothing to print on, the page is the A4
-    // it fell back to: turning what was typed does not turn it.
     const bool ownSize = now.paperCode == kOwnPaperSize;
-    if (!(ownSize && fellBack))
-        all.push_back({{ownSize        ? QStringLiteral("对调纸张的宽度和高度")
+    all.push_back({{ownSize        ? QStringLiteral("对调纸张的宽度和高度")
                         : now.landscape ? QStringLiteral("改为纵向打印")
                                         : QStringLiteral("改为横向打印"),
                         [ownSize](TrialPage &t) {
@@ -231,7 +228,6 @@ std::vector<Offer> offers(const RptSettings &s, int columnsNow, bool columnsLess
                         turnGains},
                        true,
                        Role::Starts});
-    const TrialPage page{now, s.headerHeight, s.footerHeight, 0};
     all.push_back(lowered(page, QStringLiteral("减小左右边距"), &leftMarginOf, &rightMarginOf, kLeastMargin,
                           PageSide::Across));
     all.push_back(lowered(page, QStringLiteral("减小上下边距"), &topMarginOf, &bottomMarginOf, kLeastMargin,
@@ -338,7 +334,20 @@ std::vector<const Change *> leastOf(std::vector<const Change *> changes, const F
 
 QString ReportDialogFrame::pageRefusalText(const PageRefusal &refusal, const RptSettings &s)
 {
-    const RptPage &now = s.page;
+    // A page that fell back to A4 says so, and its remedies are tried on
+    // the page the user set: the dialog's settings are what a remedy
+    // changes, and one that leaves that page nothing to print on would
+    // fall back again.
+    const QString fellBack = m_pageFellBack ? pageFallbackText() : QString();
+    RptPage now = s.page;
+    if (m_pageFellBack) {
+        now.paperWidth = typedNumber(txtWidth);
+        now.paperHeight = typedNumber(txtHeight);
+        now.leftMargin = typedNumber(txtLeft);
+        now.rightMargin = typedNumber(txtRight);
+        now.topMargin = typedNumber(txtTop);
+        now.bottomMargin = typedNumber(txtBottom);
+    }
     std::optional<PageRefusal> lastRefusal;
 
     // One layout of the report on a copy of the settings with the changes
@@ -371,12 +380,12 @@ QString ReportDialogFrame::pageRefusalText(const PageRefusal &refusal, const Rpt
     const bool columnsLess = txtCols->isEnabled() && !txtCols->isReadOnly() && columnsNow > 1;
     const TrialPage page{now, s.headerHeight, s.footerHeight, 0};
     const std::vector<Offer> all =
-        offers(s, columnsNow, columnsLess, m_pageFellBack, largestPaper(cmbZhiZhangType, page, start.columnsFollowPaper, true),
+        offers(page, columnsNow, columnsLess, largestPaper(cmbZhiZhangType, page, start.columnsFollowPaper, true),
                largestPaper(cmbZhiZhangType, page, start.columnsFollowPaper, false));
 
     const Mends alone = mendsAlone(all, fits);
     if (!alone.phrases.isEmpty())
-        return mendedRefusal(refusal, alone.phrases, false, {}, sideOf(alone.sides));
+        return fellBack + mendedRefusal(refusal, alone.phrases, false, {}, sideOf(alone.sides));
 
     // Together: on the same paper turned, then on the widest and the
     // highest. What refuses the most generous pages is kept.
@@ -388,7 +397,7 @@ QString ReportDialogFrame::pageRefusalText(const PageRefusal &refusal, const Rpt
         for (const Change *c : leastOf(set, fits))
             together.add(c->phrase, c->side);
         if (!together.phrases.isEmpty())
-            return mendedRefusal(refusal, together.phrases, true, {}, sideOf(together.sides));
+            return fellBack + mendedRefusal(refusal, together.phrases, true, {}, sideOf(together.sides));
         stillRefused << (lastRefusal ? faultText(lastRefusal->fault) : QString());
     }
 
@@ -396,12 +405,12 @@ QString ReportDialogFrame::pageRefusalText(const PageRefusal &refusal, const Rpt
     // says so; else a text that refuses the page as it is and every page
     // tried is named instead of the paper.
     if (!refusal.unmended.isEmpty())
-        return refusal.unmended;
+        return fellBack + refusal.unmended;
     const QString culprit = faultText(refusal.fault);
     const bool sameEverywhere =
         !culprit.isEmpty() && std::all_of(stillRefused.begin(), stillRefused.end(),
                                           [&culprit](const QString &t) { return t == culprit; });
     qCInfo(appLog).noquote() << "no setting of the dialog holds the page:" << QString::fromStdString(refusal.fault)
                              << "tried:" << stillRefused.join(QStringLiteral(" | "));
-    return mendedRefusal(refusal, {}, false, sameEverywhere ? culprit : QString());
+    return fellBack + mendedRefusal(refusal, {}, false, sameEverywhere ? culprit : QString());
 }

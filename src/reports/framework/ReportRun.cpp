@@ -45,6 +45,23 @@ void layoutReport(ReportCanvas &rpt, const ReportJob &job, const RptSettings &s,
     checkPageHolds(rpt, s);
 }
 
+bool layoutHolds(const RptSettings &s, const std::function<void(ReportCanvas &)> &lay)
+{
+    ReportCanvas trial;
+    iniRptViewer(trial, s.page);
+    trial.PageSettings.NoRightEdge = NoPageWidth::active();
+    try {
+        lay(trial);
+        keepPageFurnitureApart(trial);
+        checkPageHolds(trial, s);
+        return true;
+    } catch (const PageRefusal &) {
+        return false;
+    } catch (const PageTooLow &) {
+        return false;
+    }
+}
+
 void exportReport(ReportCanvas &rpt, CanvasFormat format, const QString &file)
 {
     // layoutReport has laid the pages out already and checked them; a

@@ -4,12 +4,20 @@
 
 #include "platform/canvas/PageExporter.h"
 
+#include <functional>
+
 class ReportCanvas;
 
 // Sets up the canvas's page from the settings (report kind, paper, bin,
 // orientation, margins) and runs the job's layout step, which takes the
 // student scope from the settings. Failures rise as they came.
 void layoutReport(ReportCanvas &rpt, const ReportJob &job, const RptSettings &settings, const Progress &progress);
+
+// Whether a layout holds its page as every output judges it: `lay` fills a
+// canvas set up as layoutReport sets one up, whose pages then meet the page
+// check. For a report that chooses among arrangements of its own (rows of
+// desks a page, where a number stands): it lays out the first that holds.
+bool layoutHolds(const RptSettings &settings, const std::function<void(ReportCanvas &)> &lay);
 
 // Writes the pages of a laid-out canvas to file in the format: the pages
 // layoutReport made, or, where the canvas has none yet, its pages built

@@ -167,11 +167,11 @@ std::vector<std::vector<QStringList>> letterDetailCells(const RptSettings &s, co
                 cells.push_back({storedText(value)});
                 break;
             case LetterColumnKind::Total:
-                cells.push_back({storedText(value), totalLetter(value, def.lines)});
+                cells.push_back({scoreText(value), totalLetter(value, def.lines)});
                 break;
             case LetterColumnKind::Subject: {
                 const int k = letterAt[size_t(subject++)];
-                cells.push_back({storedText(value), k >= 0 ? storedText(row[k]) : QString()});
+                cells.push_back({scoreText(value), k >= 0 ? storedText(row[k]) : QString()});
                 break;
             }
             }

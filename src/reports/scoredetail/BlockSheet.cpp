@@ -11,6 +11,13 @@
 #include <cmath>
 #include <numeric>
 
+namespace {
+
+// A row's height when the page holds every row.
+constexpr double kFullRow = 280;
+
+} // namespace
+
 BlockGeometry BlockGeometry::of(int rows, int colsPerPage, double printWidth, double printHeight, int columns)
 {
     BlockGeometry b;
@@ -18,8 +25,8 @@ BlockGeometry BlockGeometry::of(int rows, int colsPerPage, double printWidth, do
     b.blockWidth = printWidth / b.blockCount;
     b.columnWidth = b.blockWidth / std::max(1, columns);
     b.rowsPerBlock = b.blockCount == 1 ? rows : (rows + 1) / 2;
-    const double needed = (b.rowsPerBlock + 2) * 280.0;
-    b.rowHeight = printHeight >= needed ? 280.0 : printHeight / (b.rowsPerBlock + 2);
+    const double needed = (b.rowsPerBlock + 2) * kFullRow;
+    b.rowHeight = printHeight >= needed ? kFullRow : printHeight / (b.rowsPerBlock + 2);
     return b;
 }
 
@@ -253,7 +260,14 @@ void layBlockSheet(CanvasSection &detail, const std::vector<BlockColumn> &column
             }
     }
     const BlockGeometry &first = parts.front().b;
-    const TableRows fit = TableRows::fitTo(first.rowsPerBlock, first.rowHeight, 2 * need.least, printHeight, need.least);
+    TableRows fit = TableRows::fitTo(first.rowsPerBlock, first.rowHeight, 2 * need.least, printHeight, need.least);
+    // Rows are lowered, and their text made smaller, only to keep the sheet
+    // on one page. A sheet that continues on further pages all the same
+    // keeps rows of their full height, its text at the size chosen.
+    if (fit.pages > 1 || split.pages.size() > 1 || widened) {
+        const double full = std::max({kFullRow, need.least, std::ceil(paintedBoxHeight(font))});
+        fit = TableRows::fitTo(first.rowsPerBlock, std::min(first.rowHeight, full), 2 * full, printHeight, full);
+    }
     const double span = progressSpan / double(parts.size());
     if (fit.pages == 1 && parts.size() == 1) {
         BlockGeometry whole = first;

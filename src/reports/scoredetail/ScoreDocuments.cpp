@@ -41,7 +41,7 @@ QString writeListDocument(const QString &file, const RptSettings &s, const Score
         QStringList texts;
         for (int c = 0; c < count; ++c) {
             const QVariant value = at[size_t(c)] >= 0 ? row[at[size_t(c)]] : QVariant();
-            QString text = storedText(value);
+            QString text = columnText(x.selCols[c], value);
             if (scales[size_t(c)]) {
                 // A blank score has no standard score, so no "/" part.
                 const QString z = scales[size_t(c)]->text(value);

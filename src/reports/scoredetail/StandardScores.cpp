@@ -45,6 +45,20 @@ QString storedText(const QVariant &value)
     return value.toString();
 }
 
+QString scoreText(const QVariant &value)
+{
+    const QString stored = storedText(value);
+    if (value.typeId() != QMetaType::QString)
+        return stored;
+    const std::optional<double> number = wholeScore(stored);
+    return number ? singleText(float(*number)) : stored;
+}
+
+QString columnText(const QString &caption, const QVariant &value)
+{
+    return isPlainColumn(caption) ? storedText(value) : scoreText(value);
+}
+
 bool isPlainColumn(const QString &caption)
 {
     static const QStringList plain = {
@@ -121,7 +135,7 @@ void buildStandardScoresRpt(ReportCanvas &rpt, const RptSettings &s, const Score
         texts.reserve(size_t(count));
         for (int j = 0; j < count; ++j) {
             const QVariant value = at[size_t(j)] >= 0 ? row[at[size_t(j)]] : QVariant();
-            QStringList cell{storedText(value)};
+            QStringList cell{columnText(x.selCols[j], value)};
             if (scales[size_t(j)])
                 cell << scales[size_t(j)]->text(value);
             texts.push_back(std::move(cell));

@@ -40,6 +40,16 @@ struct StandardScoreDef {
 // shortest form.
 QString storedText(const QVariant &value);
 
+// A score as the sheets print it: a text that is one number as a whole in
+// the shortest form of its value ("８．５Ｅ１" and "85.0" print as "85"
+// does), so that the form a score was stored in never widens a column;
+// any other text ("缺考", "85分") as stored.
+QString scoreText(const QVariant &value);
+
+// A cell of a column as the sheets print it: a plain column's value as
+// stored, a score column's as scoreText.
+QString columnText(const QString &caption, const QVariant &value);
+
 // Whether a column caption shows a stored value as it is (the roster
 // fields and the ranks); every other caption (a subject, a total) is a
 // score column with its standard score.

@@ -14,9 +14,9 @@
 
 namespace {
 
-QString shown(const QVariant &value)
+QString shown(const QVariant &value, bool score)
 {
-    return hasScore(value) ? storedText(value) : QString();
+    return !hasScore(value) ? QString() : score ? scoreText(value) : storedText(value);
 }
 
 } // namespace
@@ -52,9 +52,10 @@ QString writeTwoTestGenZongWord(const QString &file, const RptSettings &s, const
         for (int i = 0; i < n; ++i) {
             progress.setValue(100.0 * i / n);
             for (int c = 0; c < count; ++c) {
-                QString text = shown(data.now(i, c));
-                if (!isStudentColumn(captions[c])) {
-                    const QString was = shown(data.other(0, i, c));
+                const bool score = !isStudentColumn(captions[c]);
+                QString text = shown(data.now(i, c), score);
+                if (score) {
+                    const QString was = shown(data.other(0, i, c), true);
                     text = text.isEmpty() ? was : was + QLatin1Char('/') + text;
                 }
                 table.cell(i + 1, c).setText(text, font);

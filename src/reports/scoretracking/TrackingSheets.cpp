@@ -51,13 +51,13 @@ void buildTrackingSheet(ReportCanvas &rpt, const RptSettings &s, const TrackingE
             for (Cell cell : kind.cells) {
                 switch (cell) {
                 case Cell::Now:
-                    cells << storedText(now);
+                    cells << scoreText(now);
                     break;
                 case Cell::Change:
                     cells << changeText(now, data.other(0, i, c));
                     break;
                 default:
-                    cells << storedText(data.other(int(cell) - int(Cell::Other0), i, c));
+                    cells << scoreText(data.other(int(cell) - int(Cell::Other0), i, c));
                     break;
                 }
             }

@@ -1,4 +1,5 @@
 #include "CanvasTestSupport.h"
+#include "platform/canvas/CanvasPrinting.h"
 
 #include <gtest/gtest.h>
 
@@ -65,4 +66,37 @@ TEST(PaperTable, BinNamesGiveThePrintersCodes)
     struct Slot { const char *keyword; int code; };
     for (const Slot &s : {Slot{"auto", 7}, {"manual", 4}, {"Upper", 1}, {"tray-3", 256 + 5}})
         EXPECT_EQ(binCodeForKeyword(QString::fromLatin1(s.keyword), 5), s.code) << s.keyword;
+}
+
+// A queue's paper takes a page of its size, or one a little smaller
+// unscaled; never one smaller than the page, nor one far larger.
+TEST(PaperTable, AQueuePaperTakesThePageWithinAFewMillimetres)
+{
+    const auto mm = [](double w, double h) { return QSizeF(w * 72 / 25.4, h * 72 / 25.4); };
+    // As a queue without sizes of the user's lists them, rounded up.
+    const QList<QSizeF> queue = {mm(210, 297), mm(148.52, 210.52), mm(176.52, 250.52), mm(184.52, 260.52),
+                                 mm(260.52, 368.52), mm(215.9, 279.4), mm(297, 420)};
+    struct Case {
+        const char *page;
+        QSizeF size;
+        int slack;  // the paper taken with slack, -1 none
+        int strict; // without
+    };
+    const Case cases[] = {
+        {"A4", mm(210, 297), 0, 0},
+        {"A4 a third of a millimetre off", mm(210.3, 296.7), 0, 0},
+        {"A5", mm(148, 210), 1, -1},
+        {"B5", mm(176, 250), 2, -1},
+        {"16开", mm(184, 260), 3, -1},
+        {"8开", mm(260, 368), 4, -1},
+        {"Quarto", mm(215, 275), -1, -1}, // Letter is 4.4 mm higher: another sheet
+        {"a page a millimetre wider than A4", mm(211, 297), -1, -1},
+        {"A3 turned", mm(420, 297), 6, 6},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.page);
+        const QSizeF page = c.size.width() > c.size.height() ? c.size.transposed() : c.size;
+        EXPECT_EQ(sheetForPage(queue, page, true), c.slack);
+        EXPECT_EQ(sheetForPage(queue, page, false), c.strict);
+    }
 }

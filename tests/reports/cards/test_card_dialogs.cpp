@@ -5,6 +5,7 @@
 #include "platform/ui/DialogKit.h"
 #include "CardsFixture.h"
 #include "FollowMends.h"
+#include "PaperSweep.h"
 
 #include "core/ExamKey.h"
 #include "db/Globals.h"
@@ -13,6 +14,7 @@
 #include "reports/cards/frmBlankScoreRpt.h"
 #include "reports/cards/frmMoreScoreRpt.h"
 #include "reports/cards/frmSinScoreRpt.h"
+#include "reports/framework/ReportPage.h"
 #include "shell/CommandRegistry.h"
 
 #include <QApplication>
@@ -650,4 +652,40 @@ TEST_F(CardDialogs, EveryMendTheBlankSheetNamesPrintsIt)
     // Two lists of 17 subjects do not fit A4 portrait; some mends were followed.
     EXPECT_GT(refused, 0);
     EXPECT_GT(followed, 0);
+}
+
+// The blank sheet of 17 subjects on every paper, either way up, at margins
+// from none to 5 cm: it prints on every page at least as large as one it
+// prints on, and what a refusal names prints when followed. A page whose
+// margins leave nothing falls back to A4 and says so in its refusal too.
+TEST_F(CardDialogs, TheBlankSheetPrintsOnEveryLargerPage)
+{
+    auto d = open<frmBlankScoreRpt>(shownExam());
+    QStringList subjects;
+    for (const char *s : {"政治", "语文", "数学", "英语", "物理", "化学", "历史", "地理", "生物", "音乐", "美术", "体育",
+                          "信息技术", "通用技术", "心理健康", "综合实践", "书法"})
+        subjects << u(s);
+    d->lstSubs->setItems(subjects);
+    d->lstSubs->setTicked(subjects);
+    d->lstClsSingle->item(0)->setSelected(true);
+    const PreviewTold told = [&](bool &fellBack) {
+        previews = 0;
+        ui->messages.clear();
+        d->CmdPreview_Click();
+        fellBack = ui->texts().join(u("|")).contains(pageFallbackText());
+        return previews == 1 ? QString() : ui->texts().join(u("|"));
+    };
+
+    const std::vector<PaperCase> cases = sweepPapers(*d, {u("0"), u("0.5"), u("1.5"), u("5")}, told);
+    expectLargerPagesPrint(cases);
+
+    PaperCase envelope;
+    envelope.paper = u("Envelope(11.0 x 23.0厘米)");
+    envelope.way = 1;
+    envelope.margin = u("5");
+    setPaperCase(*d, envelope);
+    envelope.told = told(envelope.fellBack);
+    EXPECT_TRUE(envelope.told.contains(pageFallbackText())) << envelope.told.toStdString();
+    expectNamedMendsPrint(*d, {envelope}, told);
+    expectNamedMendsPrint(*d, cases, told);
 }

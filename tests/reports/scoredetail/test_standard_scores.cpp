@@ -10,6 +10,9 @@
 #include "platform/canvas/ReportCanvas.h"
 #include "platform/document/DocumentError.h"
 #include "platform/package/PackageReader.h"
+#include "platform/workbook/WorkbookReader.h"
+#include "reports/framework/ReportRun.h"
+#include "reports/framework/TableColumns.h"
 #include "reports/scoredetail/ColumnListsPanel.h"
 #include "reports/scoredetail/StandardScores.h"
 #include "reports/scoredetail/ZongFenOneTwo.h"
@@ -26,6 +29,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+
+#include <set>
 
 namespace {
 
@@ -155,6 +160,75 @@ TEST_F(StandardScores, TheSheetInTwoBlocks)
     EXPECT_EQ(r.control(u("mainTitle")) ? static_cast<const CanvasLabel *>(r.control(u("mainTitle")))->Caption
                                         : QString(),
               loadSchool().name + u("成绩明细表"));
+}
+
+// The form a score is stored in changes nothing of the sheet: "８．５Ｅ１"
+// prints as "85" does, on as many pages, in the same size, and its sheet
+// file has as many columns. A sheet that cannot keep to one page keeps its
+// rows full and its text at the size chosen, not the smallest print.
+TEST_F(StandardScores, AScoreStoredInAnotherFormLaysOutAsItsValue)
+{
+    // Sixty students a class, every one counted: more rows than a page
+    // holds at the smallest print.
+    const QStringList fields = [] {
+        QStringList out;
+        for (const QVariantList &c : gDB.rows(u("PRAGMA table_info(tHSR)")))
+            if (c[5].toInt() == 0 && c[1].toString().compare(u("num"), Qt::CaseInsensitive) != 0)
+                out << u("[") + c[1].toString() + u("]");
+        return out;
+    }();
+    for (int cls = 1; cls <= 2; ++cls)
+        for (int num = 5; num <= 60; ++num)
+            gDB.exec(u("INSERT INTO tHSR(%1,[num]) SELECT %1,? FROM tHSR WHERE cls=? AND num=1")
+                         .arg(fields.join(u(","))),
+                     {num, cls});
+    gDB.exec(u("UPDATE tHSR SET [blnTongji]=1, [语文]='85'"));
+
+    struct Laid {
+        int pages = 0;
+        std::set<double> sizes; // of the cells that print 85
+        int printedForms = 0;   // cells that print the stored form
+        int columns = 0;        // of the sheet file
+    };
+    const ScoreListExtras x = extras(list({"编号", "姓名", "语文", "数学", "英语", "物理", "化学", "总分"}));
+    const auto lay = [&](const char *name) {
+        Laid out;
+        ReportJob job;
+        job.layout = [&](ReportCanvas &c, const RptSettings &s, const Progress &p) {
+            buildStandardScoresRpt(c, s, x, {}, p);
+        };
+        RptSettings s = settings();
+        s.page.paperWidth = 21;
+        s.page.paperHeight = 29.7f;
+        s.page.leftMargin = s.page.rightMargin = s.page.topMargin = s.page.bottomMargin = 1.5f;
+        s.printHeight = float(20 * TwipsPerCm); // below the header and footer
+        ReportCanvas r;
+        layoutReport(r, job, s, {});
+        const CanvasPages &pages = r.run();
+        out.pages = pages.count();
+        for (const CanvasLabel *l : controlsOf<CanvasLabel>(r.Detail(), CanvasControlKind::Label)) {
+            if (l->Caption == u("85"))
+                out.sizes.insert(l->Font.Size);
+            out.printedForms += l->Caption == u("８．５Ｅ１");
+        }
+        const NoPageWidth sheet;
+        ReportCanvas wide;
+        layoutReport(wide, job, s, {});
+        const QString file = folder.file(QString::fromUtf8(name) + u(".xlsx"));
+        exportReport(wide, CanvasFormat::Xlsx, file);
+        out.columns = WorkbookReader::open(file).sheet(0).colCount();
+        return out;
+    };
+    const Laid plain = lay("plain");
+    gDB.exec(u("UPDATE tHSR SET [语文]='８．５Ｅ１' WHERE cls=1 AND num<=5"));
+    const Laid other = lay("other");
+
+    EXPECT_GT(plain.pages, 1);
+    EXPECT_EQ(other.pages, plain.pages);
+    EXPECT_EQ(other.sizes, plain.sizes);
+    EXPECT_EQ(plain.sizes, std::set<double>{CanvasFont().Size}) << "the rows of a sheet of many pages are full";
+    EXPECT_EQ(other.printedForms, 0);
+    EXPECT_EQ(other.columns, plain.columns);
 }
 
 TEST_F(StandardScores, OneClassIsMeasuredAgainstTheWholeGrade)
