@@ -70,6 +70,7 @@ void writePdfPages(const CanvasPages &pages, int first, int last, const QPageLay
     last = std::min(last, pages.count() - 1);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
+    PdfDrawnText drawn;
     {
         const FastPdfDeflate fast; // the page streams and fonts
         QPdfWriter pdf(&buffer);
@@ -81,6 +82,7 @@ void writePdfPages(const CanvasPages &pages, int first, int last, const QPageLay
         if (!painter.begin(&pdf))
             throw CanvasError(fileWriteError(fileName, QString()));
         CanvasPagePainter pagePainter;
+        pagePainter.setDrawnText(&drawn);
         for (int i = first; i <= last; ++i) {
             if (i > first)
                 pdf.newPage();
@@ -91,7 +93,6 @@ void writePdfPages(const CanvasPages &pages, int first, int last, const QPageLay
         painter.end();
         logFastPdfDeflateOnce(fast.tookEffect());
     }
-    PdfDrawnText drawn;
     const CanvasFont *lastFont = nullptr;
     QFont font;
     for (int i = first; i <= last; ++i) {
