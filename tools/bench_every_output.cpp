@@ -38,6 +38,7 @@
 #include <QFile>
 #include <cstdio>
 #include <sys/resource.h>
+#include <thread>
 
 namespace {
 
@@ -111,7 +112,7 @@ Making timedMaking(const BenchOutput &o)
 struct FirstOutput {
     Making first, second;
     double preparedMs = -1; // what paying the first output's share ahead took (prepareFirstOutput)
-    double residentBefore = -1, residentAfter = -1; // MB, before and after the first making
+    double residentBefore = -1, residentAfter = -1; // MB, at the login window and after the first making
     double processMs = -1;  // the whole process, start to exit, as the parent saw it
 };
 
@@ -166,8 +167,9 @@ void printFirstOutputs(const std::vector<BenchOutput> &outputs, const std::vecto
     std::printf("each output in this process, and as the first output of a freshly started process, then its\n"
                 "second output there (ms; cpu = user + sys, sys the kernel's share, most of it faulting in fresh\n"
                 "memory; faults = minor page faults; 1st/2nd = the first making's time over the second's;\n"
-                "warm-up = what the program pays ahead while the user logs in, which the first output waits\n"
-                "for as a user's login does; MB = resident memory before and after the first output):\n");
+                "warm-up = what the program pays ahead while the user logs in and opens the report's dialog,\n"
+                "which the first output waits for as a user does; MB = resident memory at the login window and\n"
+                "after the first output):\n");
     std::printf("  %-*s %8s %8s %8s | %8s %8s %7s %7s | %8s %8s %7s %7s | %7s %7s %7s %8s\n", width, "", "min",
                 "median", "cpu med", "first", "cpu", "sys", "faults", "second", "2nd cpu", "2nd sys", "faults",
                 "1st/2nd", "warm-up", "MB", "process");
@@ -307,13 +309,17 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "no output named %s\n", qPrintable(first));
             return 1;
         }
-        // A user logs in while the program starts: the output is asked for
-        // once what the program pays ahead is paid, as it is after a login.
+        // A user logs in while the program starts and opens the report's
+        // dialog: the output is asked for once what the program pays ahead
+        // then is paid.
         QElapsedTimer prepared;
         prepared.start();
         prepareFirstOutput();
+        const double before = residentMb(); // as at the login window
+        warmHeapForReports();
+        while (heapWarmedAtMs() < 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         const double preparedMs = msSince(prepared);
-        const double before = residentMb();
         const Making firstMaking = timedMaking(outputs[0]);
         const double after = residentMb();
         const Making second = timedMaking(outputs[0]);

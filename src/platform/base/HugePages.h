@@ -1,10 +1,15 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -62,10 +67,8 @@ inline double usableMemoryBytes(const std::string &procCgroup = "/proc/self/cgro
 // those buffers) on its own and gives it back to the kernel when it is freed,
 // so every such block faults in anew; on a virtual machine a fresh page costs
 // far more than filling it. Blocks below 32 MB come from the heap here
-// instead, and once a report has grown the heap up to 256 MB stay there free
-// for the next one (a sixteenth of the memory the process may use, where
-// that is less). Nothing is taken ahead: a copy that never makes a report
-// holds none of it.
+// instead, and up to 256 MB stay there free for the next report (a
+// sixteenth of the memory the process may use, where that is less).
 inline void keepLargeBlocksOnHeap()
 {
 #if defined(__GLIBC__)
@@ -77,6 +80,65 @@ inline void keepLargeBlocksOnHeap()
         return true;
     }();
     (void)kept;
+#endif
+}
+
+// Whether the heap a grade's report needs has been faulted in, and how many
+// milliseconds that took (-1 until then; 0 where it does not run).
+inline std::atomic<double> &heapWarmedAtMs()
+{
+    static std::atomic<double> at{-1};
+    return at;
+}
+
+// A freshly started process pays the kernel for every page of the heap it
+// touches for the first time: zeroing the couple of hundred MB a grade's
+// report lays out costs a first report a third more than a later one, which
+// finds them on the heap. When a report is about to be made (its dialog
+// opens), a background thread faults that much of the heap in and gives it
+// back to the allocator, where it stays (keepLargeBlocksOnHeap); a copy that
+// never opens a report holds none of it. Once per process. The blocks are
+// taken here, on the thread that makes the reports, so that they are its
+// heap's; each is under the threshold that would map it on its own.
+inline void warmHeapForReports()
+{
+    static std::atomic<bool> started{false};
+    if (started.exchange(true))
+        return;
+    keepLargeBlocksOnHeap();
+    constexpr size_t kBlock = 24 << 20;
+    constexpr int kBlocks = 8;
+    // Not where the process may use little memory (a small machine or a
+    // container's limit), where the heap would push other work out.
+    const bool roomy = usableMemoryBytes() >= 4.0 * (1 << 30);
+#if defined(__GLIBC__)
+    if (!roomy) {
+        heapWarmedAtMs() = 0;
+        return;
+    }
+    const auto begun = std::chrono::steady_clock::now();
+    std::vector<char *> blocks;
+    for (int i = 0; i < kBlocks; ++i)
+        if (auto *b = static_cast<char *>(std::malloc(kBlock)))
+            blocks.push_back(b);
+    try {
+        std::thread([blocks, begun] {
+            for (char *b : blocks) {
+                for (size_t at = 0; at < kBlock; at += 4096)
+                    static_cast<volatile char *>(b)[at] = 0;
+                std::free(b);
+            }
+            heapWarmedAtMs() = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count();
+        }).detach();
+    } catch (const std::system_error &) {
+        // No thread to spare: the report faults its heap in as it goes.
+        for (char *b : blocks)
+            std::free(b);
+        heapWarmedAtMs() = 0;
+    }
+#else
+    (void)roomy;
+    heapWarmedAtMs() = 0;
 #endif
 }
 
