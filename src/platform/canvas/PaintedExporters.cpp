@@ -14,6 +14,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTemporaryDir>
 
 #include <cmath>
 
@@ -146,6 +147,7 @@ void prepareFirstOutput()
                 // As the layout measures a text, so that its faces are ready too.
                 MeasuredFace &face = measuredFace(item.font);
                 face.advance(sample);
+                face.readerAdvance(sample); // the stand-in faces the tables of a document are sized for
                 item.rect = QRectF(720, y, 10000, face.pitch);
                 y += face.pitch;
                 page.items.push_back(item);
@@ -155,7 +157,13 @@ void prepareFirstOutput()
     pages.pages.push_back(page);
     try {
         pdfOfPages(pages, 0, 0, sheetLayout(pages.pageSize), kPdfDpi, QString(), QString());
-    } catch (const CanvasError &) {
+        // The other formats' writers once, into a folder that goes with them.
+        const QTemporaryDir dir;
+        if (dir.isValid()) {
+            for (const CanvasFormat format : {CanvasFormat::Xlsx, CanvasFormat::Html, CanvasFormat::Rtf, CanvasFormat::Text})
+                makeExporter(format)->write(pages, dir.filePath(QStringLiteral("prepared")));
+        }
+    } catch (const AppError &) {
         // Only a head start: the first report pays it instead.
     }
 }
