@@ -1,6 +1,7 @@
 #include "Commands.h"
 #include "db/Globals.h"
 #include "platform/base/HugePages.h"
+#include "platform/canvas/PageExporter.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/QtDialogs.h"
@@ -128,6 +129,11 @@ int main(int argc, char *argv[])
     const QString grab = qEnvironmentVariable("TALLYRA_GRAB");
     if (!grab.isEmpty())
         grabLater(grab);
+
+    // What the first report would pay on its own, paid while the user logs
+    // in: shortly after the login window shows, on the thread that makes the
+    // reports.
+    QTimer::singleShot(300, [] { prepareFirstOutput(); });
 
     // A cancelled login ends the program without a window.
     const bool shown = Main();

@@ -26,6 +26,7 @@
 #include "examrooms/KaoShiBianPai.h"
 #include "examrooms/KaoShiCanShu.h"
 #include "platform/base/HugePages.h"
+#include "platform/canvas/PageExporter.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "platform/db/Database.h"
 
@@ -34,6 +35,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QFile>
 #include <cstdio>
 #include <sys/resource.h>
 #include <thread>
@@ -80,6 +82,19 @@ struct Making {
     long faults = 0;
 };
 
+// The process's resident memory in MB, as the system shows it.
+double residentMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return -1;
+}
+
 Making timedMaking(const BenchOutput &o)
 {
     const Usage before = usageNow();
@@ -96,8 +111,9 @@ Making timedMaking(const BenchOutput &o)
 // first paid that a warm process does not.
 struct FirstOutput {
     Making first, second;
-    double warmedMs = -1;  // when the start-up's heap warm-up ended
-    double processMs = -1; // the whole process, start to exit, as the parent saw it
+    double preparedMs = -1; // what paying the first output's share ahead took (prepareFirstOutput)
+    double residentBefore = -1, residentAfter = -1; // MB, at the login window and after the first making
+    double processMs = -1;  // the whole process, start to exit, as the parent saw it
 };
 
 // Runs each output as the first output of a process of its own on the
@@ -119,8 +135,10 @@ std::vector<FirstOutput> firstOutputs(const std::vector<BenchOutput> &outputs, c
         if (child.waitForFinished(600000) && child.exitCode() == 0) {
             f.processMs = msSince(t);
             const QList<QByteArray> parts = child.readAllStandardOutput().simplified().split(' ');
-            if (parts.size() == 9) {
-                f.warmedMs = parts[8].toDouble();
+            if (parts.size() == 11) {
+                f.preparedMs = parts[8].toDouble();
+                f.residentBefore = parts[9].toDouble();
+                f.residentAfter = parts[10].toDouble();
                 const auto read = [&parts](qsizetype at) {
                     return Making{parts[at].toDouble(), parts[at + 1].toDouble(), parts[at + 2].toDouble(),
                                   parts[at + 3].toLong()};
@@ -148,33 +166,45 @@ void printFirstOutputs(const std::vector<BenchOutput> &outputs, const std::vecto
         width = std::max(width, int(o.name.size()));
     std::printf("each output in this process, and as the first output of a freshly started process, then its\n"
                 "second output there (ms; cpu = user + sys, sys the kernel's share, most of it faulting in fresh\n"
-                "memory; faults = minor page faults; warm-up = when the start-up's background warm-up of\n"
-                "the heap ended, which the first output waits for as a user's login does):\n");
-    std::printf("  %-*s %8s %8s %8s | %8s %8s %7s %7s | %8s %7s %7s | %7s %8s\n", width, "", "min", "median",
-                "cpu med", "first", "cpu", "sys", "faults", "2nd cpu", "2nd sys", "faults", "warm-up", "process");
-    std::vector<std::pair<double, QString>> over, overCpu;
+                "memory; faults = minor page faults; 1st/2nd = the first making's time over the second's;\n"
+                "warm-up = what the program pays ahead while the user logs in and opens the report's dialog,\n"
+                "which the first output waits for as a user does; MB = resident memory at the login window and\n"
+                "after the first output):\n");
+    std::printf("  %-*s %8s %8s %8s | %8s %8s %7s %7s | %8s %8s %7s %7s | %7s %7s %7s %8s\n", width, "", "min",
+                "median", "cpu med", "first", "cpu", "sys", "faults", "second", "2nd cpu", "2nd sys", "faults",
+                "1st/2nd", "warm-up", "MB", "process");
+    std::vector<std::pair<double, QString>> over, overCpu, overRatio;
     for (size_t i = 0; i < outputs.size(); ++i) {
         const BenchOutput &o = outputs[i];
         const Making &f = first[i].first, &s = first[i].second;
         const double cpu = f.userMs + f.sysMs;
-        std::printf("  %-*s %8.1f %8.1f %8.1f | %8.1f %8.1f %7.1f %7ld | %8.1f %7.1f %7ld | %7.1f %8.1f\n", width,
-                    qPrintable(o.name), timingMinimum(o.ms), medianOf(o.ms), medianOf(o.cpu), f.ms, cpu, f.sysMs,
-                    f.faults, s.userMs + s.sysMs, s.sysMs, s.faults, first[i].warmedMs, first[i].processMs);
+        const double ratio = s.ms > 0 ? f.ms / s.ms : -1;
+        const QString memory = QStringLiteral("%1→%2").arg(first[i].residentBefore, 0, 'f', 0).arg(first[i].residentAfter, 0, 'f', 0);
+        std::printf("  %-*s %8.1f %8.1f %8.1f | %8.1f %8.1f %7.1f %7ld | %8.1f %8.1f %7.1f %7ld | %7.2f %7.1f %7s %8.1f\n",
+                    width, qPrintable(o.name), timingMinimum(o.ms), medianOf(o.ms), medianOf(o.cpu), f.ms, cpu,
+                    f.sysMs, f.faults, s.ms, s.userMs + s.sysMs, s.sysMs, s.faults, ratio, first[i].preparedMs,
+                    qPrintable(memory), first[i].processMs);
+        if (ratio < 0 || ratio > 1.3)
+            overRatio.emplace_back(ratio, o.name);
         if (f.ms < 0 || f.ms > 1000)
             over.emplace_back(f.ms, o.name);
         if (cpu > 800)
             overCpu.emplace_back(cpu, o.name);
     }
-    const auto list = [](std::vector<std::pair<double, QString>> &v, const char *what) {
+    const auto list = [](std::vector<std::pair<double, QString>> &v, const char *what, const char *format) {
         std::sort(v.begin(), v.end(), std::greater<>());
         std::printf("%zu %s:", v.size(), what);
-        for (const auto &[ms, name] : v)
-            std::printf(" %s (%.0f ms);", qPrintable(name), ms);
+        for (const auto &[figure, name] : v) {
+            std::printf(" %s (", qPrintable(name));
+            std::printf(format, figure);
+            std::printf(");");
+        }
         std::printf("\n");
     };
-    list(over, "first outputs over 1 s or failed");
+    list(over, "first outputs over 1 s or failed", "%.0f ms");
+    list(overRatio, "first outputs over 1.3 times the second", "%.2f");
     // On a machine shared with other work the processor time is the steadier figure.
-    list(overCpu, "first outputs over 0.8 s of processor time");
+    list(overCpu, "first outputs over 0.8 s of processor time", "%.0f ms");
 }
 
 } // namespace
@@ -279,15 +309,23 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "no output named %s\n", qPrintable(first));
             return 1;
         }
-        // A user logs in while the program starts: the output is asked for
-        // once the start-up's heap warm-up is done, as it is after a login.
+        // A user logs in while the program starts and opens the report's
+        // dialog: the output is asked for once what the program pays ahead
+        // then is paid.
+        QElapsedTimer prepared;
+        prepared.start();
+        prepareFirstOutput();
+        const double before = residentMb(); // as at the login window
+        warmHeapForReports();
         while (heapWarmedAtMs() < 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const double preparedMs = msSince(prepared);
         const Making firstMaking = timedMaking(outputs[0]);
+        const double after = residentMb();
         const Making second = timedMaking(outputs[0]);
         for (const Making &m : {firstMaking, second})
             std::printf("%.1f %.1f %.1f %ld\n", m.ms, m.userMs, m.sysMs, m.faults);
-        std::printf("%.1f\n", heapWarmedAtMs().load());
+        std::printf("%.1f %.1f %.1f\n", preparedMs, before, after);
         return 0;
     }
     runBenchOutputs(outputs, runs, heading.constData());

@@ -2,6 +2,7 @@
 
 #include "CanvasFonts.h"
 #include "CanvasGeometry.h"
+#include "PdfUnicode.h"
 #include "internal/ShapedTexts.h"
 
 #include <QFontMetricsF>
@@ -93,8 +94,11 @@ public:
     // a waiting text.
     bool touches(const QRectF &area) const { return !empty() && m_bounds.intersects(area); }
 
-    void add(const QColor &color, const QRectF &box, const QList<QGlyphRun> &runs, const QPointF &at)
+    void add(const QColor &color, const QRectF &box, const QList<QGlyphRun> &runs, const QPointF &at,
+             const std::vector<ShapedGlyph> *unmapped)
     {
+        if (unmapped)
+            m_unmapped.insert(m_unmapped.end(), unmapped->begin(), unmapped->end());
         if (empty()) {
             m_color = color;
             m_bounds = QRectF();
@@ -115,7 +119,7 @@ public:
     }
 
     // Draws the texts in their colour and empties the batch.
-    void draw(QPainter &p)
+    void draw(QPainter &p, PdfDrawnText *drawn)
     {
         if (empty())
             return;
@@ -128,6 +132,9 @@ public:
             p.drawGlyphRun(QPointF(0, 0), run);
         }
         m_runs.clear();
+        if (drawn)
+            drawn->addShaped(m_unmapped);
+        m_unmapped.clear();
     }
 
 private:
@@ -139,11 +146,12 @@ private:
     QColor m_color;
     QRectF m_bounds;
     std::vector<Run> m_runs;
+    std::vector<ShapedGlyph> m_unmapped; // in the order of the runs
 };
 
 class PagePainter {
 public:
-    PagePainter(QPainter &p, FontCache &fonts) : m_p(p), m_fonts(fonts) {}
+    PagePainter(QPainter &p, FontCache &fonts, PdfDrawnText *drawn) : m_p(p), m_fonts(fonts), m_drawnText(drawn) {}
 
     // The painter must be clipped to the page already; ownClip says that
     // clip is the only one, so a label's clip may replace it.
@@ -156,6 +164,7 @@ public:
         m_ownClip = ownClip;
         const QPaintEngine *engine = m_p.paintEngine();
         m_batching = engine && engine->type() == QPaintEngine::Pdf;
+        m_drawn = m_batching ? m_drawnText : nullptr;
         for (const PageItem &item : page.items) {
             if (item.kind != PageItemKind::Line && !m_rulesInRun.empty())
                 m_rulesInRun.clear();
@@ -274,7 +283,8 @@ private:
                 // and its start cut to the grid as a laid-out line cuts it.
                 const double baseline = std::trunc((y + i * pitch + fe.lines.ascent) * 64) / 64;
                 m_batch.add(item.foreColor, box, l.shaped->runs,
-                            QPointF(std::trunc(l.x * 64) / 64, baseline - l.shaped->layout->lineAt(0).ascent()));
+                            QPointF(std::trunc(l.x * 64) / 64, baseline - l.shaped->layout->lineAt(0).ascent()),
+                            m_drawn ? &unmapped(*l.shaped) : nullptr);
             }
             return;
         }
@@ -379,11 +389,42 @@ private:
         return true;
     }
 
+    // Whether a text may be shaped to glyphs no character maps to: a run of
+    // letters takes the script's forms (the CJK faces then draw other
+    // figures); texts of ideographs, figures and signs alone are drawn as
+    // their characters map.
+    static bool mayTakeForms(const QString &text)
+    {
+        return std::any_of(text.begin(), text.end(), [](QChar c) {
+            if (c.unicode() < 0x80)
+                return c.isLetter();
+            const QChar::Script s = c.script();
+            return s != QChar::Script_Common && s != QChar::Script_Inherited && s != QChar::Script_Han;
+        });
+    }
+
+    // The glyphs of a laid-out text that no character maps to.
+    static const std::vector<ShapedGlyph> &unmapped(ShapedText &t)
+    {
+        if (!t.unmappedKnown) {
+            t.unmapped = t.layout ? unmappedGlyphs(*t.layout, t.runs) : std::vector<ShapedGlyph>();
+            t.unmappedKnown = true;
+        }
+        return t.unmapped;
+    }
+
     // One line of text with its baseline at y.
     void drawLine(FontEntry &fe, const Line &l, double y)
     {
         if (fe.decorated) {
             m_p.drawText(QPointF(l.x, y), *l.text);
+            if (m_drawn && mayTakeForms(*l.text)) {
+                QTextLayout layout(*l.text, fe.font, m_p.device());
+                layout.beginLayout();
+                layout.createLine();
+                layout.endLayout();
+                m_drawn->addShaped(unmappedGlyphs(layout, layout.glyphRuns()));
+            }
             return;
         }
         // A laid-out line puts its baseline on Qt's 1/64 grid (cutting off
@@ -391,7 +432,8 @@ private:
         // both land on the same pixel row.
         y = std::trunc(y * 64) / 64;
         ShapedText &t = *l.shaped;
-        if (!t.layout && !t.drawn) {
+        // A text whose glyphs the PDF must be told of is laid out to know them.
+        if (!t.layout && !t.drawn && !(m_drawn && mayTakeForms(*l.text))) {
             m_p.drawText(QPointF(l.x, y), *l.text);
             t.drawn = true;
             return;
@@ -399,6 +441,8 @@ private:
         layOut(fe, *l.text, t);
         const QTextLine line = t.layout->lineAt(0);
         line.draw(&m_p, QPointF(l.x, y - line.ascent()));
+        if (m_drawn)
+            m_drawn->addShaped(unmapped(t));
     }
 
     // Cuts what follows to a label's box. With the page's clip the painter's
@@ -433,7 +477,7 @@ private:
         if (m_batch.empty())
             return;
         unclip();
-        m_batch.draw(m_p);
+        m_batch.draw(m_p, m_drawn);
     }
 
     // The pen of a text drawn now: drawing the waiting ones set another.
@@ -532,6 +576,8 @@ private:
     bool m_haveFont = false;
     bool m_batching = false; // texts wait in m_batch
     TextBatch m_batch;
+    PdfDrawnText *m_drawnText; // told of the glyphs a PDF gets
+    PdfDrawnText *m_drawn = nullptr; // the same, while painting a PDF
 };
 
 } // namespace
@@ -540,7 +586,7 @@ class CanvasTextCache : public canvas_text::FontCache {};
 
 namespace {
 
-void paintPage(QPainter &painter, const CanvasPages &pages, int index, FontCache &fonts)
+void paintPage(QPainter &painter, const CanvasPages &pages, int index, FontCache &fonts, PdfDrawnText *drawn)
 {
     if (index < 0 || index >= pages.count())
         return;
@@ -550,7 +596,7 @@ void paintPage(QPainter &painter, const CanvasPages &pages, int index, FontCache
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setClipRect(pageRect, Qt::IntersectClip);
-    PagePainter(painter, fonts).paint(pages.pages[size_t(index)], pageRect, ownClip);
+    PagePainter(painter, fonts, drawn).paint(pages.pages[size_t(index)], pageRect, ownClip);
     painter.restore();
 }
 
@@ -559,7 +605,7 @@ void paintPage(QPainter &painter, const CanvasPages &pages, int index, FontCache
 void paintCanvasPage(QPainter &painter, const CanvasPages &pages, int index)
 {
     FontCache fonts;
-    paintPage(painter, pages, index, fonts);
+    paintPage(painter, pages, index, fonts, nullptr);
 }
 
 CanvasPagePainter::CanvasPagePainter() : m_cache(std::make_unique<CanvasTextCache>()) {}
@@ -568,7 +614,7 @@ CanvasPagePainter::~CanvasPagePainter() = default;
 
 void CanvasPagePainter::paint(QPainter &painter, const CanvasPages &pages, int index)
 {
-    paintPage(painter, pages, index, *m_cache);
+    paintPage(painter, pages, index, *m_cache, m_drawn);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 
 class QPainter;
 class CanvasTextCache;
+class PdfDrawnText;
 
 // Paints one page of the laid-out report. The painter's unit must be the twip
 // with the page's top-left corner at the origin: scale it by dots per inch /
@@ -27,9 +28,12 @@ public:
 
     // As paintCanvasPage; every call must paint on the same device.
     void paint(QPainter &painter, const CanvasPages &pages, int index);
+    // Tells `drawn` of the glyphs a PDF is given, as they are drawn.
+    void setDrawnText(PdfDrawnText *drawn) { m_drawn = drawn; }
 
 private:
     std::unique_ptr<CanvasTextCache> m_cache;
+    PdfDrawnText *m_drawn = nullptr;
 };
 
 // The page as an image at the given resolution, on white.

@@ -24,3 +24,10 @@ void exportPages(const CanvasPages &pages, CanvasFormat format, const QString &f
 // The web page written for a chosen path: the file title up to its first "."
 // with ".htm", in the chosen folder ("D:\报表\成绩.表.htm" → "D:\报表\成绩.htm").
 QString webPageFileFor(const QString &chosenPath);
+
+// Pays ahead what the first output of a process pays and later ones find
+// ready: the report faces opened at their usual sizes, their glyph and
+// shaping tables read, a PDF page set and its text layer mended. It holds
+// the faces (a few MB), not a report's memory. On the thread that makes the
+// outputs (Qt keeps its faces per thread); once, later calls return at once.
+void prepareFirstOutput();

@@ -14,6 +14,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTemporaryDir>
 
 #include <cmath>
 
@@ -61,15 +62,18 @@ QPageLayout sheetLayout(const QSizeF &twips, int paperCode)
     return QPageLayout(size, wide != definedWide ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
 }
 
-void writePdfPages(const CanvasPages &pages, int first, int last, const QPageLayout &layout, int resolution,
-                   const QString &title, const QString &fileName)
+namespace {
+
+// The PDF of pages first..last, its text layer mended.
+QByteArray pdfOfPages(const CanvasPages &pages, int first, int last, const QPageLayout &layout, int resolution,
+                      const QString &title, const QString &fileName)
 {
-    OutputFile out(fileName); // fails early on a folder that is not there
-    keepLargeBlocksOnHeap();  // the page buffers, where the program did not set it at start
+    keepLargeBlocksOnHeap(); // the page buffers, where the program did not set it at start
     first = std::max(first, 0);
     last = std::min(last, pages.count() - 1);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
+    PdfDrawnText drawn;
     {
         const FastPdfDeflate fast; // the page streams and fonts
         QPdfWriter pdf(&buffer);
@@ -81,6 +85,7 @@ void writePdfPages(const CanvasPages &pages, int first, int last, const QPageLay
         if (!painter.begin(&pdf))
             throw CanvasError(fileWriteError(fileName, QString()));
         CanvasPagePainter pagePainter;
+        pagePainter.setDrawnText(&drawn);
         for (int i = first; i <= last; ++i) {
             if (i > first)
                 pdf.newPage();
@@ -91,7 +96,6 @@ void writePdfPages(const CanvasPages &pages, int first, int last, const QPageLay
         painter.end();
         logFastPdfDeflateOnce(fast.tookEffect());
     }
-    PdfDrawnText drawn;
     const CanvasFont *lastFont = nullptr;
     QFont font;
     for (int i = first; i <= last; ++i) {
@@ -104,8 +108,64 @@ void writePdfPages(const CanvasPages &pages, int first, int last, const QPageLay
             drawn.add(font, item.text);
         }
     }
-    out.write(repairPdfToUnicode(buffer.data(), drawn));
+    return repairPdfToUnicode(buffer.data(), drawn);
+}
+
+} // namespace
+
+void writePdfPages(const CanvasPages &pages, int first, int last, const QPageLayout &layout, int resolution,
+                   const QString &title, const QString &fileName)
+{
+    OutputFile out(fileName); // fails early on a folder that is not there
+    out.write(pdfOfPages(pages, first, last, layout, resolution, title, fileName));
     out.commit();
+}
+
+void prepareFirstOutput()
+{
+    static bool prepared = false;
+    if (prepared)
+        return;
+    prepared = true;
+    // The faces the reports print in, at the sizes of their tables and
+    // titles, with the kinds of text they hold.
+    const QString sample = QStringLiteral("高一(3)班 学号G350102200801000305 No.12 成绩98.5 ％（合计）：，。、―～");
+    const char *const names[] = {"宋体", "黑体", "楷体"};
+    const float sizes[] = {9, 10.5f, 12, 16};
+    CanvasPages pages;
+    pages.pageSize = QSizeF(11906, 16838);
+    CanvasPage page;
+    double y = 720;
+    for (const char *name : names) {
+        for (const bool bold : {false, true}) {
+            for (const float size : sizes) {
+                PageItem item;
+                item.text = sample;
+                item.font.Name = QString::fromUtf8(name);
+                item.font.Bold = bold;
+                item.font.Size = size;
+                // As the layout measures a text, so that its faces are ready too.
+                MeasuredFace &face = measuredFace(item.font);
+                face.advance(sample);
+                face.readerAdvance(sample); // the stand-in faces the tables of a document are sized for
+                item.rect = QRectF(720, y, 10000, face.pitch);
+                y += face.pitch;
+                page.items.push_back(item);
+            }
+        }
+    }
+    pages.pages.push_back(page);
+    try {
+        pdfOfPages(pages, 0, 0, sheetLayout(pages.pageSize), kPdfDpi, QString(), QString());
+        // The other formats' writers once, into a folder that goes with them.
+        const QTemporaryDir dir;
+        if (dir.isValid()) {
+            for (const CanvasFormat format : {CanvasFormat::Xlsx, CanvasFormat::Html, CanvasFormat::Rtf, CanvasFormat::Text})
+                makeExporter(format)->write(pages, dir.filePath(QStringLiteral("prepared")));
+        }
+    } catch (const AppError &) {
+        // Only a head start: the first report pays it instead.
+    }
 }
 
 void PdfExporter::write(const CanvasPages &pages, const QString &fileName)

@@ -4,6 +4,7 @@
 #include <QMutex>
 #include <QRawFont>
 #include <QRegularExpression>
+#include <QTextLayout>
 #include <QString>
 #include <algorithm>
 #include <memory>
@@ -43,50 +44,75 @@ QByteArray postscriptName(const QRawFont &raw)
     return {};
 }
 
-std::shared_ptr<const FaceMap> faceMap(const QFont &font)
+std::shared_ptr<const FaceMap> buildFaceMap(const QRawFont &raw)
+{
+    auto map = std::make_shared<FaceMap>();
+    map->glyphOf.assign(0x10000, 0);
+    if (!raw.isValid())
+        return map;
+    map->name = postscriptName(raw).replace(' ', '_');
+    // Surrogates left out, so that the string holds one unit per code point.
+    QString all;
+    all.reserve(0x10000 - 0x800);
+    for (uint u = 0; u < 0x10000; ++u) {
+        if (u < 0xD800 || u > 0xDFFF)
+            all += QChar(char16_t(u));
+    }
+    const QList<quint32> glyphs = raw.glyphIndexesForString(all);
+    if (glyphs.size() == all.size()) {
+        quint32 top = 0;
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            map->glyphOf[all.at(i).unicode()] = glyphs.at(i);
+            top = std::max(top, glyphs.at(i));
+        }
+        map->lowestOf.assign(top + 1, 0);
+        std::vector<bool> seen(top + 1, false);
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            const quint32 g = glyphs.at(i);
+            if (g != 0 && !seen[g]) {
+                seen[g] = true;
+                map->lowestOf[g] = all.at(i).unicode();
+            }
+        }
+    }
+    return map;
+}
+
+template <typename Make>
+std::shared_ptr<const FaceMap> cachedFaceMap(const QString &key, Make make)
 {
     static QMutex mutex;
     static QHash<QString, std::shared_ptr<const FaceMap>> cache;
-    const QString key = font.families().join(QLatin1Char(',')) + QLatin1Char('/') + QString::number(font.weight())
-                        + QLatin1Char('/') + QString::number(int(font.style()));
     {
         QMutexLocker lock(&mutex);
         if (const auto it = cache.constFind(key); it != cache.constEnd())
             return *it;
     }
-    auto map = std::make_shared<FaceMap>();
-    map->glyphOf.assign(0x10000, 0);
-    const QRawFont raw = QRawFont::fromFont(font);
-    if (raw.isValid()) {
-        map->name = postscriptName(raw).replace(' ', '_');
-        // Surrogates left out, so that the string holds one unit per code point.
-        QString all;
-        all.reserve(0x10000 - 0x800);
-        for (uint u = 0; u < 0x10000; ++u) {
-            if (u < 0xD800 || u > 0xDFFF)
-                all += QChar(char16_t(u));
-        }
-        const QList<quint32> glyphs = raw.glyphIndexesForString(all);
-        if (glyphs.size() == all.size()) {
-            quint32 top = 0;
-            for (qsizetype i = 0; i < all.size(); ++i) {
-                map->glyphOf[all.at(i).unicode()] = glyphs.at(i);
-                top = std::max(top, glyphs.at(i));
-            }
-            map->lowestOf.assign(top + 1, 0);
-            std::vector<bool> seen(top + 1, false);
-            for (qsizetype i = 0; i < all.size(); ++i) {
-                const quint32 g = glyphs.at(i);
-                if (g != 0 && !seen[g]) {
-                    seen[g] = true;
-                    map->lowestOf[g] = all.at(i).unicode();
-                }
-            }
-        }
-    }
+    const auto map = make();
     QMutexLocker lock(&mutex);
     cache.insert(key, map);
     return map;
+}
+
+std::shared_ptr<const FaceMap> faceMap(const QRawFont &raw)
+{
+    const QString key = QLatin1String("raw/") + raw.familyName() + QLatin1Char('/') + raw.styleName()
+                        + QLatin1Char('/') + QString::number(raw.weight()) + QLatin1Char('/')
+                        + QString::number(int(raw.style()));
+    return cachedFaceMap(key, [&raw] { return buildFaceMap(raw); });
+}
+
+std::shared_ptr<const FaceMap> faceMap(const QFont &font)
+{
+    const QString key = font.families().join(QLatin1Char(',')) + QLatin1Char('/') + QString::number(font.weight())
+                        + QLatin1Char('/') + QString::number(int(font.style()));
+    return cachedFaceMap(key, [&font] { return faceMap(QRawFont::fromFont(font)); });
+}
+// Whether some character of the BMP maps to the glyph: Qt's PDF engine gives
+// the others no text.
+bool mapped(const FaceMap &map, quint32 glyph)
+{
+    return glyph < map.lowestOf.size() && map.lowestOf[glyph] != 0;
 }
 
 // The ideograph a radical stands for; 0 when it is not a radical or has none.
@@ -187,6 +213,111 @@ struct Patch {
     QByteArray bytes;
 };
 
+// The glyph count of the PDF font named `font`: one past the last glyph its
+// widths (/W) give, -1 when it has none.
+int glyphCount(const QByteArray &pdf, const QByteArray &font)
+{
+    const qsizetype at = pdf.indexOf("/Subtype /CIDFontType2\n/BaseFont /" + font + "\n");
+    const qsizetype dictEnd = at < 0 ? -1 : pdf.indexOf("endobj", at);
+    const qsizetype w = at < 0 ? -1 : pdf.indexOf("/W [", at);
+    if (w < 0 || w > dictEnd)
+        return -1;
+    // Entries are "c [w1 ... wn]" and "c1 c2 w".
+    QList<qint64> pending;
+    int count = -1;
+    bool inList = false;
+    qint64 listAt = 0, listLength = 0;
+    for (qsizetype i = w + 4; i < dictEnd; ++i) {
+        const char c = pdf.at(i);
+        if (c == ']') {
+            if (!inList)
+                return count;
+            count = int(std::max<qint64>(count, listAt + listLength));
+            inList = false;
+            pending.clear();
+        } else if (c == '[') {
+            if (pending.isEmpty())
+                return -1;
+            listAt = pending.takeLast();
+            listLength = 0;
+            inList = true;
+        } else if ((c >= '0' && c <= '9') || c == '.' || c == '-') {
+            qsizetype e = i;
+            while (e < dictEnd && ((pdf.at(e) >= '0' && pdf.at(e) <= '9') || pdf.at(e) == '.' || pdf.at(e) == '-'))
+                ++e;
+            if (inList) {
+                ++listLength;
+            } else {
+                pending.append(pdf.mid(i, e - i).toLongLong());
+                if (pending.size() == 3) {
+                    count = int(std::max<qint64>(count, pending.at(1) + 1));
+                    pending.clear();
+                }
+            }
+            i = e - 1;
+        }
+    }
+    return -1;
+}
+
+// The glyphs (character codes) a ToUnicode map gives a text to.
+std::vector<bool> mappedCodes(const QByteArray &cmap, int count)
+{
+    std::vector<bool> have(size_t(std::max(count, 0)), false);
+    static const QRegularExpression code(QStringLiteral("^<([0-9A-Fa-f]+)> <([0-9A-Fa-f]+)>"));
+    enum { None, Chars, Ranges } block = None;
+    for (const QByteArray &line : cmap.split('\n')) {
+        const QByteArray t = line.trimmed();
+        if (t.endsWith("beginbfchar") || t.endsWith("beginbfrange")) {
+            block = t.endsWith("beginbfchar") ? Chars : Ranges;
+            continue;
+        }
+        if (t == "endbfchar" || t == "endbfrange") {
+            block = None;
+            continue;
+        }
+        const auto m = block == None ? QRegularExpressionMatch() : code.match(QString::fromLatin1(t));
+        if (!m.hasMatch())
+            continue;
+        const uint lo = m.captured(1).toUInt(nullptr, 16);
+        const uint hi = block == Chars ? lo : m.captured(2).toUInt(nullptr, 16);
+        for (uint c = lo; c <= hi && c < have.size(); ++c)
+            have[c] = true;
+    }
+    return have;
+}
+
+// The map with the glyphs no character maps to given the characters they
+// were drawn for. Qt numbers a font's glyphs in the order it meets them and
+// leaves exactly those out of the map, so the k-th left out is the k-th such
+// glyph drawn; when the counts differ the map stays as it was.
+QByteArray addShapedGlyphs(const QByteArray &cmap, const std::vector<ShapedGlyph> &shaped, int count)
+{
+    const qsizetype end = cmap.lastIndexOf("endcmap");
+    if (count <= 0 || end < 0)
+        return cmap;
+    const std::vector<bool> have = mappedCodes(cmap, count);
+    std::vector<int> missing;
+    for (int c = 1; c < count; ++c) {
+        if (!have[size_t(c)])
+            missing.push_back(c);
+    }
+    if (missing.size() != shaped.size())
+        return cmap;
+    QByteArray entries;
+    for (size_t i = 0; i < missing.size(); ++i) {
+        if (i % 100 == 0) // a block holds at most 100
+            entries += QByteArray::number(std::min<size_t>(100, missing.size() - i)) + " beginbfchar\n";
+        QByteArray chars;
+        for (const QChar c : shaped[i].chars)
+            chars += hex4(c.unicode());
+        entries += "<" + hex4(uint(missing[i])) + "> <" + (chars.isEmpty() ? QByteArray("FFFD") : chars) + ">\n";
+        if (i % 100 == 99 || i + 1 == missing.size())
+            entries += "endbfchar\n";
+    }
+    return cmap.left(end) + entries + cmap.mid(end);
+}
+
 } // namespace
 
 void PdfDrawnText::add(const QFont &font, const QString &text)
@@ -271,6 +402,83 @@ uint PdfDrawnText::drawnFor(const QByteArray &font, uint v) const
     return v;
 }
 
+std::vector<ShapedGlyph> unmappedGlyphs(const QTextLayout &layout, const QList<QGlyphRun> &runs)
+{
+    std::vector<ShapedGlyph> out;
+    for (const QGlyphRun &run : runs) {
+        const auto map = faceMap(run.rawFont());
+        if (map->name.isEmpty())
+            continue;
+        for (const quint32 g : run.glyphIndexes()) {
+            if (g != 0 && !mapped(*map, g))
+                out.push_back({map->name, g, {}});
+        }
+    }
+    if (out.empty())
+        return out;
+    const QString text = layout.text();
+    qsizetype points = 0;
+    for (const QChar c : text)
+        points += c.isLowSurrogate() ? 0 : 1;
+    if (runs.size() == 1 && runs.front().glyphIndexes().size() == points && !text.isRightToLeft()) {
+        // One glyph a character, left to right: they pair off in order.
+        const QList<quint32> glyphs = runs.front().glyphIndexes();
+        size_t next = 0;
+        qsizetype at = 0;
+        for (const quint32 g : glyphs) {
+            const qsizetype length = at + 1 < text.size() && text.at(at).isHighSurrogate() ? 2 : 1;
+            if (next < out.size() && out[next].glyph == g)
+                out[next++].chars = text.mid(at, length);
+            at += length;
+        }
+    } else {
+        // A glyph of several characters comes back for each of them, at one
+        // place; the same glyph elsewhere is another character's.
+        QHash<QString, QString> charsAt;    // by font, glyph and place
+        QHash<QString, QString> firstPlace; // by font and glyph
+        for (qsizetype at = 0; at < text.size();) {
+            const qsizetype length = at + 1 < text.size() && text.at(at).isHighSurrogate() ? 2 : 1;
+            for (const QGlyphRun &run : layout.glyphRuns(int(at), int(length))) {
+                const auto map = faceMap(run.rawFont());
+                const QList<quint32> glyphs = run.glyphIndexes();
+                const QList<QPointF> positions = run.positions();
+                for (qsizetype k = 0; k < glyphs.size() && k < positions.size(); ++k) {
+                    if (glyphs[k] == 0 || mapped(*map, glyphs[k]))
+                        continue;
+                    const QString glyph = QString::fromLatin1(map->name) + QLatin1Char('/') + QString::number(glyphs[k]);
+                    const QString place = glyph + QLatin1Char('@') + QString::number(positions[k].x())
+                                          + QLatin1Char(',') + QString::number(positions[k].y());
+                    charsAt[place] += text.mid(at, length);
+                    if (!firstPlace.contains(glyph))
+                        firstPlace.insert(glyph, place);
+                }
+            }
+            at += length;
+        }
+        for (ShapedGlyph &g : out)
+            g.chars = charsAt.value(firstPlace.value(QString::fromLatin1(g.font) + QLatin1Char('/') + QString::number(g.glyph)));
+    }
+    return out;
+}
+
+void PdfDrawnText::addShaped(const std::vector<ShapedGlyph> &glyphs)
+{
+    for (const ShapedGlyph &g : glyphs) {
+        Shaped &font = m_shaped[g.font];
+        if (font.seen.contains(g.glyph))
+            continue;
+        font.seen.insert(g.glyph, int(font.glyphs.size()));
+        font.glyphs.push_back(g);
+    }
+}
+
+const std::vector<ShapedGlyph> &PdfDrawnText::shapedIn(const QByteArray &font) const
+{
+    static const std::vector<ShapedGlyph> none;
+    const auto it = m_shaped.constFind(font);
+    return it == m_shaped.constEnd() ? none : it->glyphs;
+}
+
 QByteArray repairPdfToUnicode(const QByteArray &pdf, const PdfDrawnText &drawn)
 {
     // Qt writes one cross-reference table, "0 N", one entry per object.
@@ -312,7 +520,9 @@ QByteArray repairPdfToUnicode(const QByteArray &pdf, const PdfDrawnText &drawn)
         const QByteArray cmap = pdf.mid(begin + 7, end - begin - 7);
         if (head.contains("/Filter") || !cmap.contains("begincmap"))
             continue; // compressed, or not a map we know: leave it
-        const QByteArray fixed = fixCMap(cmap, FontMap{drawn, o.value()});
+        QByteArray fixed = fixCMap(cmap, FontMap{drawn, o.value()});
+        if (const auto &shaped = drawn.shapedIn(o.value()); !shaped.empty())
+            fixed = addShapedGlyphs(fixed, shaped, glyphCount(pdf, o.value()));
         if (fixed == cmap)
             continue;
         const qsizetype length = head.indexOf("/Length ");

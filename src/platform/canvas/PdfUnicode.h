@@ -2,9 +2,26 @@
 
 #include <QByteArray>
 #include <QFont>
+#include <QGlyphRun>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <vector>
+
+class QTextLayout;
+
+// A glyph that no character maps to in its font (in a run of letters the CJK
+// faces draw other figures than the ones their character map gives), with the
+// characters it was shaped from.
+struct ShapedGlyph {
+    QByteArray font; // PostScript name, as the PDF's fonts are named
+    quint32 glyph = 0;
+    QString chars;
+};
+
+// The glyphs of a laid-out line that no character maps to, in the order of
+// its runs.
+std::vector<ShapedGlyph> unmappedGlyphs(const QTextLayout &layout, const QList<QGlyphRun> &runs);
 
 // Qt writes the text layer of a PDF from the font alone: each glyph is given
 // the lowest code point that shows it. The CJK faces share glyphs between
@@ -20,6 +37,14 @@ public:
     // no drawn character shares its glyph.
     uint drawnFor(const QByteArray &font, uint v) const;
 
+    // Glyphs as the PDF gets them, in the order drawn: the PDF numbers a
+    // font's glyphs in the order it first meets them, and gives those no
+    // character maps to no text at all.
+    void addShaped(const std::vector<ShapedGlyph> &glyphs);
+    // The characters of the glyphs no character maps to in a font, in the
+    // order it first met them.
+    const std::vector<ShapedGlyph> &shapedIn(const QByteArray &font) const;
+
 private:
     void resolve() const;
 
@@ -34,6 +59,11 @@ private:
     int m_last = -1;
     mutable bool m_resolved = false;
     mutable QHash<QByteArray, QHash<uint, uint>> m_byFont;
+    struct Shaped {
+        QHash<quint32, int> seen;
+        std::vector<ShapedGlyph> glyphs;
+    };
+    QHash<QByteArray, Shaped> m_shaped;
 };
 
 // Rewrites the ToUnicode maps of a finished PDF to the characters drawn (and

@@ -3,6 +3,7 @@
 
 #include "FramePictures.h"
 #include "core/TextRoutines.h"
+#include "platform/base/HugePages.h"
 #include "platform/ui/DialogKit.h"
 
 #include <QCheckBox>
@@ -57,6 +58,8 @@ QLabel *label(const QString &text, QWidget *parent)
 ReportDialogFrame::ReportDialogFrame(const Exam &mainExam, const FrameParts &parts, QWidget *parent)
     : QDialog(parent), m_main(mainExam), m_parts(parts)
 {
+    // The heap the report will lay out in, faulted in while the user chooses.
+    warmHeapForReports();
     setWindowTitle(QStringLiteral("报表设置"));
     auto *outer = new QHBoxLayout(this);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/canvas/CanvasFonts.h"
+#include "platform/canvas/PdfUnicode.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -31,6 +32,9 @@ struct ShapedText {
     QStringList wrapped;
     // The layout's glyphs, for drawing with other texts in one run.
     QList<QGlyphRun> runs;
+    // Those of its glyphs no character maps to, once asked for.
+    bool unmappedKnown = false;
+    std::vector<ShapedGlyph> unmapped;
 };
 
 struct FontEntry {

@@ -1,0 +1,100 @@
+#include "CanvasTestSupport.h"
+#include "TestSupport.h"
+#include "platform/canvas/CanvasPrinting.h"
+#include "platform/canvas/PageExporter.h"
+
+#include <QFileInfo>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The text pdftotext reads off one page, a line for each line of text, top
+// to bottom (not in the order drawn: texts met again are drawn together).
+QStringList pageText(const QString &path, int page)
+{
+    const QString n = QString::number(page);
+    const QStringList lines = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-f"), n, QStringLiteral("-l"), n,
+                                                                   path, QStringLiteral("-")})
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList out;
+    for (const QString &line : lines) {
+        if (!line.trimmed().isEmpty())
+            out << line.trimmed();
+    }
+    return out;
+}
+
+} // namespace
+
+// In a run with letters the CJK faces draw figures (and some signs) with
+// glyphs their character map does not give; the text layer must still give
+// back every character: in every face the reports use, at a few sizes, for a
+// text met first, met again (drawn with others) and underlined, saved and
+// printed to a file.
+TEST(PdfText, LettersBesideFiguresCopyAsDrawn)
+{
+    canvasApp();
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "poppler-utils not installed";
+    const QStringList texts = {QStringLiteral("G350102200801000305"),
+                               QStringLiteral("&H1F"),
+                               QStringLiteral("Smith(12班)"),
+                               QStringLiteral("No.12345"),
+                               QStringLiteral("0123456789"),
+                               QStringLiteral("学籍号L2026-07/8"),
+                               QStringLiteral("a1,b2;c3:d4!e5?f6"),
+                               QStringLiteral("x=3.5%+(y-7)*2"),
+                               QStringLiteral("１２３ＡＢＣ（全角）"),
+                               QStringLiteral("αβ12 Ω3 Жд45"),
+                               QStringLiteral("Tel:0591-87654321"),
+                               QStringLiteral("高一(3)班 A组 第2名")};
+    struct Face {
+        const char *name;
+        bool bold, underline;
+        float size;
+    };
+    const Face faces[] = {{"宋体", false, false, 9},     {"宋体", false, false, 12}, {"宋体", true, false, 20},
+                          {"宋体", false, true, 11},     {"黑体", false, false, 9},  {"黑体", true, false, 12},
+                          {"黑体", false, true, 16},     {"楷体", false, false, 10.5f}, {"楷体", false, true, 14}};
+    CanvasPages pages;
+    pages.caption = QStringLiteral("letters");
+    const int rows = int(texts.size()) * 2; // each text twice: met first, then again
+    pages.pageSize = QSizeF(12000, rows * 600 + 1440);
+    QStringList want;
+    for (int i = 0; i < rows; ++i)
+        want << texts.at(i % texts.size());
+    for (const Face &face : faces) {
+        CanvasPage page;
+        for (int i = 0; i < rows; ++i) {
+            PageItem item;
+            item.rect = QRectF(720, 720 + i * 600, 10000, 600);
+            item.text = want.at(i);
+            item.font.Name = QString::fromUtf8(face.name);
+            item.font.Bold = face.bold;
+            item.font.Underline = face.underline;
+            item.font.Size = face.size;
+            page.items.push_back(item);
+        }
+        pages.pages.push_back(page);
+    }
+    TempFolder folder;
+    const QString saved = folder.file(QStringLiteral("letters.pdf")), printed = folder.file(QStringLiteral("printed.pdf"));
+    exportPages(pages, CanvasFormat::Pdf, saved);
+    keepFile(saved, QStringLiteral("letters.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printed);
+    setUpPrinter(printer, pages);
+    ASSERT_TRUE(printCanvasPages(printer, pages, 1, pages.count()));
+    for (const QString &path : {saved, printed}) {
+        for (int p = 1; p <= pages.count(); ++p) {
+            const Face &face = faces[p - 1];
+            EXPECT_EQ(pageText(path, p).join(QLatin1Char('\n')), want.join(QLatin1Char('\n')))
+                << QFileInfo(path).fileName().toStdString() << " " << face.name << (face.bold ? " bold " : " ")
+                << (face.underline ? "underlined " : "") << face.size << " pt";
+        }
+    }
+}
