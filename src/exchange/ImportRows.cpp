@@ -67,6 +67,7 @@ ImportResult importRows(const ImportLayout &layout, const Exam &exam, const Shee
         } else {
             ScoreWriter writer(layout, exam, sheet);
             each(writer);
+            writer.finish();
             if (layout.captions != CaptionMeaning::None)
                 result.scores = writer.counts();
             papers.rows = writer.takePaperRows();

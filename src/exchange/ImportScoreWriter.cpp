@@ -1,5 +1,7 @@
 #include "ImportScoreWriter.h"
 
+#include "core/StudentNames.h"
+
 #include "core/References.h"
 #include "core/ScoreText.h"
 #include "db/Globals.h"
@@ -403,13 +405,14 @@ Carried ScoreWriter::readRoll(qint64 rowid)
 
 void ScoreWriter::renameStudent(qint64 id, const QString &name)
 {
-    if (!m_renameStudent)
-        m_renameStudent = std::make_unique<Statement>(gDB, QStringLiteral("UPDATE [tStu] SET [StName]=? WHERE [Id]=?"));
-    Statement &st = *m_renameStudent;
-    st.reset();
-    st.bindAll({name, id});
-    st.step();
-    st.reset();
+    m_renamed.insert(id, name);
+}
+
+void ScoreWriter::finish()
+{
+    // One pass over each table for all the names the file corrects.
+    renameStudents(gDB, m_renamed);
+    m_renamed.clear();
 }
 
 // The score of a sheet column stored before the import: of tHSR where it has

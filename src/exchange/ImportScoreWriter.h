@@ -92,6 +92,8 @@ public:
 
     // False when the row cannot be written (told in report).
     bool write(const ScoreSheetRow &r, ImportResult &report);
+    // After the last row: the names corrected reach every copy of them.
+    void finish();
 
 private:
     // The exam's score rows and the roll of one grade.
@@ -110,7 +112,8 @@ private:
     QString carriedList() const;
     Carried carriedOf(const Statement &st, int first);
     Carried readRoll(qint64 rowid);
-    // The student's own record (tStu) takes the name the roll takes.
+    // The student's name as the file corrects it, for every table that
+    // carries it (renameStudents, at finish).
     void renameStudent(qint64 id, const QString &name);
     Value storedScore(qint64 key, std::size_t column) const;
     void setCarried(const Carried &v);
@@ -137,7 +140,7 @@ private:
     Mask m_rollWritten;         // the roll's fields the layout writes
     CarriedFields m_hsrCarried, m_absrCarried;
     std::unique_ptr<Statement> m_readRoll;
-    std::unique_ptr<Statement> m_renameStudent;
+    QHash<qint64, QString> m_renamed;
     TextPool m_texts;
     ScoreCellCounts m_counts;
     std::vector<Value> m_values; // the fields of the row being written, by position

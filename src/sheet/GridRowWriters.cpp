@@ -1,6 +1,7 @@
 #include "GridRowWriters.h"
 
 #include "core/ExamKey.h"
+#include "core/StudentNames.h"
 #include "core/ScoreText.h"
 #include "db/Globals.h"
 
@@ -110,6 +111,11 @@ qint32 saveTstuName(const QString &name, qint32 id)
     if (name.isEmpty())
         return 0;
     Recordset rs(gDB, QStringLiteral("SELECT [Id],[stname] FROM [tStu] WHERE [Id]=?"), {id});
+    // A student there: the corrected name reaches every row that shows him.
+    if (id > 0 && !rs.eof()) {
+        renameStudent(gDB, id, name);
+        return id;
+    }
     editOrAdd(rs);
     rs.setField(QStringLiteral("stname"), name);
     rs.update();

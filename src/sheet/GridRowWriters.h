@@ -34,8 +34,9 @@ private:
     QStringList m_fields;
 };
 
-// The student's name record: the row of tStu with that ID gets the name, or
-// a new row is added when there is none. Gives the record's ID (the new one
+// The student's name record: the student with that ID gets the name in every
+// row that carries it (renameStudent), or a new tStu row is added when there
+// is none. Gives the record's ID (the new one
 // for an added row); 0, with nothing written, for an empty name.
 qint32 saveTstuName(const QString &name, qint32 id);
 

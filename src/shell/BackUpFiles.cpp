@@ -201,6 +201,8 @@ bool deleteBackUpFile(const QString &folder, const QString &name)
         msgError(refusal);
         return false;
     }
+    if (!schoolPasswordGiven(path, name))
+        return false;
     if (!msgYesNo(QStringLiteral("您确定要删除数据库文件《") + name + QStringLiteral("》吗?")))
         return false;
     // Another copy may have opened it while the question was open.
@@ -246,6 +248,9 @@ bool restoreBackUpFile(const QString &folder, const QString &name, const std::fu
         msgError(cannot + QStringLiteral("“%1”不是文件").arg(native(path)));
         return false;
     }
+    // The file the copy takes the place of may be another school's.
+    if (!schoolPasswordGiven(target, fileTitle(target)))
+        return false;
 
     // The backup is copied as it lies and only the copy is opened: checking
     // it must not change it, and later work goes into the copy.
@@ -311,6 +316,8 @@ bool upgradeBackUpFile(const QString &folder, const QString &name)
         msgError(QStringLiteral("无法升级数据库文件:") + name + QLatin1Char('\n') + refusal);
         return false;
     }
+    if (!schoolPasswordGiven(path, name))
+        return false;
     QStringList failures;
     if (gDB.isOpen() && sameFile(path, gDB.path())) {
         upgradeTables(gDB, &failures);

@@ -849,6 +849,11 @@ bool openDatabaseFile(Database &db, const JudgedFile &file, QString *why)
     return openDatabaseFile(db, file.path(), why, file.check());
 }
 
+void openToLook(Database &db, const QString &path)
+{
+    db.openReadOnly(path, CheckedOpen::key());
+}
+
 QString buildingName(const QString &target)
 {
     return nameBeside(target, QStringLiteral("copying"));

@@ -104,6 +104,10 @@ bool openDatabaseFile(Database &db, const QString &path, QString *why, PageCheck
 // Opens a file the check found sound; one that changed since is judged
 // again first.
 bool openDatabaseFile(Database &db, const JudgedFile &file, QString *why);
+// Opens the file at path for reading only, as it lies and unchecked, for a
+// look at what it holds before an action on the whole of it. Never the file
+// open in gDB: its own connection serves. Throws DbError.
+void openToLook(Database &db, const QString &path);
 
 // Copies the open database source, page by page through its own connection,
 // into a new file at target (which must not exist), and checks that the copy

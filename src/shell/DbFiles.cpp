@@ -107,13 +107,11 @@ bool openDBFile()
 
     bool granted = false;
     try {
-        QString answer;
-        if (hasAdminPwd()) {
-            const QString prompt = QStringLiteral("请您输入数据库《") + title + QStringLiteral("》的管理员密码:");
-            if (!passwordBox(prompt, QStringLiteral("管理员密码"), answer))
-                answer.clear();
-        }
-        granted = checkAdminPwd(answer.toUpper());
+        QString typed;
+        granted = askAdminPassword(title, storedAdminPassword(gDB), &typed) == AdminAnswer::Right;
+        // An old file's clear-text password is hashed at the first right answer.
+        if (granted)
+            checkAdminPwd(typed.toUpper());
     } catch (const DbError &e) {
         showError(e);
         reopenDatabase(kept);

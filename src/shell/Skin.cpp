@@ -283,6 +283,7 @@ struct ShownWindow {
     QPointer<QWidget> window;
     QRect geometry;
     Qt::WindowStates state;
+    QLayout::SizeConstraint constraint = QLayout::SetDefaultConstraint;
 };
 
 QList<ShownWindow> shownWindows()
@@ -290,8 +291,27 @@ QList<ShownWindow> shownWindows()
     QList<ShownWindow> shown;
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w->isVisible() && !w->testAttribute(Qt::WA_DontShowOnScreen))
-            shown.append({w, w->geometry(), w->windowState()});
+            shown.append({w, w->geometry(), w->windowState(),
+                          w->layout() ? w->layout()->sizeConstraint() : QLayout::SetDefaultConstraint});
     return shown;
+}
+
+// While a skin is on trial the least sizes its layouts give are measured,
+// never given to the windows shown: a maximized window grown past the
+// screen loses its place (and, in the window system, its state) in a way
+// that putting the look back does not undo.
+void holdSizes(const QList<ShownWindow> &shown)
+{
+    for (const ShownWindow &was : shown)
+        if (was.window && was.window->layout())
+            was.window->layout()->setSizeConstraint(QLayout::SetNoConstraint);
+}
+
+void releaseSizes(const QList<ShownWindow> &shown)
+{
+    for (const ShownWindow &was : shown)
+        if (was.window && was.window->layout())
+            was.window->layout()->setSizeConstraint(was.constraint);
 }
 
 } // namespace
@@ -304,11 +324,14 @@ bool applySkinThatFits(const QString &file, QString *why)
     const bool judgingBefore = g_judging;
     g_judging = true;
     QString problem;
+    holdSizes(shown);
     const bool read = SkinStart(file, why);
     if (read)
         problem = offScreenProblem(file, g_skin);
     const auto judged = [&] { g_judging = judgingBefore; };
     if (read && problem.isEmpty()) {
+        // Taken: the windows get the sizes the skin gives them.
+        releaseSizes(shown);
         judged();
         return true;
     }
@@ -318,6 +341,9 @@ bool applySkinThatFits(const QString &file, QString *why)
         applyLook();
         // The least sizes of the look before, then the sizes before.
         QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+    releaseSizes(shown);
+    if (read) {
         for (const ShownWindow &was : shown) {
             QWidget *w = was.window;
             if (!w)

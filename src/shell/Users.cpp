@@ -117,7 +117,25 @@ bool checkUserPwd(const QString &userName, const QString &typed)
 
 bool hasAdminPwd()
 {
-    return !noPassword(gDB.scalar(QStringLiteral("SELECT [PWD] FROM [User] WHERE [Id]=1")));
+    return !noPassword(storedAdminPassword(gDB));
+}
+
+QVariant storedAdminPassword(Database &db)
+{
+    return db.scalar(QStringLiteral("SELECT [PWD] FROM [User] WHERE [Id]=1"));
+}
+
+AdminAnswer askAdminPassword(const QString &title, const QVariant &stored, QString *typed)
+{
+    if (noPassword(stored))
+        return AdminAnswer::Right;
+    QString answer;
+    if (!passwordBox(QStringLiteral("请您输入数据库《") + title + QStringLiteral("》的管理员密码:"),
+                     QStringLiteral("管理员密码"), answer))
+        return AdminAnswer::Cancelled;
+    if (typed)
+        *typed = answer;
+    return verifyPassword(answer.toUpper(), stored) ? AdminAnswer::Right : AdminAnswer::Wrong;
 }
 
 bool checkAdminPwd(const QString &typed)

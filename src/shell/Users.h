@@ -2,9 +2,12 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QtGlobal>
 
 #include <optional>
+
+class Database;
 
 // User accounts (table User) and their rights. The account "管理员" (Id 1)
 // is built in; its popedom is the rights switch of the whole program: -1
@@ -36,6 +39,16 @@ bool checkUserPwd(const QString &userName, const QString &typed);
 // database file: whether there is one, and whether typed is it.
 bool hasAdminPwd();
 bool checkAdminPwd(const QString &typed);
+
+// The administrator password stored in the school of db: Null when it has
+// none or the file has no administrator.
+QVariant storedAdminPassword(Database &db);
+enum class AdminAnswer { Right, Wrong, Cancelled };
+// The question asked before a school's file is taken or acted on as a whole:
+// when stored is a password, "请您输入数据库《title》的管理员密码:" in a
+// masked box, the answer compared case folded; Right without a question when
+// there is none. typed, when given, gets the answer.
+AdminAnswer askAdminPassword(const QString &title, const QVariant &stored, QString *typed = nullptr);
 
 // ---- the user editor's accounts
 

@@ -1,12 +1,18 @@
 #include "WholeFileAction.h"
 #include "DbCopies.h"
 #include "SchoolWide.h"
+#include "Users.h"
+
+#include "db/Globals.h"
+#include "platform/db/Database.h"
 
 #include "platform/db/FileMarks.h"
 #include "platform/ui/Messages.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <optional>
 
 QString openInAnotherCopyText(const QString &action, const QString &file)
 {
@@ -20,6 +26,65 @@ QString anotherCopyRefusal(const QString &action, const QStringList &files)
         if (!file.isEmpty() && openInAnotherCopy(file))
             return openInAnotherCopyText(action, file);
     return {};
+}
+
+namespace {
+
+// The engine's verdict on a file that is no database of its key.
+constexpr int kNotADatabase = 26;
+
+// The administrator password of the school in the file at path, read from
+// one state of it and the file closed again before anyone is asked: Null
+// when there is none; nullopt, with why, when the file could not be read.
+std::optional<QVariant> schoolPasswordIn(const QString &path, QString *why)
+{
+    Database db;
+    try {
+        openToLook(db, path);
+    } catch (const DbError &e) {
+        // A file that is no database of the program's holds no school; one
+        // that is and cannot be read now is not taken for one without.
+        if ((e.code() & 0xff) == kNotADatabase || e.code() == 0)
+            return QVariant();
+        *why = e.message();
+        return std::nullopt;
+    }
+    try {
+        if (!db.hasTable(QStringLiteral("User")))
+            return QVariant();
+        return storedAdminPassword(db);
+    } catch (const DbError &e) {
+        *why = e.message();
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+bool schoolPasswordGiven(const QString &path, const QString &shownName)
+{
+    if (!QFileInfo::exists(path))
+        return true;
+    // The user logged in on the open file, and checkSchoolFile judged the
+    // rights there; a second descriptor of it would drop the engine's locks.
+    if (gDB.isOpen() && sameFile(path, gDB.path()))
+        return true;
+    QString why;
+    const std::optional<QVariant> stored = schoolPasswordIn(path, &why);
+    if (!stored) {
+        msgError(QStringLiteral("无法读取数据库文件《") + shownName + QStringLiteral("》的管理员密码：") + why);
+        return false;
+    }
+    switch (askAdminPassword(shownName, *stored)) {
+    case AdminAnswer::Right:
+        return true;
+    case AdminAnswer::Wrong:
+        msgError(QStringLiteral("密码错误,请联系管理员!"));
+        return false;
+    case AdminAnswer::Cancelled:
+        break;
+    }
+    return false;
 }
 
 bool confirmReplacingDatabase(const QString &path, const QString &shownName)
@@ -37,5 +102,7 @@ bool confirmReplacingDatabase(const QString &path, const QString &shownName)
         msgError(refusal);
         return false;
     }
+    if (!schoolPasswordGiven(path, shownName))
+        return false;
     return msgYesNo(QStringLiteral("数据库文件《") + shownName + QStringLiteral("》已存在，要用新文件代替该文件吗?"));
 }

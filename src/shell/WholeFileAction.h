@@ -15,3 +15,11 @@ QString openInAnotherCopyText(const QString &action, const QString &file);
 // Empty when no other running copy has any of files open (missing files and
 // empty paths count as not open); else the refusal naming the first such file.
 QString anotherCopyRefusal(const QString &action, const QStringList &files);
+
+// Before a file that may hold a school is deleted, restored over, replaced
+// or upgraded: the school's own administrator password, asked as 打开 asks
+// it, whatever the user's rights on the open file. True when the file is
+// missing, holds no school of the program's, its administrator has no
+// password, or the user typed it; a wrong one is told, a cancel is not. The
+// open file is judged by the login on it, never opened again.
+bool schoolPasswordGiven(const QString &path, const QString &shownName);

@@ -24,7 +24,9 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QLayout>
 #include <QListWidget>
+#include <QPushButton>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QProgressDialog>
@@ -32,6 +34,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QWindow>
 
 #include <array>
 #include <numeric>
@@ -631,28 +634,51 @@ TEST_F(SkinsThatFit, ASkinUnderWhichAWindowOutgrowsTheScreenIsRefused)
     }
 }
 
-// A skin refused leaves the main window as it was: maximized where it was
-// (a window grown past the screen is taken out of that state), else where
-// and as large as it was.
+// Lays a window out the moment its look changes, and answers a window grown
+// past the screen later, as a window system does: no longer maximized, at -1,-1.
+struct EagerWindowSystem : QObject {
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        auto *w = static_cast<QWidget *>(object);
+        if (event->type() == QEvent::StyleChange && w->layout())
+            w->layout()->activate();
+        if (event->type() == QEvent::Resize && w->isMaximized() && !QRect(QPoint(), skinScreenArea()).contains(w->rect()))
+            QTimer::singleShot(0, w, [w] { w->setWindowState(Qt::WindowNoState), w->move(-1, -1); });
+        return false;
+    }
+};
+
+// A skin refused for the main window (through the menu's dialog) leaves it as it was.
 TEST_F(SkinsThatFit, ARefusedSkinPutsTheMainWindowBackAsItWas)
 {
-    frmSkns dialog;
     writeFile(folder.file(u("高工具栏.qss")), "QToolBar { min-height: 760px; }");
+    EagerWindowSystem windowSystem;
     for (const bool maximized : {true, false}) {
         SCOPED_TRACE(maximized);
-        if (maximized)
-            main->showMaximized();
-        else
-            main->showNormal();
+        main->markUnloaded();
+        main = std::make_unique<frmmain>();
+        maximized ? main->showMaximized() : main->show();
         QApplication::processEvents();
-        const QRect geometry = main->geometry();
+        main->installEventFilter(&windowSystem);
+        const QRect geometry = main->geometry(), normal = main->normalGeometry();
+        const Qt::WindowStates state = main->windowState();
         ui.messages.clear();
-        apply(dialog, u("高工具栏.qss"));
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<frmSkns *>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            dialog->fillSkins(u("高工具栏.qss"));
+            dialog->CmdOK->click();
+            QApplication::processEvents();
+            dialog->reject();
+        });
+        runCommand(u("mnu_Skn"));
         QApplication::processEvents();
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_TRUE(ui.last().contains(u("应用后主窗口至少有"))) << ui.last().toStdString();
-        EXPECT_EQ(main->isMaximized(), maximized);
+        EXPECT_EQ(main->windowState(), state);
+        EXPECT_EQ(main->windowHandle()->windowStates(), state & ~Qt::WindowActive);
         EXPECT_EQ(main->geometry(), geometry);
+        EXPECT_EQ(main->normalGeometry(), normal);
     }
 }
 

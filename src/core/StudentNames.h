@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+class Database;
+
+// A student's name is copied, by his ID, into every row that shows him: his
+// record, the class rolls of every year (and the roll kept aside before a
+// division), the score rows of every exam, the two-paper rows, the exam-room
+// arrangement the room lists and cards print, and the outputs' own tables.
+// A correction reaches all of them through here, so that no report of any
+// exam prints the name as it was.
+
+// Gives each student (ID -> name) his name in every table that carries a
+// copy of it, in one unit; rows that hold it already are not written, and an
+// empty name or an ID below 1 changes nothing. Writes through db, so the
+// rights guard of a limited user stands over every row. Throws DbError.
+void renameStudents(Database &db, const QHash<qint64, QString> &names);
+void renameStudent(Database &db, qint64 id, const QString &name);
