@@ -1,5 +1,6 @@
 #include "PaperSumCheck.h"
 #include "ImportKeys.h"
+#include "ImportScoreCells.h"
 
 #include "core/ExamRows.h"
 #include "core/ScoreText.h"
@@ -48,9 +49,11 @@ PaperSumCheck::PaperSumCheck(const Exam &exam, const ScoreSheet &sheet)
                               });
 }
 
-std::vector<std::optional<QString>> PaperSumCheck::cells(const ScoreSheetRow &r, ImportResult &report)
+std::vector<std::optional<QString>> PaperSumCheck::cells(const ScoreSheetRow &r, ImportResult &report,
+                                                         std::vector<bool> &notGiven)
 {
     std::vector<std::optional<QString>> out = r.scores;
+    notGiven.assign(out.size(), false);
     const QStringList stored = m_stored.value(importrows::keyOf(m_grade, r.cls, r.num)).papers;
     for (std::size_t k = 0; k < m_subjects.size(); ++k) {
         Subject &s = m_subjects[k];
@@ -58,14 +61,20 @@ std::vector<std::optional<QString>> PaperSumCheck::cells(const ScoreSheetRow &r,
         // stored paper where the cell was refused or the sheet has none.
         QString papers[2];
         bool unknown = false; // a refused cell over no stored paper
-        bool brought = false; // a paper written with a value, or cleared: the sums add this row's papers
+        // A paper given another value, or cleared: the sums add this row's
+        // papers. One restated in any form of its number is no change.
+        bool brought = false;
         for (int p = 0; p < 2; ++p) {
             papers[p] = stored.isEmpty() ? QString() : stored[int(2 * k) + p];
             if (s.paper[p] < 0)
                 continue;
             const std::optional<QString> &cell = r.scores[size_t(s.paper[p])];
             if (cell) {
-                brought = brought || !cell->isNull() || !papers[p].isNull();
+                const importrows::Value before =
+                    papers[p].isNull() ? importrows::Value() : importrows::Value::of(papers[p]);
+                brought = brought
+                          || (cell->isNull() ? !before.isNull()
+                                             : !importrows::sameScore(importrows::Value::of(*cell), before));
                 papers[p] = *cell;
             } else if (!hasScore(papers[p])) {
                 unknown = true;
@@ -111,7 +120,14 @@ std::vector<std::optional<QString>> PaperSumCheck::cells(const ScoreSheetRow &r,
             out[size_t(s.own)] = sum;
             continue;
         }
-        // No paper, or none the row brings: the subject's own cell is its score.
+        // No paper, or none the row changes: the subject's own cell is its
+        // score. Left blank beside its papers it gives none: the score
+        // stands as its papers made it, or as converted or typed since.
+        if (s.own >= 0 && r.scores[size_t(s.own)] && r.scores[size_t(s.own)]->isNull()
+            && (s.paper[0] >= 0 || s.paper[1] >= 0)) {
+            notGiven[size_t(s.own)] = true;
+            continue;
+        }
         if (s.own >= 0 && r.scores[size_t(s.own)] && hasScore(*r.scores[size_t(s.own)])
             && SubjectFullMarks::above(scoreValue(*r.scores[size_t(s.own)]), fullMark()))
             hold(QStringLiteral("大于%1的满分，原来的成绩保持不变").arg(s.name), {s.own});

@@ -26,13 +26,16 @@ public:
     // above its full mark, or one of whose paper cells is refused while
     // that paper holds nothing (the sum would be the other paper alone); a
     // subject's own score cell above its full mark, when no sum is made.
-    // Where the row brings a paper (a value, or a blank over
-    // a stored one) and the papers after it make a sum, the subject's own
-    // cell receives it (what the sums will write over the cell), and a
-    // score of the file that differs from it is listed; without a paper
-    // the row brings, the own cell is the score.
+    // Where the row brings a paper (a value other than the stored one's,
+    // or a blank over a stored one) and the papers after it make a sum,
+    // the subject's own cell receives it (what the sums will write over
+    // the cell), and a score of the file that differs from it is listed;
+    // without a paper the row brings, the own cell is the score, and a
+    // blank own cell beside the subject's papers gives nothing: it is
+    // marked in notGiven (by sheet column).
     // Throws DbError when the limits cannot be read.
-    std::vector<std::optional<QString>> cells(const ScoreSheetRow &r, ImportResult &report);
+    std::vector<std::optional<QString>> cells(const ScoreSheetRow &r, ImportResult &report,
+                                              std::vector<bool> &notGiven);
 
 private:
     struct Subject {
