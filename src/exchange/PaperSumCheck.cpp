@@ -32,11 +32,11 @@ PaperSumCheck::PaperSumCheck(const Exam &exam, const ScoreSheet &sheet)
     for (Subject &s : m_subjects)
         if (const FieldDef *f = absr.field(s.name))
             s.ownField = *f;
+    // Per subject: its two papers and its own column.
     QString list;
     for (const Subject &s : m_subjects)
-        for (const QChar paper : {QLatin1Char('1'), QLatin1Char('2')})
-            list +=
-                QLatin1Char(',') + (absr.field(s.name + paper) ? quoteName(s.name + paper) : QStringLiteral("NULL"));
+        for (const QString &column : {s.name + QLatin1Char('1'), s.name + QLatin1Char('2'), s.name})
+            list += QLatin1Char(',') + (absr.field(column) ? quoteName(column) : QStringLiteral("NULL"));
     // The row the import finds: the first of its class and number.
     const ExamRows rows(exam);
     importrows::loadFirstRows(m_stored, m_grade,
@@ -44,7 +44,7 @@ PaperSumCheck::PaperSumCheck(const Exam &exam, const ScoreSheet &sheet)
                                       .arg(importrows::rowKeyOf(QStringLiteral("tABSR")), list)
                                   + rows.where,
                               rows.params, [this](const Statement &st, StoredPapers &e) {
-                                  for (int c = 3; c < 3 + 2 * int(m_subjects.size()); ++c)
+                                  for (int c = 3; c < 3 + 3 * int(m_subjects.size()); ++c)
                                       e.papers << (st.isNull(c) ? QString() : st.text(c));
                               });
 }
@@ -65,7 +65,7 @@ std::vector<std::optional<QString>> PaperSumCheck::cells(const ScoreSheetRow &r,
         // papers. One restated in any form of its number is no change.
         bool brought = false;
         for (int p = 0; p < 2; ++p) {
-            papers[p] = stored.isEmpty() ? QString() : stored[int(2 * k) + p];
+            papers[p] = stored.isEmpty() ? QString() : stored[int(3 * k) + p];
             if (s.paper[p] < 0)
                 continue;
             const std::optional<QString> &cell = r.scores[size_t(s.paper[p])];
@@ -123,10 +123,22 @@ std::vector<std::optional<QString>> PaperSumCheck::cells(const ScoreSheetRow &r,
         // No paper, or none the row changes: the subject's own cell is its
         // score. Left blank beside its papers it gives none: the score
         // stands as its papers made it, or as converted or typed since.
-        if (s.own >= 0 && r.scores[size_t(s.own)] && r.scores[size_t(s.own)]->isNull()
-            && (s.paper[0] >= 0 || s.paper[1] >= 0)) {
-            notGiven[size_t(s.own)] = true;
-            continue;
+        // One other than what is stored and than the sum the papers make
+        // contradicts them: it is listed and the score stands.
+        if (s.own >= 0 && r.scores[size_t(s.own)] && (s.paper[0] >= 0 || s.paper[1] >= 0)) {
+            const QString &own = *r.scores[size_t(s.own)];
+            if (own.isNull()) {
+                notGiven[size_t(s.own)] = true;
+                continue;
+            }
+            const QString ownStored = stored.isEmpty() ? QString() : stored[int(3 * k) + 2];
+            const QString standing = abPaperSum(papers[0], papers[1]);
+            if (!importrows::sameScore(importrows::Value::of(own),
+                                       ownStored.isNull() ? importrows::Value() : importrows::Value::of(ownStored))
+                && !standing.isEmpty() && scoreValue(own) != scoreValue(standing)) {
+                hold(QStringLiteral("没有导入：%1的成绩是两卷之和%2").arg(s.name, standing), {s.own});
+                continue;
+            }
         }
         if (s.own >= 0 && r.scores[size_t(s.own)] && hasScore(*r.scores[size_t(s.own)])
             && SubjectFullMarks::above(scoreValue(*r.scores[size_t(s.own)]), fullMark()))
