@@ -1,6 +1,7 @@
 #include "ImportRoomWriter.h"
 
 #include "ExchangeError.h"
+#include "ImportNames.h"
 
 #include "db/Globals.h"
 #include "platform/db/Schema.h"
@@ -19,7 +20,7 @@ RoomWriter::RoomWriter(const Exam &exam, const ScoreSheet &sheet)
     // Rooms and seats are compared as numbers; of two rows at one seat
     // the first receives the scores.
     Statement st(gDB,
-                 QStringLiteral("SELECT %1,[KS],[KSNum],[cls]%2 FROM [tHSR] WHERE [Year]=? AND [XueQi]=? AND [TestT]=? "
+                 QStringLiteral("SELECT %1,[KS],[KSNum],[cls],[StName]%2 FROM [tHSR] WHERE [Year]=? AND [XueQi]=? AND [TestT]=? "
                                 "AND [Grade]=? AND [KS] IS NOT NULL AND [KSNum] IS NOT NULL ORDER BY %1")
                      .arg(m_table.rowKey(), storedScoreList(sheet, &ScoreColumn::inHsr)));
     st.bindAll({exam.year, exam.xueqi, exam.testt, int(exam.gcode)});
@@ -31,9 +32,10 @@ RoomWriter::RoomWriter(const Exam &exam, const ScoreSheet &sheet)
         if (!m_rows.contains(key)) {
             m_rows.insert(key, st.value(0).toLongLong());
             m_clsOf.insert(key, st.value(3).toInt());
+            m_nameOf.insert(key, st.value(4).toString());
             std::vector<Value> &stored = m_stored[key];
             for (std::size_t i = 0; i < sheet.columns.size(); ++i)
-                stored.push_back(Value::read(st, 4 + int(i), m_texts));
+                stored.push_back(Value::read(st, 5 + int(i), m_texts));
         }
     }
     for (std::size_t i = 0; i < sheet.columns.size(); ++i)
@@ -59,6 +61,7 @@ bool RoomWriter::write(const ScoreSheetRow &r, ImportResult &report)
             return false;
         }
     }
+    noteOtherName(report, byRoomLayout(), r, m_nameOf.value(found.key()));
     const std::vector<Value> &stored = m_stored[found.key()];
     const Mask scores = takeScoreCells(
         r.scores,

@@ -28,6 +28,7 @@ private:
     QHash<qint64, std::vector<Value>> m_stored; // room and seat -> the scores of the sheet's columns
     ScoreCellCounts m_counts;
     QHash<qint64, int> m_clsOf; // room and seat -> the row's class
+    QHash<qint64, QString> m_nameOf; // room and seat -> the row's student name
     TextPool m_texts;
     const WriteRights m_rights;
     Mask m_subjects;

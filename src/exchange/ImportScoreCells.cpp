@@ -4,6 +4,22 @@
 
 namespace importrows {
 
+bool sameScore(const Value &given, const Value &stored)
+{
+    if (given.sameAs(stored))
+        return true;
+    const auto whole = [](const Value &v) -> std::optional<double> {
+        switch (v.kind) {
+        case Value::Int: return double(v.number);
+        case Value::Real: return v.real;
+        case Value::Text: return wholeScore(v.text);
+        default: return std::nullopt;
+        }
+    };
+    const std::optional<double> a = whole(given), b = whole(stored);
+    return a && b && *a == *b;
+}
+
 bool FullMarkCheck::keeps(const ScoreColumn &column, const QString &score, int row, ImportResult &report)
 {
     if (score.isNull() || !column.inHsr)

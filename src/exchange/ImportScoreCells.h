@@ -50,6 +50,11 @@ private:
     std::unordered_map<QString, std::optional<double>, ShortTextHash> m_values;
 };
 
+// Whether a score given restates the stored one: the same text, or the same
+// number in another form ("35.0", "３５" over "35"), read as every score is
+// read. Writing it would change no score, only its form.
+bool sameScore(const Value &given, const Value &stored);
+
 // One score cell of an imported row into the counts: written (a blank as a
 // null text) or left out (none), against the score stored before.
 inline void countScoreCell(ScoreCellCounts &counts, const Value &stored, const std::optional<QString> &written)
@@ -58,7 +63,7 @@ inline void countScoreCell(ScoreCellCounts &counts, const Value &stored, const s
         ++counts.kept;
     else if (written->isNull())
         counts.cleared += stored.isNull() ? 0 : 1;
-    else if (stored.kind == Value::Text && stored.text == *written)
+    else if (sameScore(Value::of(*written), stored))
         ++counts.same;
     else
         ++counts.changed;
@@ -67,20 +72,29 @@ inline void countScoreCell(ScoreCellCounts &counts, const Value &stored, const s
 // The score cells a row writes (cells, by sheet column: none for a cell
 // left out, a null text for a blank) into values from kFieldCount on. A
 // cell that keeps(column, text) holds back is left out; each cell is
-// counted against stored(column), the score before the import. The fields
-// of the cells written.
+// counted against stored(column), the score before the import. A cell that
+// restates the stored score (sameScore), or a blank over no score, is not
+// written: the stored text stays. Cells of notGiven (by sheet column) are
+// no part of the row at all: neither counted nor written. The fields of the
+// cells written.
 template <typename Keeps, typename Stored>
 Mask takeScoreCells(const std::vector<std::optional<QString>> &cells, Keeps keeps, Stored stored,
-                    ScoreCellCounts &counts, std::vector<Value> &values)
+                    ScoreCellCounts &counts, std::vector<Value> &values, const std::vector<bool> *notGiven = nullptr)
 {
     Mask written;
     for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (notGiven && i < notGiven->size() && (*notGiven)[i])
+            continue;
         const std::optional<QString> &cell = cells[i];
         const bool held = cell && keeps(i, *cell);
-        countScoreCell(counts, stored(i), held ? std::nullopt : cell);
+        const Value &before = stored(i);
+        countScoreCell(counts, before, held ? std::nullopt : cell);
         if (!cell || held)
             continue;
-        values[kFieldCount + i] = cell->isNull() ? Value() : Value::of(*cell);
+        const Value value = cell->isNull() ? Value() : Value::of(*cell);
+        if (value.isNull() ? before.isNull() : sameScore(value, before))
+            continue;
+        values[kFieldCount + i] = value;
         written.set(kFieldCount + i);
     }
     return written;

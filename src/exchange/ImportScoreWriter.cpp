@@ -1,4 +1,5 @@
 #include "ImportScoreWriter.h"
+#include "ImportNames.h"
 
 #include "core/StudentNames.h"
 
@@ -13,24 +14,6 @@
 namespace importrows {
 
 namespace {
-
-// A score restated in another form of the same number ("35.0" over "35")
-// changes no score: a row is not summed again for it.
-bool sameScore(const Value &given, const Value &stored)
-{
-    if (given.sameAs(stored))
-        return true;
-    const auto whole = [](const Value &v) -> std::optional<double> {
-        switch (v.kind) {
-        case Value::Int: return double(v.number);
-        case Value::Real: return v.real;
-        case Value::Text: return wholeScore(v.text);
-        default: return std::nullopt;
-        }
-    };
-    const std::optional<double> a = whole(given), b = whole(stored);
-    return a && b && *a == *b;
-}
 
 // The carried fields of a table, none where it has no such field.
 CarriedFields carriedFieldsOf(const TableDef &def)
@@ -182,8 +165,11 @@ bool ScoreWriter::write(const ScoreSheetRow &r, ImportResult &report)
     m_values[Cls] = Value::of(qint64(r.cls));
     m_values[Num] = Value::of(qint64(r.num));
     m_values[StName] = Value::of(r.name);
-    if (keepsRoster && roll->stored && !(*roll->stored)[size_t(StName)].isNull())
+    if (keepsRoster && roll->stored && !(*roll->stored)[size_t(StName)].isNull()) {
         m_values[StName] = (*roll->stored)[size_t(StName)];
+        // The scores go to the roll's student; a file row naming another is told.
+        noteOtherName(report, m_layout, r, m_values[StName].text);
+    }
     setCarried(given);
     // The student information file renames a listed student in the roll
     // and in his own record alike.
@@ -194,16 +180,10 @@ bool ScoreWriter::write(const ScoreSheetRow &r, ImportResult &report)
     // still takes the roll's.
     const std::optional<Carried> &student = writeRoll(roll, key, id, r, given, givenMask, keepsRoster).student;
     const Mask studentFields = keepsRoster ? Mask() : bit(StName) | givenMask;
-    const Mask scores = takeScores(r, grade, key, report);
     // The scores this row changes: only their subjects are summed again. A
-    // score restated as it stands, or a blank cell over no score, changes
-    // nothing.
-    Mask changed;
-    if (m_paperSums)
-        scores.forEach([&](std::size_t f) {
-            if (!sameScore(m_values[f], storedScore(key, f - size_t(kFieldCount))))
-                changed.set(f);
-        });
+    // score restated as it stands, or a blank cell over no score, is not
+    // among them.
+    const Mask scores = takeScores(r, grade, key, report);
     if (m_layout.writesHsr)
         writeScoreRow(m_hsrTable, m_hsr, m_hsrCarried, m_hsrRead, key, scores & m_hsrSubjects, given,
                       studentFields, student, nullptr);
@@ -213,7 +193,7 @@ bool ScoreWriter::write(const ScoreSheetRow &r, ImportResult &report)
     if (m_paperSums)
         // The student as the sheet gives him goes on into the score row
         // with the sums; what the sheet leaves out is not the import's.
-        m_paperRows[m_absr.value(key).rowid] |= changed | (keepsRoster ? Mask() : bits(StName, Num) | givenMask);
+        m_paperRows[m_absr.value(key).rowid] |= scores | (keepsRoster ? Mask() : bits(StName, Num) | givenMask);
     return true;
 }
 
@@ -259,10 +239,12 @@ Mask ScoreWriter::takeScores(const ScoreSheetRow &r, qint64 grade, qint64 key, I
         return {}; // the student information file
     const auto stored = [&](std::size_t i) { return storedScore(key, i); };
     // Papers are checked as the sums they make.
-    if (m_paperSums)
+    if (m_paperSums) {
+        std::vector<bool> notGiven;
+        const std::vector<std::optional<QString>> cells = m_paperSums->cells(r, report, notGiven);
         return takeScoreCells(
-            m_paperSums->cells(r, report), [](std::size_t, const QString &) { return false; }, stored, m_counts,
-            m_values);
+            cells, [](std::size_t, const QString &) { return false; }, stored, m_counts, m_values, &notGiven);
+    }
     FullMarkCheck &marks = fullMarks(grade);
     return takeScoreCells(
         r.scores,

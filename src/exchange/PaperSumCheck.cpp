@@ -1,5 +1,6 @@
 #include "PaperSumCheck.h"
 #include "ImportKeys.h"
+#include "ImportScoreCells.h"
 
 #include "core/ExamRows.h"
 #include "core/ScoreText.h"
@@ -31,11 +32,11 @@ PaperSumCheck::PaperSumCheck(const Exam &exam, const ScoreSheet &sheet)
     for (Subject &s : m_subjects)
         if (const FieldDef *f = absr.field(s.name))
             s.ownField = *f;
+    // Per subject: its two papers and its own column.
     QString list;
     for (const Subject &s : m_subjects)
-        for (const QChar paper : {QLatin1Char('1'), QLatin1Char('2')})
-            list +=
-                QLatin1Char(',') + (absr.field(s.name + paper) ? quoteName(s.name + paper) : QStringLiteral("NULL"));
+        for (const QString &column : {s.name + QLatin1Char('1'), s.name + QLatin1Char('2'), s.name})
+            list += QLatin1Char(',') + (absr.field(column) ? quoteName(column) : QStringLiteral("NULL"));
     // The row the import finds: the first of its class and number.
     const ExamRows rows(exam);
     importrows::loadFirstRows(m_stored, m_grade,
@@ -43,14 +44,16 @@ PaperSumCheck::PaperSumCheck(const Exam &exam, const ScoreSheet &sheet)
                                       .arg(importrows::rowKeyOf(QStringLiteral("tABSR")), list)
                                   + rows.where,
                               rows.params, [this](const Statement &st, StoredPapers &e) {
-                                  for (int c = 3; c < 3 + 2 * int(m_subjects.size()); ++c)
+                                  for (int c = 3; c < 3 + 3 * int(m_subjects.size()); ++c)
                                       e.papers << (st.isNull(c) ? QString() : st.text(c));
                               });
 }
 
-std::vector<std::optional<QString>> PaperSumCheck::cells(const ScoreSheetRow &r, ImportResult &report)
+std::vector<std::optional<QString>> PaperSumCheck::cells(const ScoreSheetRow &r, ImportResult &report,
+                                                         std::vector<bool> &notGiven)
 {
     std::vector<std::optional<QString>> out = r.scores;
+    notGiven.assign(out.size(), false);
     const QStringList stored = m_stored.value(importrows::keyOf(m_grade, r.cls, r.num)).papers;
     for (std::size_t k = 0; k < m_subjects.size(); ++k) {
         Subject &s = m_subjects[k];
@@ -58,14 +61,20 @@ std::vector<std::optional<QString>> PaperSumCheck::cells(const ScoreSheetRow &r,
         // stored paper where the cell was refused or the sheet has none.
         QString papers[2];
         bool unknown = false; // a refused cell over no stored paper
-        bool brought = false; // a paper written with a value, or cleared: the sums add this row's papers
+        // A paper given another value, or cleared: the sums add this row's
+        // papers. One restated in any form of its number is no change.
+        bool brought = false;
         for (int p = 0; p < 2; ++p) {
-            papers[p] = stored.isEmpty() ? QString() : stored[int(2 * k) + p];
+            papers[p] = stored.isEmpty() ? QString() : stored[int(3 * k) + p];
             if (s.paper[p] < 0)
                 continue;
             const std::optional<QString> &cell = r.scores[size_t(s.paper[p])];
             if (cell) {
-                brought = brought || !cell->isNull() || !papers[p].isNull();
+                const importrows::Value before =
+                    papers[p].isNull() ? importrows::Value() : importrows::Value::of(papers[p]);
+                brought = brought
+                          || (cell->isNull() ? !before.isNull()
+                                             : !importrows::sameScore(importrows::Value::of(*cell), before));
                 papers[p] = *cell;
             } else if (!hasScore(papers[p])) {
                 unknown = true;
@@ -111,7 +120,26 @@ std::vector<std::optional<QString>> PaperSumCheck::cells(const ScoreSheetRow &r,
             out[size_t(s.own)] = sum;
             continue;
         }
-        // No paper, or none the row brings: the subject's own cell is its score.
+        // No paper, or none the row changes: the subject's own cell is its
+        // score. Left blank beside its papers it gives none: the score
+        // stands as its papers made it, or as converted or typed since.
+        // One other than what is stored and than the sum the papers make
+        // contradicts them: it is listed and the score stands.
+        if (s.own >= 0 && r.scores[size_t(s.own)] && (s.paper[0] >= 0 || s.paper[1] >= 0)) {
+            const QString &own = *r.scores[size_t(s.own)];
+            if (own.isNull()) {
+                notGiven[size_t(s.own)] = true;
+                continue;
+            }
+            const QString ownStored = stored.isEmpty() ? QString() : stored[int(3 * k) + 2];
+            const QString standing = abPaperSum(papers[0], papers[1]);
+            if (!importrows::sameScore(importrows::Value::of(own),
+                                       ownStored.isNull() ? importrows::Value() : importrows::Value::of(ownStored))
+                && !standing.isEmpty() && scoreValue(own) != scoreValue(standing)) {
+                hold(QStringLiteral("没有导入：%1的成绩是两卷之和%2").arg(s.name, standing), {s.own});
+                continue;
+            }
+        }
         if (s.own >= 0 && r.scores[size_t(s.own)] && hasScore(*r.scores[size_t(s.own)])
             && SubjectFullMarks::above(scoreValue(*r.scores[size_t(s.own)]), fullMark()))
             hold(QStringLiteral("大于%1的满分，原来的成绩保持不变").arg(s.name), {s.own});

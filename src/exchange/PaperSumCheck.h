@@ -26,13 +26,17 @@ public:
     // above its full mark, or one of whose paper cells is refused while
     // that paper holds nothing (the sum would be the other paper alone); a
     // subject's own score cell above its full mark, when no sum is made.
-    // Where the row brings a paper (a value, or a blank over
-    // a stored one) and the papers after it make a sum, the subject's own
-    // cell receives it (what the sums will write over the cell), and a
-    // score of the file that differs from it is listed; without a paper
-    // the row brings, the own cell is the score.
+    // Where the row brings a paper (a value other than the stored one's,
+    // or a blank over a stored one) and the papers after it make a sum,
+    // the subject's own cell receives it (what the sums will write over
+    // the cell), and a score of the file that differs from it is listed;
+    // without a paper the row brings, the own cell is the score, but a
+    // blank own cell beside the subject's papers gives nothing (it is
+    // marked in notGiven, by sheet column), and one other than the stored
+    // score and than the sum the papers make is listed and left out.
     // Throws DbError when the limits cannot be read.
-    std::vector<std::optional<QString>> cells(const ScoreSheetRow &r, ImportResult &report);
+    std::vector<std::optional<QString>> cells(const ScoreSheetRow &r, ImportResult &report,
+                                              std::vector<bool> &notGiven);
 
 private:
     struct Subject {
@@ -41,7 +45,7 @@ private:
         int own = -1;
         std::optional<FieldDef> ownField; // in tABSR
     };
-    // The papers as stored, two per subject.
+    // As stored, per subject: its two papers and its own column.
     struct StoredPapers {
         qint64 rowid = 0;
         QStringList papers;

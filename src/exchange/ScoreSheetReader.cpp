@@ -96,7 +96,8 @@ class RowReader {
 public:
     RowReader(const Sheet &sheet, const ImportLayout &layout, const std::vector<ScoreColumn> &columns,
               ImportResult &report)
-        : m_sheet(sheet), m_layout(layout), m_columns(columns), m_report(report)
+        : m_sheet(sheet), m_layout(layout), m_columns(columns), m_report(report),
+          m_nameCol(byRoomNameColumn(sheet, layout))
     {
         if (layout.gradePerRow())
             for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT [Grade],[Gcode] FROM [tGrade] ORDER BY rowid")))
@@ -127,6 +128,10 @@ public:
                 return refuse(row, why + QStringLiteral("，无法确定是哪一个学生"));
             out.cls = qint32(room);
             out.num = qint32(seat);
+            // A name beside the seat is only compared with the seat's student.
+            if (m_nameCol > 0)
+                if (const Cell name = m_sheet.cell(row, m_nameCol); name.isText())
+                    out.name = name.text().trimmed();
             readScores(row, out);
             return true;
         }
@@ -289,6 +294,7 @@ private:
     const ImportLayout &m_layout;
     const std::vector<ScoreColumn> &m_columns;
     ImportResult &m_report;
+    const int m_nameCol; // by room: the 姓名 column, if any
     QHash<QString, qint64> m_grades; // case-folded name -> code
 };
 
@@ -394,6 +400,19 @@ void tellCaptionsBeyond(const Sheet &sheet, int lastCol, QStringList &notes)
 
 } // namespace
 
+int byRoomNameColumn(const Sheet &sheet, const ImportLayout &layout)
+{
+    if (!layout.byRoom())
+        return 0;
+    for (int col = layout.firstCaption; col <= layout.lastCaptionIn(sheet.colCount()); ++col) {
+        QString caption = sheet.cell(1, col).text();
+        caption.removeIf([](QChar c) { return c.isSpace(); });
+        if (caption == QStringLiteral("姓名"))
+            return col;
+    }
+    return 0;
+}
+
 bool scoreColumnIsBlank(const Sheet &sheet, int col, int lastRow)
 {
     const int end = std::min(lastRow, sheet.rowCount());
@@ -455,6 +474,7 @@ std::vector<ScoreColumn> scoreColumnsOf(const Sheet &sheet, QStringList &notes, 
     const bool papers = layout.captions == CaptionMeaning::Paper;
     const int lastCol = layout.lastCaptionIn(sheet.colCount());
     QStringList blank; // subjects whose column holds no score
+    const int nameCol = byRoomNameColumn(sheet, layout); // by room: names, no scores
     for (int col = layout.firstCaption; col <= lastCol; ++col) {
         const Cell captionCell = sheet.cell(1, col);
         if (captionCell.isUncalculated()) {
@@ -468,6 +488,8 @@ std::vector<ScoreColumn> scoreColumnsOf(const Sheet &sheet, QStringList &notes, 
             notes << QStringLiteral("一次最多导入%1个成绩列，%2及以后的列没有导入。").arg(kMaxScoreColumns).arg(columnLabel(col));
             break;
         }
+        if (col == nameCol)
+            continue;
         const QString where = columnLabel(col) + QStringLiteral("“") + shortText(caption) + QStringLiteral("”");
         QString subject, ofSubject; // the tABSR or tHSR column, and the subject it belongs to
         if (papers) {

@@ -69,6 +69,10 @@ using RefusedSubjects = QHash<QString, QString>;
 std::vector<ScoreColumn> scoreColumnsOf(const Sheet &sheet, QStringList &notes, const RefusedSubjects &refused = {},
                                         const ImportLayout &layout = plainScoreLayout(), int lastRow = 0);
 
+// Of a by-room sheet, the caption column named 姓名 (the first), whose
+// names are compared with the students of the seats; 0 when there is none.
+int byRoomNameColumn(const Sheet &sheet, const ImportLayout &layout);
+
 // Whether a column holds no value (empty, or only blanks) in rows 2 to
 // lastRow; false when the sheet has no such row.
 bool scoreColumnIsBlank(const Sheet &sheet, int col, int lastRow);
@@ -91,8 +95,8 @@ QStringList paperSubjectsOf(const Sheet &sheet);
 // a name, or whose class or number is blank, not a whole number or a
 // formula without a result, or that repeats the class and number of an
 // earlier row, is refused (with grades: whose grade is blank or unknown;
-// by room: whose room or seat is blank or not a whole number, and no name
-// is read); a value that a field cannot hold, an error value, a formula
+// by room: whose room or seat is blank or not a whole number, and a name
+// only from a column captioned 姓名); a value that a field cannot hold, an error value, a formula
 // without a result and a score holding a number that does not read whole
 // (a negative, "12abc") are left out of their row, so that the stored value
 // stays. A score that reads whole is taken as it reads (８５ gives 85), a

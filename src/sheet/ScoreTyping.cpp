@@ -3,6 +3,7 @@
 #include "ScoreRules.h"
 
 #include "platform/grid/BoundGrid.h"
+#include "platform/ui/NumberRule.h"
 
 #include <optional>
 
@@ -28,11 +29,14 @@ void installScoreTyping(BoundGrid &grid, std::function<ScoreCellKind(int column)
         }
         case ScoreCellKind::Score: break;
         }
-        // "-85" is not 85 and 缺考 not 0: the stored score stays.
-        const std::optional<QString> score = givenScore(text);
-        if (!score)
+        // "-85" is not 85 and 缺考 not 0: the stored score stays. The editor
+        // keeps the number as given, only plain ("８５" is 85): its stored
+        // form, which for 12345678901 would be 1.234568e+10, is made where
+        // the cell is stored, so that a refusal names what the user gave.
+        const NumberReading score = readNumberText(text, QString(), NumberForm::Decimal, NumberForm::Unsigned);
+        if (score.state == NumberReading::Refused)
             return notScoreListMessage({notScoreCellName(cellName(row, column), text)});
-        text = *score;
+        text = score.state == NumberReading::Number ? score.text : QString();
         return QString();
     };
 }

@@ -26,6 +26,12 @@ struct RestatedPapers : ExchangeFixture {
                  {id, year, xueqi, testt, num, name, score, p1, p2});
         return id;
     }
+    // The mapping the import's menu command stores before the dialog opens.
+    void mapped(const QString &path)
+    {
+        storeSubjectMapping(WorkbookReader::open(path), WorkbookReader::open(path).sheetNames().value(0),
+                            twoPaperLayout());
+    }
     QString run(const QString &path)
     {
         const QString sheet = WorkbookReader::open(path).sheetNames().value(0);
@@ -127,4 +133,96 @@ TEST_F(RestatedPapers, AStudentTheFileAddsTakesTheFilesFields)
     EXPECT_EQ(rollField(1, 1, u("StName")), QVariant(u("学生1")));
     EXPECT_TRUE(rollField(1, 1, u("StCode")).isNull());
     EXPECT_EQ(rollField(1, 1, u("StSex")), QVariant(u("男")));
+}
+
+namespace {
+
+// 1班 with papers 35 and 35 throughout, and the scores as a conversion (63),
+// typing (85.5, 90) and 缺考 left them; the two-paper table's own column as
+// the papers summed it (70), or, once AB卷录入 was opened, as the scores.
+struct RestatedClass : RestatedPapers {
+    const QStringList scores = {u("63"), u("63"), u("63"), u("63"), u("85.5"), u("90"), u("缺考")};
+    void fill(bool abEntryOpened)
+    {
+        for (int num = 1; num <= int(scores.size()); ++num)
+            addCase(num, u("35"), u("35"), u("70"));
+        for (int num = 1; num <= int(scores.size()); ++num)
+            gDB.exec(u("UPDATE tHSR SET [政治]=? WHERE num=?"), {scores[num - 1], num});
+        if (abEntryOpened)
+            gDB.exec(u("UPDATE tABSR SET [政治]=(SELECT h.[政治] FROM tHSR h WHERE h.ID=tABSR.ID)"));
+    }
+    // The class restated: both papers in the form given, the own column
+    // blank but in row 1, which holds what is stored there.
+    QString file(const QVariant &paper, const std::function<QVariant(int)> &own = {})
+    {
+        std::vector<Row> rows{captionRow(u("学籍号"), {u("政治1"), u("政治2"), u("政治")})};
+        for (int num = 1; num <= int(scores.size()); ++num)
+            rows.push_back({1, num, V, V, u("学生%1").arg(num), V, V, V, paper, paper,
+                            own ? own(num) : num == 1 ? scoreField(u("tABSR"), 1, 1, u("政治")) : V});
+        QFile::remove(folder.file(u("restated.xlsx")));
+        return writeBook(folder.file(u("restated.xlsx")), rows);
+    }
+};
+
+} // namespace
+
+// A file restating the class's papers, with the subject's own column blank
+// in all rows but one that holds what is stored, changes nothing: neither
+// the paper texts (35 stays 35 whatever form the file writes it in) nor any
+// score a conversion, typing or 缺考 made, whether AB卷录入 copied the scores
+// into the two-paper table or not.
+TEST_F(RestatedClass, ARestatedFileWithTheOwnColumnChangesNothing)
+{
+    for (const bool opened : {false, true})
+        for (const QVariant &paper : {QVariant(35), QVariant(u("35")), QVariant(u("35.0")), QVariant(u("35.00")),
+                                      QVariant(u("３５．０"))}) {
+            SCOPED_TRACE((opened ? "AB卷录入 opened, " : "") + paper.toString().toStdString());
+            for (const char *table : {"tStu", "tXNCN", "tHSR", "tABSR"})
+                gDB.exec(u("DELETE FROM %1").arg(u(table)));
+            fill(opened);
+            const QString path = file(paper);
+            mapped(path);
+            const QStringList before = databaseRows();
+            const QString report = run(path);
+            EXPECT_EQ(databaseChanges(before, databaseRows()), QStringList());
+            EXPECT_TRUE(report.contains(u("改动成绩0个"))) << report.toStdString();
+            EXPECT_TRUE(report.contains(u("两卷相加改动科目成绩0个。"))) << report.toStdString();
+        }
+}
+
+// Where a paper changes, that row alone is summed again; a blank own cell
+// beside it takes the sum, and the other rows keep their scores.
+TEST_F(RestatedClass, OnlyTheRowWhosePaperChangedIsSummedAgain)
+{
+    fill(true);
+    const qint64 absr = gDB.scalar(u("SELECT rowid FROM tABSR WHERE num=2")).toLongLong();
+    const qint64 hsr = gDB.scalar(u("SELECT rowid FROM tHSR WHERE num=2")).toLongLong();
+    std::vector<Row> rows{captionRow(u("学籍号"), {u("政治1"), u("政治2"), u("政治")})};
+    for (int num = 1; num <= int(scores.size()); ++num)
+        rows.push_back({1, num, V, V, u("学生%1").arg(num), V, V, V, num == 2 ? 36 : 35, u("35.0"), V});
+    const QString path = writeBook(folder.file(u("one.xlsx")), rows);
+    mapped(path);
+    const QStringList before = databaseRows();
+    const QString report = run(path);
+    EXPECT_EQ(databaseChanges(before, databaseRows()),
+              cellChanges(before, {{u("tABSR"), absr, u("政治1"), u("36")},
+                                   {u("tABSR"), absr, u("政治"), u("71")},
+                                   {u("tHSR"), hsr, u("政治"), u("71")}}));
+    EXPECT_TRUE(report.contains(u("两卷相加改动科目成绩1个（政治1个）。"))) << report.toStdString();
+}
+
+// The program's own plain export brought back into an exam whose two-paper
+// table still holds the sums the scores were converted from writes nothing,
+// in either table, and says so.
+TEST_F(RestatedClass, TheOwnPlainExportBroughtBackWritesNothing)
+{
+    fill(false);
+    const QString path = folder.file(u("导出.xlsx"));
+    ASSERT_EQ(writeScoreExport(path, exam(), {}, {u("政治")}, false).rows, int(scores.size()));
+    const QString sheet = WorkbookReader::open(path).sheetNames().value(0);
+    storeSubjectMapping(WorkbookReader::open(path), sheet, plainScoreLayout());
+    const QStringList before = databaseRows();
+    const QString report = importReportText(importScoresFromExcel(exam(), path, sheet, 1000));
+    EXPECT_EQ(databaseChanges(before, databaseRows()), QStringList());
+    EXPECT_TRUE(report.contains(u("改动成绩0个，另有7个成绩与原来的相同。"))) << report.toStdString();
 }

@@ -169,6 +169,33 @@ TEST_F(Typing, FullWidthDigitsAreDigitsAndAPasteIntoTheEditorReadsWhole)
     }
 }
 
+// A number above the full mark that arrives whole in the open editor is
+// held there as given, never as the number's short form (1.234568e+10),
+// which the number rule itself refuses: the cell is refused as a typed one
+// above the full mark is, and no message names a text the user never gave.
+TEST_F(Typing, ANumberAboveTheFullMarkIsHeldAsGiven)
+{
+    for (const Path path : {Path::PasteKey, Path::PasteCommand, Path::ShiftInsert, Path::EditorMenu, Path::InputMethod}) {
+        SCOPED_TRACE(int(path));
+        UiRecorder ui;
+        frmmain w;
+        ASSERT_TRUE(w.choose(w.cmbgrade, u("初一年")));
+        ASSERT_TRUE(w.choose(w.cmbcls, u("1班")));
+        gDB.exec(u("UPDATE tHSR SET 语文='77' WHERE TestT='期中考' AND Grade=1 AND cls=1 AND num=1"));
+        w.grid->refresh();
+        const int chinese = w.grid->columnIndex(u("语文"));
+        copied(u("12345678901"));
+        QLineEdit *editor = openEditor(w, 0, chinese);
+        ASSERT_NE(editor, nullptr);
+        enter(w, editor, path, u("12345678901"));
+        EXPECT_FALSE(editor->text().contains(u("e+"))) << editor->text().toStdString();
+        w.grid->setCurrentCell(1, chinese);
+        w.releaseGrid();
+        EXPECT_EQ(ui.texts(), QStringList{u("您输入语文成绩大于语文的满分!")});
+        w.markUnloaded();
+    }
+}
+
 // 班级 and 编号 take a text that comes whole as the student list reads it:
 // what is no whole number is refused with the column's name and the
 // student stays where he is, in the score rows and the roll alike.

@@ -71,6 +71,7 @@ QString importReportText(const ImportResult &result, int maxLines, bool withOmis
         if (rest > 0)
             lines << QStringLiteral("……另有%1处未列出。").arg(rest);
     };
+    list(result.otherNames.heading, result.otherNames.rows);
     list(QStringLiteral("以下%1行没有导入："), result.refused);
     list(QStringLiteral("以下%1个单元格没有导入："), result.skipped);
     return lines.join(QLatin1Char('\n'));

@@ -37,6 +37,12 @@ struct ImportResult {
     std::optional<ScoreCellCounts> scores; // a score import's cells
     // A two-paper import: the subject scores its sums changed, by subject.
     std::optional<std::vector<SubjectCount>> paperSums;
+    // Rows written to a student whose name is not the row's, under a
+    // heading that says how the rows found their students (%1: how many).
+    struct {
+        QString heading;
+        std::vector<ImportProblem> rows;
+    } otherNames;
 
     bool wroteNothing() const { return rowsImported == 0; }
 };
@@ -52,7 +58,8 @@ QString importOmissionsText(const ImportResult &result);
 
 // The report shown after an import: what importOmissionsText() gives,
 // then the count of rows imported (and of a score import's cells), the
-// rows refused and the cells left out,
+// rows written to a student of another name, the rows refused and the
+// cells left out,
 // each with its sheet row and cause (at most maxLines of them, then how
 // many more). withOmissions false leaves out the first part, for a message
 // that puts it before its heading.

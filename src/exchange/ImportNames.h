@@ -1,0 +1,19 @@
+#pragma once
+
+// The rows of a score file that name another student than the one their
+// class and number (by room: room and seat) found. The rows go by place,
+// never by name: the user is told which of them to check.
+
+#include "ImportLayout.h"
+#include "ScoreSheetReader.h"
+
+#include <QString>
+
+// Whether two names are the same name: blanks anywhere and letter case do
+// not count ("张 三" is 张三).
+bool sameStudentName(const QString &a, const QString &b);
+
+// Lists row r in the report when its name is not held, the name of the
+// student it was written to; a row or a student without a name is not
+// compared.
+void noteOtherName(ImportResult &report, const ImportLayout &layout, const ScoreSheetRow &r, const QString &held);
