@@ -7,6 +7,7 @@
 #include "ReportDialogDriving.h"
 
 #include "platform/canvas/CanvasPrinting.h"
+#include "platform/db/FileMarks.h"
 #include "platform/ui/ExcelFileDialog.h"
 #include "platform/ui/OutputGate.h"
 #include "shell/BackUpFiles.h"
@@ -17,6 +18,9 @@
 #include <QFile>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTabWidget>
+
+#include <algorithm>
 
 #include <unistd.h>
 
@@ -66,6 +70,36 @@ QString suffixWritten(const Button &b)
         return u("docx");
     static const char *const bySaveAsFilter[] = {"", "xlsx", "htm", "pdf", "rtf", "txt"};
     return u(bySaveAsFilter[b.filter]);
+}
+
+// The buttons a user can press in a dialog, on every page of its tabs.
+std::vector<QPushButton *> pressable(QWidget *w)
+{
+    std::vector<QPushButton *> all;
+    const auto add = [&] {
+        for (QPushButton *b : w->findChildren<QPushButton *>())
+            if (b->isVisible() && b->isEnabled() && std::find(all.begin(), all.end(), b) == all.end())
+                all.push_back(b);
+    };
+    add();
+    for (QTabWidget *tabs : w->findChildren<QTabWidget *>()) {
+        const int was = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            add();
+        }
+        tabs->setCurrentIndex(was);
+    }
+    return all;
+}
+
+// Shows the tab page that holds b.
+void showPageOf(QWidget *w, QPushButton *b)
+{
+    for (QTabWidget *tabs : w->findChildren<QTabWidget *>())
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->widget(i)->isAncestorOf(b))
+                tabs->setCurrentIndex(i);
 }
 
 const QString kOpenFileRefused = u("是本程序正在使用的学校数据库文件，输出的文件不能保存在它上面，什么也没有写");
@@ -134,7 +168,8 @@ TEST_F(OutputGate, EveryReportOutputButtonMeetsTheGate)
 {
     ReportDialogFrame::setPreviewer([](ReportCanvas &, QWidget *) {});
     int dialogs = 0, doors = 0;
-    const QByteArray schoolFile = digest(dbPath), otherFile = digest(otherPath);
+    const FileIdentity schoolFile = fileIdentity(dbPath);
+    const QByteArray otherFile = digest(otherPath);
     for (const QString &command : dialogItems()) {
         withReportDialog(command, [&](ReportDialogFrame &d) {
             ++dialogs;
@@ -212,9 +247,10 @@ TEST_F(OutputGate, EveryReportOutputButtonMeetsTheGate)
     }
     std::cout << dialogs << " report dialogs, " << doors << " output buttons\n";
     EXPECT_GE(dialogs, 30);
-    EXPECT_EQ(digest(dbPath), schoolFile);
+    // The school file is still the one the engine has open (a report stores
+    // its settings there), and in one piece; the other school's is as it was.
+    EXPECT_TRUE(fileIdentity(dbPath) == schoolFile);
     EXPECT_EQ(digest(otherPath), otherFile);
-    // The school file is still the one the engine has open, and in one piece.
     EXPECT_EQ(gDB.scalar(u("PRAGMA integrity_check")).toString(), u("ok"));
     EXPECT_EQ(other->run(u("SELECT count(*) FROM sqlite_master")), u("ok"));
 }
@@ -341,7 +377,7 @@ TEST_F(OutputGate, EveryOtherSaveButtonRefusesTheSchoolFile)
 {
     const QString link = QDir(out).filePath(u("本校.xlsx"));
     hardLink(dbPath, link);
-    const QByteArray schoolFile = digest(dbPath);
+    const FileIdentity schoolFile = fileIdentity(dbPath);
     int saves = 0;
     QString title;
     UiHandlers h = uiHandlers();
@@ -365,8 +401,7 @@ TEST_F(OutputGate, EveryOtherSaveButtonRefusesTheSchoolFile)
         bool report = false;
         runAndLeave(command, [&](QWidget *w) {
             report = qobject_cast<ReportDialogFrame *>(w) != nullptr;
-            for (QPushButton *b : w->findChildren<QPushButton *>())
-                buttons += b->isVisible() && b->isEnabled() ? 1 : 0;
+            buttons = int(pressable(w).size());
         });
         if (report)
             continue;
@@ -378,13 +413,23 @@ TEST_F(OutputGate, EveryOtherSaveButtonRefusesTheSchoolFile)
             // replaces what the next one needs.
             ui->answers.assign(40, MsgResult::No);
             runAndLeave(command, [&](QWidget *w) {
-                int at = 0;
-                for (QPushButton *b : w->findChildren<QPushButton *>()) {
-                    if (!b->isVisible() || !b->isEnabled() || at++ != i)
-                        continue;
+                const std::vector<QPushButton *> all = pressable(w);
+                if (size_t(i) < all.size()) {
+                    QPushButton *b = all[size_t(i)];
+                    showPageOf(w, b);
                     pressed = w->windowTitle() + u(" ") + b->text();
+                    // The timer that leaves dialogs is the one running
+                    // this: a dialog the button opens is left by another.
+                    QTimer nested;
+                    QObject::connect(&nested, &QTimer::timeout, [w] {
+                        QWidget *m = QApplication::activeModalWidget();
+                        if (auto *d = qobject_cast<QDialog *>(m); d && m != w)
+                            d->reject();
+                        else if (m && m != w)
+                            m->close();
+                    });
+                    nested.start(20);
                     b->click();
-                    break;
                 }
             });
             if (saves == savesBefore)
@@ -392,13 +437,27 @@ TEST_F(OutputGate, EveryOtherSaveButtonRefusesTheSchoolFile)
             doors << pressed + u(" (") + title + u(")");
             if (!ui->texts().join(u("|")).contains(kOpenFileRefused))
                 refusedNot << pressed + u(": ") + ui->texts().join(u("|"));
-            EXPECT_EQ(digest(dbPath), schoolFile) << pressed.toStdString();
+            // Other buttons store settings: the file is still the one open,
+            // whole, and nothing else was written beside the link.
+            EXPECT_TRUE(fileIdentity(dbPath) == schoolFile) << pressed.toStdString();
+            EXPECT_EQ(gDB.scalar(u("PRAGMA quick_check")).toString(), u("ok")) << pressed.toStdString();
             EXPECT_EQ(contents(out).size(), 1) << pressed.toStdString();
         }
     }
     std::cout << doors.size() << " save buttons outside the report dialogs:\n  "
               << doors.join(u("\n  ")).toStdString() << "\n";
     EXPECT_TRUE(refusedNot.isEmpty()) << refusedNot.join(u("\n")).toStdString();
-    EXPECT_GE(doors.size(), 1);
+    // The doors a user finds: a walk that no longer reaches one fails.
+    const QStringList expected = list({"学生名单编辑 导出名单", "科任老师、班主任定义表 导出", "Excel学生信息数据格式 生成",
+                                       "按考室座位号进行成绩录入 导出", "导出Excel成绩 导出",
+                                       "导出空白Excel成绩文件(含有学生信息) 导出", "Excel成绩文件的数据格式说明 生成",
+                                       "Excel成绩文件(AB卷)的数据格式说明 生成",
+                                       "双年级考场合并Excel成绩文件的数据格式说明 生成", "复杂成绩单 报表",
+                                       "定义成绩跟踪表 报表", "平均分排名表 报表", "设置桌椅排列方式及考室地点 导出",
+                                       "导出空白Excel成绩文件(按考室) 导出"});
+    for (const QString &door : expected)
+        EXPECT_TRUE(doors.join(u("\n")).contains(door + u(" ("))) << "not reached: " << door.toStdString();
+    // The settings workbooks: subjects, teachers, exam types.
+    EXPECT_EQ(doors.filter(u("系统参数 导出 (")).size(), 3);
     EXPECT_EQ(gDB.scalar(u("PRAGMA integrity_check")).toString(), u("ok"));
 }
