@@ -21,6 +21,9 @@ private:
     friend class ExportBuilding;
     // sheet/SkinWindows.cpp: the skin check's stand-in, a file it has just built.
     friend class SkinStandIn;
+    // shell/OutputTargets.cpp: whether a file an output is pointed at is a
+    // school's database, opened read only.
+    friend class SchoolFileProbe;
     // tools/FixtureKey.h: the tools and the tests, which open the files they
     // build themselves; never part of the program.
     friend struct FixtureKey;

@@ -13,6 +13,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DialogKit.h"
+#include "platform/ui/ExcelFileDialog.h"
 #include "platform/ui/ListBoxAdapters.h"
 #include "platform/ui/Messages.h"
 #include "roster/PickBox.h"
@@ -24,7 +25,6 @@
 
 #include <QComboBox>
 #include <QCursor>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -449,15 +449,9 @@ void frmScoreInputByKS::CmdOutPut_Click()
     }
     if (!exportHook)
         return;
-    FileRequest request;
-    request.save = true;
-    request.title = QStringLiteral("保存Excel文件");
-    request.filter = QStringLiteral("Excel工作簿(*.xlsx)|*.xlsx");
-    QString path = fileDialog(request);
-    if (path.isEmpty() || QFileInfo(path).fileName().isEmpty())
+    const QString path = saveExcelFileDialog(QStringLiteral("保存Excel文件"), QString());
+    if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".xlsx");
     QStringList subjects;
     for (int i = 0; i < lstSubs->count(); ++i) {
         lstSubs->item(i)->setSelected(true);

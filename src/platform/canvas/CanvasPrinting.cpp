@@ -5,7 +5,11 @@
 #include "PrinterBins.h"
 #include "platform/base/HugePages.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/OutputGate.h"
 
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -238,6 +242,30 @@ bool printCanvasPages(QPrinter &printer, const CanvasPages &pages, int from, int
     return painter.end();
 }
 
+void gateFilePrinting(QPrintDialog &dialog)
+{
+    auto *buttons = dialog.findChild<QDialogButtonBox *>();
+    auto *file = dialog.findChild<QLineEdit *>(QStringLiteral("filename"));
+    if (!buttons || !file)
+        return;
+    // Qt's own check of the file opens it for appending, a second
+    // descriptor that drops the engine's locks when the file is the school's
+    // database, and asks in words of its own: the file passes the program's
+    // gate instead, and a printer keeps Qt's checks.
+    QObject::disconnect(buttons, SIGNAL(accepted()), &dialog, static_cast<const char *>(nullptr));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&dialog, file] {
+        if (!file->isEnabled()) {
+            QMetaObject::invokeMethod(&dialog, "_q_checkFields");
+            return;
+        }
+        const QString path = file->text().trimmed();
+        if (path.isEmpty() || QFileInfo(path).isDir())
+            QMetaObject::invokeMethod(&dialog, "_q_checkFields"); // Qt names what is wrong
+        else if (mayWriteOutput(path))
+            dialog.accept();
+    });
+}
+
 bool printWithDialog(const CanvasPages &pages, QWidget *parent, int currentPage)
 {
     if (QPrinterInfo::availablePrinterNames().isEmpty()) {
@@ -250,6 +278,7 @@ bool printWithDialog(const CanvasPages &pages, QWidget *parent, int currentPage)
     dialog.setMinMax(1, std::max(1, pages.count()));
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, true);
+    gateFilePrinting(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     // The dialog may have put another paper in (its page set-up, or the

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QSizeF>
 
+class QPrintDialog;
 class QPrinter;
 class QWidget;
 
@@ -41,6 +42,11 @@ QString printerSheetRefusal(const QPrinter &printer, const CanvasPages &pages);
 // false when the printer would not start. A printer that writes a PDF file
 // throws the CanvasError of that file.
 bool printCanvasPages(QPrinter &printer, const CanvasPages &pages, int from = 0, int to = 0);
+
+// Makes the print dialog's 打印到文件 pass the output gate (mayWriteOutput)
+// in place of Qt's own check: a school's database is refused, another file
+// is replaced only after the program's question, and a No keeps the dialog.
+void gateFilePrinting(QPrintDialog &dialog);
 
 // The preview's print button: the print dialog with the page settings, then
 // the pages chosen there. A machine without a printer gets the message that

@@ -1,5 +1,8 @@
 #include "ExcelFileDialog.h"
 #include "Messages.h"
+#include "OutputGate.h"
+
+#include "platform/workbook/WorkbookWriter.h"
 
 #include <QFileInfo>
 
@@ -37,5 +40,9 @@ QString saveExcelFileDialog(const QString &title, const QString &fileName)
     // workbook's suffix here, not a notice after the writing.
     if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
         path += path.endsWith(QLatin1Char('.')) ? QStringLiteral("xlsx") : QStringLiteral(".xlsx");
+    // An existing workbook receives the sheets; the gate judges the file
+    // the writer will really open.
+    if (!path.isEmpty() && !mayWriteOutput(workbookTargetPath(path), AtExisting::AddSheets))
+        return QString();
     return path;
 }

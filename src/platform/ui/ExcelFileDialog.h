@@ -6,5 +6,6 @@
 // path, empty when cancelled. fileName is the name proposed.
 QString openExcelFileDialog(const QString &title = QStringLiteral("打开Excel文件"), const QString &fileName = QString());
 // The save dialog of workbooks, offering .xlsx: the path, with ".xlsx"
-// added to a name typed without a suffix; empty when cancelled.
+// added to a name typed without a suffix; empty when cancelled or when the
+// output gate refused the file (a school's database).
 QString saveExcelFileDialog(const QString &title, const QString &fileName);

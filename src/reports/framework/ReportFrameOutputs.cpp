@@ -17,6 +17,7 @@
 #include "platform/db/Database.h"
 #include "platform/ui/DialogKit.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/OutputGate.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -265,6 +266,8 @@ void ReportDialogFrame::cmdExcel_Click()
     if (chosen.isEmpty())
         return;
     const QString file = workbookTargetPath(chosen);
+    if (!mayWriteOutput(file))
+        return;
     runCanvasOutput(
         [this, &file](ReportCanvas &r) {
             if (!exportTold(r, CanvasFormat::Xlsx, file))
@@ -287,6 +290,8 @@ void ReportDialogFrame::Cmdhtml_Click()
     if (chosen.isEmpty())
         return;
     const QString file = webPageFileFor(chosen);
+    if (!mayWriteOutput(file))
+        return;
     bool written = false;
     runCanvasOutput([&](ReportCanvas &r) { written = exportTold(r, CanvasFormat::Html, file); });
     if (written)
@@ -302,7 +307,11 @@ void ReportDialogFrame::CmdSaveAS_Click()
         fileDialog({true, QStringLiteral("保存web 页文件"), ReportFilters::saveAs(), {}, {}}, filter);
     if (chosen.isEmpty())
         return;
+    // The file the format writes, judged before anything is laid out: a name
+    // the user typed keeps its own suffix, whatever it is.
     const SaveAsTarget target = saveAsTarget(filter, chosen);
+    if (!mayWriteOutput(target.file))
+        return;
     bool written = false;
     runCanvasOutput([&](ReportCanvas &r) { written = exportTold(r, target.format, target.file); },
                     withoutPageWidth(target.format));
@@ -326,6 +335,8 @@ void ReportDialogFrame::cmdWord_Click()
     if (chosen.isEmpty())
         return;
     const QString file = documentTargetPath(chosen);
+    if (!mayWriteOutput(file))
+        return;
     bool written = false;
     const auto told = [this](const std::function<void()> &step) {
         try {
