@@ -114,7 +114,12 @@ TEST_F(School, ATeacherSeesTheRecordReadOnlyAndStoresNothing)
     for (const auto &t : teachers) {
         SCOPED_TRACE(t.name);
         Transaction undo(gDB);
-        gDB.exec(u("INSERT INTO School(name, region) VALUES ('第二中学', '青山县')"));
+        {
+            // The school's record is the administrator's to write; the
+            // teacher before is still logged in.
+            const AsAdministrator admin;
+            gDB.exec(u("INSERT INTO School(name, region) VALUES ('第二中学', '青山县')"));
+        }
         loginWithRights(QString::fromUtf8(t.name), QString::fromUtf8(t.rights));
         const QByteArray before = databaseHash();
         UiRecorder ui;
@@ -137,7 +142,10 @@ TEST_F(School, ATeacherSeesTheRecordReadOnlyAndStoresNothing)
     }
 
     // A super user's rights are the whole school's.
-    gDB.exec(u("INSERT INTO [User](UN, popedom) VALUES ('校长', -1)"));
+    {
+        const AsAdministrator admin;
+        gDB.exec(u("INSERT INTO [User](UN, popedom) VALUES ('校长', -1)"));
+    }
     gstrUser = u("校长");
     UiRecorder ui;
     frmDimSchool dialog;
