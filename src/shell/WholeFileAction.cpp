@@ -71,10 +71,11 @@ bool schoolPasswordGiven(const QString &path, const QString &shownName)
         return true;
     QString why;
     const std::optional<QVariant> stored = schoolPasswordIn(path, &why);
-    if (!stored) {
-        msgError(QStringLiteral("无法读取数据库文件《") + shownName + QStringLiteral("》的管理员密码：") + why);
-        return false;
-    }
+    // A file that cannot be read now (a crash's journal beside it, no
+    // permission, another program holding it) is left to the action's own
+    // checks, which refuse it or keep a copy in tempbackup with their words.
+    if (!stored)
+        return true;
     switch (askAdminPassword(shownName, *stored)) {
     case AdminAnswer::Right:
         return true;
