@@ -148,8 +148,7 @@ void frmABScoreInput::setUpGrid()
     guardGridRows(
         *model,
         [this](int row) {
-            const int cls = int(scoreValue(grid->model()->text(row, ScoreCol::Cls)));
-            return !m_rights.all() && cls >= 1 && !m_rights.cls(cls);
+            return scoreRowOutsideRights(*grid->model(), row, ScoreCol::Cls, m_rights, m_bound.grade);
         },
         [this, model](int row) {
             return scoreRowStoreRefusal(*model, row, ScoreCol::Cls, ScoreCol::Num, m_rights, m_bound.grade,

@@ -8,6 +8,11 @@
 #include "entry/ScoreTools.h"
 #include "platform/db/Database.h"
 
+namespace {
+// Read per subject: paper 1, paper 2, the own column, the score row's score.
+constexpr int kPerSubject = 4;
+} // namespace
+
 PaperSumCheck::PaperSumCheck(const Exam &exam, const ScoreSheet &sheet)
     : m_sheet(sheet), m_grade(exam.gcode), m_marks(exam.year, exam.grade)
 {
@@ -32,11 +37,19 @@ PaperSumCheck::PaperSumCheck(const Exam &exam, const ScoreSheet &sheet)
     for (Subject &s : m_subjects)
         if (const FieldDef *f = absr.field(s.name))
             s.ownField = *f;
-    // Per subject: its two papers and its own column.
+    // Per subject: its two papers, its own column, and the score as the
+    // student's score row holds it now.
+    const TableDef hsr = gDB.tableDef(QStringLiteral("tHSR"));
     QString list;
-    for (const Subject &s : m_subjects)
+    for (const Subject &s : m_subjects) {
         for (const QString &column : {s.name + QLatin1Char('1'), s.name + QLatin1Char('2'), s.name})
             list += QLatin1Char(',') + (absr.field(column) ? quoteName(column) : QStringLiteral("NULL"));
+        list += hsr.field(s.name) ? QStringLiteral(",(SELECT h.%1 FROM [tHSR] h WHERE h.[ID]=[tABSR].[ID] AND "
+                                                   "h.[Year]=[tABSR].[Year] AND h.[XueQi]=[tABSR].[XueQi] AND "
+                                                   "h.[TestT]=[tABSR].[TestT] AND h.[Grade]=[tABSR].[Grade] LIMIT 1)")
+                                        .arg(quoteName(s.name))
+                                  : QStringLiteral(",NULL");
+    }
     // The row the import finds: the first of its class and number.
     const ExamRows rows(exam);
     importrows::loadFirstRows(m_stored, m_grade,
@@ -44,7 +57,7 @@ PaperSumCheck::PaperSumCheck(const Exam &exam, const ScoreSheet &sheet)
                                       .arg(importrows::rowKeyOf(QStringLiteral("tABSR")), list)
                                   + rows.where,
                               rows.params, [this](const Statement &st, StoredPapers &e) {
-                                  for (int c = 3; c < 3 + 3 * int(m_subjects.size()); ++c)
+                                  for (int c = 3; c < 3 + kPerSubject * int(m_subjects.size()); ++c)
                                       e.papers << (st.isNull(c) ? QString() : st.text(c));
                               });
 }
@@ -65,7 +78,7 @@ std::vector<std::optional<QString>> PaperSumCheck::cells(const ScoreSheetRow &r,
         // papers. One restated in any form of its number is no change.
         bool brought = false;
         for (int p = 0; p < 2; ++p) {
-            papers[p] = stored.isEmpty() ? QString() : stored[int(3 * k) + p];
+            papers[p] = stored.isEmpty() ? QString() : stored[int(kPerSubject * k) + p];
             if (s.paper[p] < 0)
                 continue;
             const std::optional<QString> &cell = r.scores[size_t(s.paper[p])];
@@ -131,12 +144,24 @@ std::vector<std::optional<QString>> PaperSumCheck::cells(const ScoreSheetRow &r,
                 notGiven[size_t(s.own)] = true;
                 continue;
             }
-            const QString ownStored = stored.isEmpty() ? QString() : stored[int(3 * k) + 2];
+            // The score as the row holds it now (converted or typed since
+            // the papers were summed) is what the own cell is judged by;
+            // the two-paper table's own column may be a step behind it.
+            const importrows::Value given = importrows::Value::of(own);
+            const QString scoreNow = stored.isEmpty() ? QString() : stored[int(kPerSubject * k) + 3];
+            const importrows::Value now = scoreNow.isNull() ? importrows::Value() : importrows::Value::of(scoreNow);
+            if (!now.isNull() && importrows::sameScore(given, now)) {
+                notGiven[size_t(s.own)] = true;
+                continue;
+            }
+            // The sum of papers the row does not change, restated by a file
+            // made before a conversion or a typed score: no change.
             const QString standing = abPaperSum(papers[0], papers[1]);
-            if (!importrows::sameScore(importrows::Value::of(own),
-                                       ownStored.isNull() ? importrows::Value() : importrows::Value::of(ownStored))
-                && !standing.isEmpty() && scoreValue(own) != scoreValue(standing)) {
-                hold(QStringLiteral("没有导入：%1的成绩是两卷之和%2").arg(s.name, standing), {s.own});
+            if (!standing.isEmpty()) {
+                if (scoreValue(own) == scoreValue(standing))
+                    notGiven[size_t(s.own)] = true;
+                else
+                    hold(QStringLiteral("没有导入：%1的成绩是两卷之和%2").arg(s.name, standing), {s.own});
                 continue;
             }
         }

@@ -44,7 +44,7 @@ struct RowPlan {
 class Rules {
 public:
     Rules(RecordsetModel &grid, const QString &year, const QString &grade)
-        : m_grid(grid), m_fullMarks(year, grade)
+        : m_grid(grid), m_grade(grade), m_fullMarks(year, grade)
     {
     }
 
@@ -58,6 +58,10 @@ public:
         const QString rowCls = m_grid.text(row, ScoreCol::Cls);
         if (isNumericText(rowCls) && !m_rights.cls(int(scoreValue(rowCls))))
             return leftAlone(clsLabel(int(scoreValue(rowCls))), out);
+        // A stored row without a class, where the grade's students without
+        // a class are not the user's: shown locked, left alone alike.
+        if (scoreRowOutsideRights(m_grid, row, ScoreCol::Cls, m_rights, m_grade))
+            return leftAlone(withoutClassLabel(), out);
         if (col <= ScoreCol::Grade)
             return {};
         // A subject outside the rights is told as such, whether locked or not.
@@ -150,6 +154,7 @@ private:
     }
 
     RecordsetModel &m_grid;
+    const QString m_grade;
     const WriteRights m_rights;
     SubjectFullMarks m_fullMarks;
 };
@@ -393,6 +398,23 @@ QStringList scoreSoundFiles(const QString &folder, const QString &text)
             files << file(QString(c));
     }
     return files;
+}
+
+bool scoreRowOutsideRights(const RecordsetModel &model, int row, int clsColumn, const WriteRights &rights,
+                           const QString &grade)
+{
+    if (rights.all())
+        return false;
+    try {
+        const QString text = model.text(row, clsColumn);
+        const int cls = isNumericText(text) ? int(scoreValue(text)) : 0;
+        if (cls < 1 && row >= model.storedRowCount())
+            return false;
+        return cls < 1 ? !rights.classless(grade) : !rights.cls(cls);
+    } catch (const DbError &) {
+        // A row being deleted has no class left to ask about.
+        return false;
+    }
 }
 
 QString scoreRowStoreRefusal(const RecordsetModel &model, int row, int clsColumn, int numColumn,

@@ -115,6 +115,13 @@ bool scoreMatches(const QString &text, double value);
 // decimal point. A character without a file gives an empty entry (the beep).
 QStringList scoreSoundFiles(const QString &folder, const QString &text);
 
+// Whether a row of a score grid (the main grid, the two-paper grid) lies
+// outside the user's rights, to be shown locked: its class as stored; a
+// stored row without a class is the user's only where the grade's students
+// without a class are, and a new row has no class until one is typed.
+bool scoreRowOutsideRights(const RecordsetModel &model, int row, int clsColumn, const WriteRights &rights,
+                           const QString &grade);
+
 // Why a row of a score grid (the main grid, the two-paper grid) may not be
 // stored: without a class and a number, or past the rights: its class as
 // stored and as typed, the grade given (empty: not asked) and the subject

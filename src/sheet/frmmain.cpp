@@ -236,22 +236,7 @@ void frmmain::buildGrid()
 
 bool frmmain::isRowOutsideRights(int row) const
 {
-    if (m_rights.all())
-        return false;
-    try {
-        const RecordsetModel &model = *grid->model();
-        const QString text = model.text(row, ScoreCol::Cls);
-        const int cls = isNumericText(text) ? int(scoreValue(text)) : 0;
-        // A stored row without a class is the user's only where the
-        // grade's students without a class are; a new row has no class
-        // until one is typed.
-        if (cls < 1 && row >= model.storedRowCount())
-            return false;
-        return cls < 1 ? !m_rights.classless(m_bound.grade) : !m_rights.cls(cls);
-    } catch (const DbError &) {
-        // A row being deleted has no class left to ask about.
-        return false;
-    }
+    return scoreRowOutsideRights(*grid->model(), row, ScoreCol::Cls, m_rights, m_bound.grade);
 }
 
 QComboBox *frmmain::selector(Selector which) const

@@ -74,6 +74,14 @@ QString refusal(const QString &path, const QString &what)
 
 QString schoolDatabaseRefusal(const QString &path)
 {
+    // The engine's own files beside a database: a report there would be
+    // taken for its journal, rolled into the file or deleted with it.
+    for (const char *companion : {"-journal", "-wal", "-shm"}) {
+        const QString suffix = QString::fromLatin1(companion);
+        if (path.endsWith(suffix, Qt::CaseInsensitive) && path.size() > suffix.size()
+            && !schoolDatabaseRefusal(path.left(path.size() - suffix.size())).isEmpty())
+            return refusal(path, QStringLiteral("是数据库文件的日志文件"));
+    }
     const FileIdentity id = fileIdentity(path);
     if (!id.valid)
         return {};

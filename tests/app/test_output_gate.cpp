@@ -286,6 +286,8 @@ TEST_F(OutputGate, ASchoolFileIsKnownByWhatItIs)
         {"a copy of a school file under a report's name", keyed, u("是学校的数据库文件")},
         {"the old program's database", jet, u("是学校的数据库文件")},
         {"a file the engine left a journal beside", journalled, u("是学校的数据库文件")},
+        {"the open file's journal name", dbPath + u("-journal"), u("是数据库文件的日志文件")},
+        {"another copy's file's write-ahead log name", otherPath + u("-wal"), u("是数据库文件的日志文件")},
         {"a report", report, QString()},
         {"nothing", QDir(out).filePath(u("没有.pdf")), QString()},
     };

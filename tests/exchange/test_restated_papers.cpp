@@ -190,6 +190,35 @@ TEST_F(RestatedClass, ARestatedFileWithTheOwnColumnChangesNothing)
         }
 }
 
+// The own column filled as a file made before the conversion has it (the
+// papers' sum, 70) or as the scores stand now (63, 85.5, 90, 缺考), beside
+// papers that do not change: a restatement either way, whether AB卷录入
+// copied the scores into the two-paper table or not.
+TEST_F(RestatedClass, AnOwnColumnRestatingTheSumOrTheScoreChangesNothing)
+{
+    const struct {
+        const char *what;
+        std::function<QVariant(RestatedClass &, int)> own;
+    } owns[] = {
+        {"the papers' sum in rows 1-5", [](RestatedClass &, int num) { return num <= 5 ? QVariant(70) : V; }},
+        {"the scores as stored", [](RestatedClass &t, int num) { return QVariant(t.scores[num - 1]); }},
+    };
+    for (const auto &o : owns)
+        for (const bool opened : {false, true}) {
+            SCOPED_TRACE(std::string(o.what) + (opened ? ", AB卷录入 opened" : ""));
+            for (const char *table : {"tStu", "tXNCN", "tHSR", "tABSR"})
+                gDB.exec(u("DELETE FROM %1").arg(u(table)));
+            fill(opened);
+            const QString path = file(u("35"), [&](int num) { return o.own(*this, num); });
+            mapped(path);
+            const QStringList before = databaseRows();
+            const QString report = run(path);
+            EXPECT_EQ(databaseChanges(before, databaseRows()), QStringList());
+            EXPECT_TRUE(report.contains(u("改动成绩0个"))) << report.toStdString();
+            EXPECT_FALSE(report.contains(u("没有导入"))) << report.toStdString();
+        }
+}
+
 // Where a paper changes, that row alone is summed again; a blank own cell
 // beside it takes the sum, and the other rows keep their scores.
 TEST_F(RestatedClass, OnlyTheRowWhosePaperChangedIsSummedAgain)

@@ -137,6 +137,16 @@ TEST_F(WriteRightsSheet, ARowWithoutAClassIsLockedForATeacherOfSomeClasses)
             EXPECT_EQ(typeInto(w, classless, chinese, u("99")), u("<no editor>"));
         }
         EXPECT_TRUE(ui.messages.empty());
+        if (!allClasses) {
+            // Pasted onto, the row is left alone in the words of his other
+            // outside rows, not asked for a class.
+            const QString before = w.grid->text(classless, chinese);
+            setClipboardText(u("77\r\n"));
+            select(w, classless, chinese, classless, chinese);
+            w.runMenuItem(u("mnu_Paste"));
+            EXPECT_EQ(ui.texts(), QStringList{leftAloneText("没有班级的学生", 1) + u("\r\n没有粘贴任何单元格。")});
+            EXPECT_EQ(w.grid->text(classless, chinese), before);
+        }
     }
 }
 

@@ -874,7 +874,12 @@ TEST_F(SettingsDialog, TheSchoolWidePagesAreReadOnlyToATeacher)
     }
 
     // A super user's rights are the whole school's: the same doors write.
-    gDB.exec(u("INSERT INTO [User](UN, popedom) VALUES ('校长', -1)"));
+    {
+        // The account is the administrator's to make; the last teacher is
+        // still logged in.
+        const AsAdministrator admin;
+        gDB.exec(u("INSERT INTO [User](UN, popedom) VALUES ('校长', -1)"));
+    }
     gstrUser = u("校长");
     UiRecorder ui;
     auto d = open(kYear, u("高一年"));

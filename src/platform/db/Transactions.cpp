@@ -2,7 +2,43 @@
 // them, and the switch that lets a rebuild copy rows past their checks.
 #include "Database.h"
 
+#include "FileMarks.h"
+
 #include <sqlite3.h>
+
+#include <mutex>
+#include <unordered_map>
+
+namespace {
+
+// The first bytes of the file as the outer unit found them under its write
+// lock, and the pages the connection had written by then. No other copy
+// writes the file while the unit holds that lock, so bytes that changed
+// without a page of ours written were put there by something that takes
+// no lock: a copy of the same school (same salt) over the file in place.
+struct UnitStart {
+    QByteArray head;
+    int pagesWritten = 0;
+};
+
+constexpr int kUnitHeadBytes = 1024;
+
+std::mutex unitStartsMutex;
+std::unordered_map<const Database *, UnitStart> &unitStarts()
+{
+    static auto *const starts = new std::unordered_map<const Database *, UnitStart>;
+    return *starts;
+}
+
+int pagesWritten(sqlite3 *db)
+{
+    int now = 0, highest = 0;
+    if (!db || sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_WRITE, &now, &highest, 0) != SQLITE_OK)
+        return -1;
+    return now;
+}
+
+} // namespace
 
 bool Database::transactionLost() const
 {
@@ -36,6 +72,14 @@ int Database::beginSavepoint()
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
             throw;
         }
+        {
+            UnitStart start;
+            if (m_mark && m_mark->fd() >= 0)
+                start.head = readHead(m_mark->fd(), kUnitHeadBytes);
+            start.pagesWritten = pagesWritten(m_db);
+            const std::lock_guard<std::mutex> guard(unitStartsMutex);
+            unitStarts()[this] = std::move(start);
+        }
         m_outerBegun = true;
     } else {
         exec(QStringLiteral("SAVEPOINT sp%1").arg(level));
@@ -55,6 +99,19 @@ void Database::releaseSavepoint(int level)
         // is taken back; the guard then ends it as one the engine took back.
         try {
             requireSameFile();
+            UnitStart start;
+            {
+                const std::lock_guard<std::mutex> guard(unitStartsMutex);
+                if (const auto it = unitStarts().find(this); it != unitStarts().end()) {
+                    start = std::move(it->second);
+                    unitStarts().erase(it);
+                }
+            }
+            // Pages of ours already in the file (a spilled cache) change
+            // these bytes too: then only the checks above stand.
+            if (!start.head.isEmpty() && start.pagesWritten >= 0 && pagesWritten(m_db) == start.pagesWritten
+                && m_mark && m_mark->fd() >= 0 && readHead(m_mark->fd(), kUnitHeadBytes) != start.head)
+                throw DbError(movedFileText(), SQLITE_READONLY_DBMOVED);
         } catch (const DbError &) {
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
             throw;

@@ -188,7 +188,33 @@ namespace {
 struct FileChange {
     const char *what;
     std::function<void(const QString &path, const QString &other)> change;
+    // other is a backup of this very school, taken before the unit and
+    // written to since: the same salt, another state.
+    bool sameSchool = false;
 };
+
+void copyInPlace(const QString &path, const QString &other)
+{
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::ExistingOnly));
+    ASSERT_EQ(out.write(readFile(other)), QFileInfo(other).size());
+}
+
+// The file to copy in for a change: another school's, or a backup of the
+// school at path made now (while no unit holds it) with rows of its own.
+QString sourceFor(const FileChange &c, const QString &path, const QString &other)
+{
+    if (!c.sameSchool)
+        return other;
+    const QString backup = path + u(".bak");
+    QFile::remove(backup);
+    EXPECT_TRUE(QFile::copy(path, backup));
+    Database db;
+    db.open(backup, kKey);
+    for (int i = 0; i < 300; ++i)
+        db.exec(u("INSERT INTO w(writer, n) VALUES ('backup', ?)"), {i});
+    return backup;
+}
 
 const FileChange kChanges[] = {
     {"renamed over by a sync tool",
@@ -197,12 +223,8 @@ const FileChange kChanges[] = {
          ASSERT_EQ(::rename(QFile::encodeName(path + u(".sync")).constData(), QFile::encodeName(path).constData()), 0);
      }},
     {"deleted by a file manager", [](const QString &path, const QString &) { ASSERT_TRUE(QFile::remove(path)); }},
-    {"another school's file copied over it in place",
-     [](const QString &path, const QString &other) {
-         QFile out(path);
-         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::ExistingOnly));
-         ASSERT_EQ(out.write(readFile(other)), QFileInfo(other).size());
-     }},
+    {"another school's file copied over it in place", copyInPlace},
+    {"a backup of the same school copied over it in place", copyInPlace, true},
 };
 
 // The rows of the import in the file now at path; -1 when none is there.
@@ -228,7 +250,8 @@ TEST(EngineLocks, AFileChangedDuringAUnitIsFoundBeforeItsCommit)
         SCOPED_TRACE(c.what);
         QFile::remove(path);
         makeFile(path);
-        const QByteArray copied = readFile(other);
+        const QString source = sourceFor(c, path, other);
+        const QByteArray copied = readFile(source);
         Database db;
         db.open(path, kKey);
         bool toldSaved = false;
@@ -237,7 +260,7 @@ TEST(EngineLocks, AFileChangedDuringAUnitIsFoundBeforeItsCommit)
             for (int i = 0; i < 500; ++i) {
                 db.exec(u("INSERT INTO t(n) VALUES (?)"), {1000000 + i});
                 if (i == 250)
-                    c.change(path, other);
+                    c.change(path, source);
             }
             unit.commit();
             toldSaved = true;
@@ -273,6 +296,7 @@ TEST(EngineLocks, AnImportBesideASyncToolIsNeverToldSavedInAFileNobodyOpens)
         for (int round = 0; round < kRounds; ++round) {
             QFile::remove(path);
             makeFile(path);
+            const QString source = sourceFor(c, path, other);
             OtherCopy copy(path, kKeyText);
             QElapsedTimer timer;
             timer.start();
@@ -282,7 +306,7 @@ TEST(EngineLocks, AnImportBesideASyncToolIsNeverToldSavedInAFileNobodyOpens)
             QThread::msleep(40 + 10 * round);
             copy.process.waitForReadyRead(0);
             const bool duringUnit = !copy.process.canReadLine();
-            c.change(path, other);
+            c.change(path, source);
             const QString told = answer(copy);
             copy.end();
             changedDuringUnit += duringUnit ? 1 : 0;
