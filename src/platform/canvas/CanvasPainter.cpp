@@ -94,11 +94,12 @@ public:
     // a waiting text.
     bool touches(const QRectF &area) const { return !empty() && m_bounds.intersects(area); }
 
+    // untold: the glyphs of the text a PDF must be told of, or null.
     void add(const QColor &color, const QRectF &box, const QList<QGlyphRun> &runs, const QPointF &at,
-             const std::vector<ShapedGlyph> *unmapped)
+             const std::vector<ShapedGlyph> *untold)
     {
-        if (unmapped)
-            m_unmapped.insert(m_unmapped.end(), unmapped->begin(), unmapped->end());
+        if (untold)
+            m_untold.insert(m_untold.end(), untold->begin(), untold->end());
         if (empty()) {
             m_color = color;
             m_bounds = QRectF();
@@ -118,8 +119,9 @@ public:
         }
     }
 
-    // Draws the texts in their colour and empties the batch.
-    void draw(QPainter &p, PdfDrawnText *drawn)
+    // Draws the texts in their colour and empties the batch; the glyphs to
+    // tell of, in the order drawn, go to untold.
+    void draw(QPainter &p, std::vector<ShapedGlyph> &untold)
     {
         if (empty())
             return;
@@ -132,9 +134,8 @@ public:
             p.drawGlyphRun(QPointF(0, 0), run);
         }
         m_runs.clear();
-        if (drawn)
-            drawn->addShaped(m_unmapped);
-        m_unmapped.clear();
+        untold.swap(m_untold);
+        m_untold.clear();
     }
 
 private:
@@ -146,7 +147,7 @@ private:
     QColor m_color;
     QRectF m_bounds;
     std::vector<Run> m_runs;
-    std::vector<ShapedGlyph> m_unmapped; // in the order of the runs
+    std::vector<ShapedGlyph> m_untold; // in the order of the runs
 };
 
 class PagePainter {
@@ -284,7 +285,7 @@ private:
                 const double baseline = std::trunc((y + i * pitch + fe.lines.ascent) * 64) / 64;
                 m_batch.add(item.foreColor, box, l.shaped->runs,
                             QPointF(std::trunc(l.x * 64) / 64, baseline - l.shaped->layout->lineAt(0).ascent()),
-                            m_drawn ? &unmapped(*l.shaped) : nullptr);
+                            untold(fe, *l.text, *l.shaped));
             }
             return;
         }
@@ -403,37 +404,46 @@ private:
         });
     }
 
-    // The glyphs of a laid-out text that no character maps to.
-    static const std::vector<ShapedGlyph> &unmapped(ShapedText &t)
+    // The glyphs of a text whose PDF text would not give back the
+    // characters drawn (untoldGlyphs), found once a text; null when no PDF
+    // is painted. Whichever way a text is drawn (plainly, laid out or
+    // batched), these are what the PDF is told of: a text that may take
+    // other forms is laid out to know them.
+    const std::vector<ShapedGlyph> *untold(FontEntry &fe, const QString &text, ShapedText &t)
     {
-        if (!t.unmappedKnown) {
-            t.unmapped = t.layout ? unmappedGlyphs(*t.layout, t.runs) : std::vector<ShapedGlyph>();
-            t.unmappedKnown = true;
+        if (!m_drawn || (!t.layout && !mayTakeForms(text)))
+            return nullptr;
+        if (!t.untoldKnown) {
+            layOut(fe, text, t);
+            t.untold = untoldGlyphs(*t.layout, t.runs);
+            t.untoldKnown = true;
         }
-        return t.unmapped;
+        return &t.untold;
+    }
+
+    // Tells the PDF of glyphs as they are drawn: it numbers a font's glyphs
+    // in the order it meets them.
+    void tell(const std::vector<ShapedGlyph> *glyphs)
+    {
+        if (m_drawn && glyphs && !glyphs->empty())
+            m_drawn->addShaped(*glyphs);
     }
 
     // One line of text with its baseline at y.
     void drawLine(FontEntry &fe, const Line &l, double y)
     {
+        ShapedText &t = *l.shaped;
+        const std::vector<ShapedGlyph> *glyphs = untold(fe, *l.text, t);
         if (fe.decorated) {
             m_p.drawText(QPointF(l.x, y), *l.text);
-            if (m_drawn && mayTakeForms(*l.text)) {
-                QTextLayout layout(*l.text, fe.font, m_p.device());
-                layout.beginLayout();
-                layout.createLine();
-                layout.endLayout();
-                m_drawn->addShaped(unmappedGlyphs(layout, layout.glyphRuns()));
-            }
+            tell(glyphs);
             return;
         }
         // A laid-out line puts its baseline on Qt's 1/64 grid (cutting off
         // the rest, as PDF output does) and drawText does not; on the grid
         // both land on the same pixel row.
         y = std::trunc(y * 64) / 64;
-        ShapedText &t = *l.shaped;
-        // A text whose glyphs the PDF must be told of is laid out to know them.
-        if (!t.layout && !t.drawn && !(m_drawn && mayTakeForms(*l.text))) {
+        if (!t.layout && !t.drawn) {
             m_p.drawText(QPointF(l.x, y), *l.text);
             t.drawn = true;
             return;
@@ -441,8 +451,7 @@ private:
         layOut(fe, *l.text, t);
         const QTextLine line = t.layout->lineAt(0);
         line.draw(&m_p, QPointF(l.x, y - line.ascent()));
-        if (m_drawn)
-            m_drawn->addShaped(unmapped(t));
+        tell(glyphs);
     }
 
     // Cuts what follows to a label's box. With the page's clip the painter's
@@ -477,7 +486,9 @@ private:
         if (m_batch.empty())
             return;
         unclip();
-        m_batch.draw(m_p, m_drawn);
+        std::vector<ShapedGlyph> glyphs;
+        m_batch.draw(m_p, glyphs);
+        tell(&glyphs);
     }
 
     // The pen of a text drawn now: drawing the waiting ones set another.

@@ -8,6 +8,7 @@
 #include <QString>
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -129,25 +130,48 @@ QByteArray hex4(uint v)
     return QByteArray::number(v, 16).toUpper().rightJustified(4, '0');
 }
 
+// A text as a map's destination: its UTF-16 units in hex.
+QByteArray hexOf(const QString &text)
+{
+    QByteArray out;
+    for (const QChar c : text)
+        out += hex4(c.unicode());
+    return out;
+}
+
 // The characters drawn in one embedded font, by its PostScript name.
 struct FontMap {
     const PdfDrawnText &drawn;
     QByteArray font;
-    uint operator()(uint v) const { return drawn.drawnFor(font, v); }
+    // Glyphs shaped for other characters than the one the PDF gives them
+    // (a ligature's letters), by that character.
+    QHash<uint, QString> shapedFor = {};
+
+    // The text, in hex, of the glyph the PDF gives v; empty when v is right.
+    QByteArray fixed(uint v) const
+    {
+        if (const auto it = shapedFor.constFind(v); it != shapedFor.constEnd())
+            return hexOf(*it);
+        const uint u = drawn.drawnFor(font, v);
+        return u != v ? hex4(u) : QByteArray();
+    }
 };
 
 QByteArray fixToken(const QByteArray &token, const FontMap &drawn) // 4 hex digits
 {
     bool ok = false;
     const uint u = token.toUInt(&ok, 16);
-    const uint fixed = ok ? drawn(u) : u;
-    return fixed != u ? hex4(fixed) : token;
+    const QByteArray fixed = ok ? drawn.fixed(u) : QByteArray();
+    return fixed.isEmpty() ? token : fixed;
 }
 
-QByteArray fixArray(const QByteArray &text, const FontMap &drawn)
+// A range's list of destinations; the codes before it stay.
+QByteArray fixArray(const QByteArray &line, const FontMap &drawn)
 {
     static const QRegularExpression token(QStringLiteral("<([0-9A-Fa-f]{4})>"));
-    QByteArray out;
+    const qsizetype open = line.indexOf('[');
+    const QByteArray text = line.mid(open);
+    QByteArray out = line.left(open);
     qsizetype last = 0;
     const QString s = QString::fromLatin1(text);
     for (auto it = token.globalMatch(s); it.hasNext();) {
@@ -195,7 +219,7 @@ QByteArray fixCMap(const QByteArray &cmap, const FontMap &drawn)
             const uint dst = m.captured(3).toUInt(nullptr, 16);
             bool touched = false;
             for (uint k = 0; lo + k <= hi && k < 0x10000; ++k)
-                touched = touched || drawn(dst + k) != dst + k;
+                touched = touched || !drawn.fixed(dst + k).isEmpty();
             if (!touched)
                 continue;
             // A run with a character changed no longer runs on: list it.
@@ -308,9 +332,7 @@ QByteArray addShapedGlyphs(const QByteArray &cmap, const std::vector<ShapedGlyph
     for (size_t i = 0; i < missing.size(); ++i) {
         if (i % 100 == 0) // a block holds at most 100
             entries += QByteArray::number(std::min<size_t>(100, missing.size() - i)) + " beginbfchar\n";
-        QByteArray chars;
-        for (const QChar c : shaped[i].chars)
-            chars += hex4(c.unicode());
+        const QByteArray chars = hexOf(shaped[i].chars);
         entries += "<" + hex4(uint(missing[i])) + "> <" + (chars.isEmpty() ? QByteArray("FFFD") : chars) + ">\n";
         if (i % 100 == 99 || i + 1 == missing.size())
             entries += "endbfchar\n";
@@ -402,21 +424,33 @@ uint PdfDrawnText::drawnFor(const QByteArray &font, uint v) const
     return v;
 }
 
-std::vector<ShapedGlyph> unmappedGlyphs(const QTextLayout &layout, const QList<QGlyphRun> &runs)
+std::vector<ShapedGlyph> untoldGlyphs(const QTextLayout &layout, const QList<QGlyphRun> &runs)
 {
+    const QString text = layout.text();
+    // The character the PDF gives a glyph, when that is not one of the
+    // text's: 0 for a glyph no character maps to. A glyph that a character
+    // of the text maps to stands for it (one shared by several characters
+    // is told by the characters drawn, PdfDrawnText::drawnFor).
+    const auto untold = [&text](const FaceMap &map, quint32 g) -> std::optional<char16_t> {
+        if (g == 0)
+            return std::nullopt;
+        if (!mapped(map, g))
+            return char16_t(0);
+        const char16_t code = map.lowestOf[g];
+        return text.contains(QChar(code)) ? std::nullopt : std::optional<char16_t>(code);
+    };
     std::vector<ShapedGlyph> out;
     for (const QGlyphRun &run : runs) {
         const auto map = faceMap(run.rawFont());
         if (map->name.isEmpty())
             continue;
         for (const quint32 g : run.glyphIndexes()) {
-            if (g != 0 && !mapped(*map, g))
-                out.push_back({map->name, g, {}});
+            if (const auto code = untold(*map, g))
+                out.push_back({map->name, g, {}, *code});
         }
     }
     if (out.empty())
         return out;
-    const QString text = layout.text();
     qsizetype points = 0;
     for (const QChar c : text)
         points += c.isLowSurrogate() ? 0 : 1;
@@ -443,7 +477,7 @@ std::vector<ShapedGlyph> unmappedGlyphs(const QTextLayout &layout, const QList<Q
                 const QList<quint32> glyphs = run.glyphIndexes();
                 const QList<QPointF> positions = run.positions();
                 for (qsizetype k = 0; k < glyphs.size() && k < positions.size(); ++k) {
-                    if (glyphs[k] == 0 || mapped(*map, glyphs[k]))
+                    if (!untold(*map, glyphs[k]))
                         continue;
                     const QString glyph = QString::fromLatin1(map->name) + QLatin1Char('/') + QString::number(glyphs[k]);
                     const QString place = glyph + QLatin1Char('@') + QString::number(positions[k].x())
@@ -458,6 +492,13 @@ std::vector<ShapedGlyph> unmappedGlyphs(const QTextLayout &layout, const QList<Q
         for (ShapedGlyph &g : out)
             g.chars = charsAt.value(firstPlace.value(QString::fromLatin1(g.font) + QLatin1Char('/') + QString::number(g.glyph)));
     }
+    // A glyph with a character of its own keeps it unless it was drawn for
+    // other characters.
+    out.erase(std::remove_if(out.begin(), out.end(),
+                             [](const ShapedGlyph &g) {
+                                 return g.code != 0 && (g.chars.isEmpty() || g.chars == QString(QChar(g.code)));
+                             }),
+              out.end());
     return out;
 }
 
@@ -520,9 +561,19 @@ QByteArray repairPdfToUnicode(const QByteArray &pdf, const PdfDrawnText &drawn)
         const QByteArray cmap = pdf.mid(begin + 7, end - begin - 7);
         if (head.contains("/Filter") || !cmap.contains("begincmap"))
             continue; // compressed, or not a map we know: leave it
-        QByteArray fixed = fixCMap(cmap, FontMap{drawn, o.value()});
-        if (const auto &shaped = drawn.shapedIn(o.value()); !shaped.empty())
-            fixed = addShapedGlyphs(fixed, shaped, glyphCount(pdf, o.value()));
+        // Glyphs with a character of their own are told by it; the others
+        // are added in the order the PDF met them.
+        FontMap map{drawn, o.value()};
+        std::vector<ShapedGlyph> unmapped;
+        for (const ShapedGlyph &g : drawn.shapedIn(o.value())) {
+            if (g.code != 0)
+                map.shapedFor.insert(g.code, g.chars);
+            else
+                unmapped.push_back(g);
+        }
+        QByteArray fixed = fixCMap(cmap, map);
+        if (!unmapped.empty())
+            fixed = addShapedGlyphs(fixed, unmapped, glyphCount(pdf, o.value()));
         if (fixed == cmap)
             continue;
         const qsizetype length = head.indexOf("/Length ");

@@ -10,18 +10,22 @@
 
 class QTextLayout;
 
-// A glyph that no character maps to in its font (in a run of letters the CJK
-// faces draw other figures than the ones their character map gives), with the
-// characters it was shaped from.
+// A glyph whose text in a PDF would not be the characters it was shaped
+// from: one no character maps to in its font (in a run of letters the CJK
+// faces draw other figures than the ones their character map gives), or one
+// that stands for other characters than those that map to it (a ligature:
+// "ffi" drawn as the glyph of U+FB03).
 struct ShapedGlyph {
     QByteArray font; // PostScript name, as the PDF's fonts are named
     quint32 glyph = 0;
     QString chars;
+    // The character the PDF gives the glyph (the lowest that maps to it);
+    // 0 when none does.
+    char16_t code = 0;
 };
 
-// The glyphs of a laid-out line that no character maps to, in the order of
-// its runs.
-std::vector<ShapedGlyph> unmappedGlyphs(const QTextLayout &layout, const QList<QGlyphRun> &runs);
+// Those glyphs of a laid-out line, in the order of its runs.
+std::vector<ShapedGlyph> untoldGlyphs(const QTextLayout &layout, const QList<QGlyphRun> &runs);
 
 // Qt writes the text layer of a PDF from the font alone: each glyph is given
 // the lowest code point that shows it. The CJK faces share glyphs between
@@ -41,8 +45,8 @@ public:
     // font's glyphs in the order it first meets them, and gives those no
     // character maps to no text at all.
     void addShaped(const std::vector<ShapedGlyph> &glyphs);
-    // The characters of the glyphs no character maps to in a font, in the
-    // order it first met them.
+    // The glyphs told of in a font with their characters, in the order it
+    // first met them.
     const std::vector<ShapedGlyph> &shapedIn(const QByteArray &font) const;
 
 private:

@@ -30,8 +30,9 @@ QStringList pageText(const QString &path, int page)
 } // namespace
 
 // In a run with letters the CJK faces draw figures (and some signs) with
-// glyphs their character map does not give; the text layer must still give
-// back every character: in every face the reports use, at a few sizes, for a
+// glyphs their character map does not give, and letters as ligatures ("ffi"
+// one glyph, that of U+FB03); the text layer must still give back every
+// character as drawn: in every face the reports use, at a few sizes, for a
 // text met first, met again (drawn with others) and underlined, saved and
 // printed to a file.
 TEST(PdfText, LettersBesideFiguresCopyAsDrawn)
@@ -50,7 +51,13 @@ TEST(PdfText, LettersBesideFiguresCopyAsDrawn)
                                QStringLiteral("１２３ＡＢＣ（全角）"),
                                QStringLiteral("αβ12 Ω3 Жд45"),
                                QStringLiteral("Tel:0591-87654321"),
-                               QStringLiteral("高一(3)班 A组 第2名")};
+                               QStringLiteral("高一(3)班 A组 第2名"),
+                               // Ligatures: one glyph for several letters.
+                               QStringLiteral("office办公室101"),
+                               QStringLiteral("fifty五十50 flat"),
+                               QStringLiteral("flat平3 Office"),
+                               QStringLiteral("affluent富裕2026 fjord"),
+                               QStringLiteral("effi-cient ff fl fi ffl")};
     struct Face {
         const char *name;
         bool bold, underline;

@@ -32,9 +32,9 @@ struct ShapedText {
     QStringList wrapped;
     // The layout's glyphs, for drawing with other texts in one run.
     QList<QGlyphRun> runs;
-    // Those of its glyphs no character maps to, once asked for.
-    bool unmappedKnown = false;
-    std::vector<ShapedGlyph> unmapped;
+    // Those of its glyphs a PDF must be told of, once asked for.
+    bool untoldKnown = false;
+    std::vector<ShapedGlyph> untold;
 };
 
 struct FontEntry {
