@@ -293,6 +293,8 @@ private:
     // widest and highest paper it offers) tried on copies of s, each a
     // layout of its own, and only those that make the report fit named.
     QString pageRefusalText(const PageRefusal &refusal, const RptSettings &s);
+    // The paper and margins as the page tab's boxes hold them.
+    void readPageBoxes(RptPage &page) const;
 
     Exam m_main;
     FrameParts m_parts;

@@ -340,14 +340,8 @@ QString ReportDialogFrame::pageRefusalText(const PageRefusal &refusal, const Rpt
     // fall back again.
     const QString fellBack = m_pageFellBack ? pageFallbackText() : QString();
     RptPage now = s.page;
-    if (m_pageFellBack) {
-        now.paperWidth = typedNumber(txtWidth);
-        now.paperHeight = typedNumber(txtHeight);
-        now.leftMargin = typedNumber(txtLeft);
-        now.rightMargin = typedNumber(txtRight);
-        now.topMargin = typedNumber(txtTop);
-        now.bottomMargin = typedNumber(txtBottom);
-    }
+    if (m_pageFellBack)
+        readPageBoxes(now);
     std::optional<PageRefusal> lastRefusal;
 
     // One layout of the report on a copy of the settings with the changes

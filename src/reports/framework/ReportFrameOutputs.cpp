@@ -80,18 +80,23 @@ bool ReportDialogFrame::checkRptSelection()
     return true;
 }
 
+void ReportDialogFrame::readPageBoxes(RptPage &page) const
+{
+    page.paperWidth = typedNumber(txtWidth);
+    page.paperHeight = typedNumber(txtHeight);
+    page.leftMargin = typedNumber(txtLeft);
+    page.rightMargin = typedNumber(txtRight);
+    page.topMargin = typedNumber(txtTop);
+    page.bottomMargin = typedNumber(txtBottom);
+}
+
 RptSettings ReportDialogFrame::readSettings()
 {
     RptSettings s;
     RptPage &p = s.page;
     p.kind = Tag.toInt();
     p.caption = previewCaption;
-    p.paperWidth = typedNumber(txtWidth);
-    p.paperHeight = typedNumber(txtHeight);
-    p.leftMargin = typedNumber(txtLeft);
-    p.rightMargin = typedNumber(txtRight);
-    p.topMargin = typedNumber(txtTop);
-    p.bottomMargin = typedNumber(txtBottom);
+    readPageBoxes(p);
     s.headerHeight = headerHeightOf(typedNumber(txtYemeiHeight));
     s.footerHeight = footerHeightOf(typedNumber(txtYejiaoheight));
     ReportCanvas &canvas = rpt();
