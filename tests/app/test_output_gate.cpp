@@ -6,10 +6,15 @@
 #include "OtherCopy.h"
 #include "ReportDialogDriving.h"
 
+#include "exchange/ExportWriters.h"
+#include "exchange/frmExcelStsFormat.h"
 #include "platform/canvas/CanvasPrinting.h"
 #include "platform/db/FileMarks.h"
 #include "platform/ui/ExcelFileDialog.h"
 #include "platform/ui/OutputGate.h"
+#include "platform/workbook/Sheet.h"
+#include "platform/workbook/WorkbookReader.h"
+#include "platform/workbook/WorkbookWriter.h"
 #include "shell/BackUpFiles.h"
 #include "shell/OutputTargets.h"
 
@@ -301,27 +306,76 @@ TEST_F(OutputGate, ASchoolFileIsKnownByWhatItIs)
     }
 }
 
-// Adding a sheet to an existing workbook replaces nothing and asks nothing;
-// a school's database named as a workbook is still refused, also when the
-// name chosen is its ".xls" sibling.
-TEST_F(OutputGate, AWorkbookReceivesSheetsButNeverASchoolFile)
+// The save dialog of workbooks, which every export, blank file and settings
+// workbook asks through, pressed with the blank student file's 生成: an
+// existing workbook receives the sheet without a question and keeps its own;
+// any other file there is replaced only after the program's question, and a
+// No writes nothing; a school's database is refused without one, also when
+// the name chosen is its ".xls" sibling.
+TEST_F(OutputGate, AWorkbookReceivesSheetsAnyOtherFileIsAsked)
 {
     const QString book = QDir(out).filePath(u("成绩.xlsx"));
-    writeText(book, "a workbook");
+    {
+        WorkbookWriter w(book);
+        w.addSheet(u("旧表"));
+        w.setText(1, 1, kOld);
+        w.save();
+    }
+    const QString notes = QDir(out).filePath(u("名单.xlsx")), empty = QDir(out).filePath(u("空.xlsx"));
+    writeText(notes, "班级,姓名\n3,张三\n");
+    writeText(empty, "");
     const QString link = QDir(out).filePath(u("本校.xlsx"));
     hardLink(dbPath, link);
-    ui->setStrict(true);
-    ui->files = {book};
-    EXPECT_EQ(saveExcelFileDialog(u("保存Excel文件"), QString()), book);
-    EXPECT_TRUE(ui->messages.empty());
-    for (const QString &chosen : {link, QDir(out).filePath(u("本校.xls"))}) {
+    const QStringList captions = studentFileCaptions();
+    const struct {
+        const char *what;
+        QString chosen;
+        std::vector<MsgResult> answers;
+        QString said;      // the one message, empty for none
+        QStringList sheets; // the sheets then, empty: nothing written
+    } cases[] = {
+        {"a workbook", book, {}, {}, {u("旧表"), u("Sheet2")}},
+        {"the same workbook again", book, {}, {}, {u("旧表"), u("Sheet2"), u("Sheet3")}},
+        {"a text file named .xlsx, No", notes, {MsgResult::No}, replaceFileQuestion(notes), {}},
+        {"a text file named .xlsx, Yes", notes, {MsgResult::Yes}, replaceFileQuestion(notes), {u("Sheet1")}},
+        {"an empty file, Yes", empty, {MsgResult::Yes}, replaceFileQuestion(empty), {u("Sheet1")}},
+        {"the open school file", link, {}, kOpenFileRefused, {}},
+        {"its .xls sibling", QDir(out).filePath(u("本校.xls")), {}, kOpenFileRefused, {}},
+    };
+    frmExcelStsFormat dialog;
+    for (const auto &c : cases) {
+        const QString target = workbookTargetPath(c.chosen);
+        const QStringList before = contents(out);
+        ui->setStrict(true);
         ui->messages.clear();
-        ui->files = {chosen};
-        EXPECT_EQ(saveExcelFileDialog(u("保存Excel文件"), QString()), QString()) << chosen.toStdString();
-        EXPECT_TRUE(ui->last().contains(kOpenFileRefused)) << ui->last().toStdString();
+        ui->shownFiles.clear();
+        ui->files = {c.chosen};
+        ui->answers = c.answers;
+        dialog.CmdCreate_Click();
+        EXPECT_TRUE(ui->takeUnanswered().isEmpty()) << c.what;
+        EXPECT_TRUE(ui->answers.empty()) << c.what << ": answers left over";
+        ui->setStrict(false);
+        const QStringList said = ui->texts();
+        EXPECT_TRUE(c.said.isEmpty() ? said.isEmpty() : said.size() == 1 && said[0].contains(c.said))
+            << c.what << ": " << said.join(u("|")).toStdString();
+        if (c.sheets.isEmpty()) {
+            EXPECT_EQ(contents(out), before) << c.what;
+            EXPECT_TRUE(ui->shownFiles.isEmpty()) << c.what;
+            continue;
+        }
+        EXPECT_EQ(ui->shownFiles, QStringList{target}) << c.what;
+        const WorkbookReader written = WorkbookReader::open(target);
+        EXPECT_EQ(written.sheetNames(), c.sheets) << c.what;
+        // The new sheet holds the captions; a sheet that was there is kept.
+        const Sheet added = written.sheet(c.sheets.last());
+        EXPECT_EQ(added.cell(1, 1).text(), captions.first()) << c.what;
+        if (written.hasSheet(u("旧表"))) {
+            EXPECT_EQ(written.sheet(u("旧表")).cell(1, 1).text(), kOld) << c.what;
+        }
+        // Nothing else was written beside it.
+        EXPECT_EQ(contents(out).size(), before.size()) << c.what;
     }
-    EXPECT_TRUE(ui->takeUnanswered().isEmpty());
-    ui->setStrict(false);
+    EXPECT_EQ(digest(dbPath), digest(link));
 }
 
 // 预览's print to a file: the print dialog's OK passes the gate, and Qt's

@@ -40,9 +40,18 @@ QString saveExcelFileDialog(const QString &title, const QString &fileName)
     // workbook's suffix here, not a notice after the writing.
     if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
         path += path.endsWith(QLatin1Char('.')) ? QStringLiteral("xlsx") : QStringLiteral(".xlsx");
-    // An existing workbook receives the sheets; the gate judges the file
-    // the writer will really open.
-    if (!path.isEmpty() && !mayWriteOutput(workbookTargetPath(path), AtExisting::AddSheets))
+    agreeToReplace(QString());
+    if (path.isEmpty())
+        return path;
+    // The gate judges the file the writer will really open. A workbook
+    // there receives the sheets; any other file is replaced only after the
+    // user's yes, which the writer is then given.
+    const QString target = workbookTargetPath(path);
+    const QFileInfo info(target);
+    const bool addsSheets = !info.exists() || info.isDir() || takesSheets(target);
+    if (!mayWriteOutput(target, addsSheets ? AtExisting::AddSheets : AtExisting::Replace))
         return QString();
+    if (!addsSheets)
+        agreeToReplace(target);
     return path;
 }

@@ -7,5 +7,7 @@
 QString openExcelFileDialog(const QString &title = QStringLiteral("打开Excel文件"), const QString &fileName = QString());
 // The save dialog of workbooks, offering .xlsx: the path, with ".xlsx"
 // added to a name typed without a suffix; empty when cancelled or when the
-// output gate refused the file (a school's database).
+// output gate refused the file (a school's database, or a file that takes no
+// sheets and the user would not have replaced). An existing workbook
+// receives the writer's sheets without a question.
 QString saveExcelFileDialog(const QString &title, const QString &fileName);

@@ -12,9 +12,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHashFunctions>
+#include <QMutex>
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -52,6 +54,67 @@ QString workbookTargetPath(const QString &path)
     return path + QStringLiteral(".xlsx");
 }
 
+namespace {
+
+// A file as the user saw it when agreeing to its replacement.
+struct AgreedFile {
+    QString path;
+    qint64 size = -1;
+    QDateTime modified;
+
+    static AgreedFile of(const QString &path)
+    {
+        const QFileInfo info(path);
+        return {info.absoluteFilePath(), info.size(), info.lastModified()};
+    }
+    bool operator==(const AgreedFile &) const = default;
+};
+
+std::optional<AgreedFile> &agreedFile()
+{
+    static std::optional<AgreedFile> agreed;
+    return agreed;
+}
+
+QMutex &agreedMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+// Whether the user agreed to replace the file at path as it stands; the yes
+// is used up.
+bool takeAgreement(const QString &path)
+{
+    QMutexLocker lock(&agreedMutex());
+    std::optional<AgreedFile> &agreed = agreedFile();
+    const bool yes = agreed && *agreed == AgreedFile::of(path);
+    if (yes)
+        agreed.reset();
+    return yes;
+}
+
+} // namespace
+
+bool takesSheets(const QString &path)
+{
+    try {
+        existingWorkbookSheetNames(path);
+        return true;
+    } catch (const WorkbookError &) {
+        return false;
+    }
+}
+
+void agreeToReplace(const QString &target)
+{
+    QMutexLocker lock(&agreedMutex());
+    if (target.isEmpty())
+        agreedFile().reset();
+    else
+        agreedFile() = AgreedFile::of(target);
+}
+
 WorkbookWriter::WorkbookWriter(const QString &path, WorkbookTarget how)
     : m_target(how == WorkbookTarget::Replace ? path : workbookTargetPath(path)), m_how(how)
 {
@@ -61,6 +124,10 @@ WorkbookWriter::WorkbookWriter(const QString &path, WorkbookTarget how)
     if (info.isDir())
         throw WorkbookError::writing(m_target, QStringLiteral("这是一个文件夹，不是文件"));
     m_extends = how == WorkbookTarget::AddSheets && info.exists();
+    if (m_extends && takeAgreement(m_target)) {
+        m_extends = false;
+        m_how = WorkbookTarget::Replace;
+    }
     if (m_extends)
         m_existing = existingWorkbookSheetNames(m_target);
 }

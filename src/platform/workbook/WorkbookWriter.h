@@ -80,7 +80,9 @@ struct SheetPageSetup {
 
 // What a writer does with its path.
 enum class WorkbookTarget {
-    // The suffix rules below; an existing .xlsx receives new sheets.
+    // The suffix rules below; an existing .xlsx receives new sheets. A file
+    // there that takes no sheets is refused, unless the user agreed to
+    // replace it (agreeToReplace): then a new workbook takes its place.
     AddSheets,
     // Exactly the path given, a new workbook in place of any file there
     // (an export that the user chose to replace).
@@ -222,6 +224,16 @@ QString fileHeldBy(const QString &path);
 
 // Resolves the target of a workbook chosen as path (see WorkbookWriter).
 QString workbookTargetPath(const QString &path);
+
+// Whether the file at path is a workbook new sheets can be added to.
+bool takesSheets(const QString &path);
+
+// The user's yes to replacing the file at target, which takes no sheets: the
+// next writer of target (WorkbookTarget::AddSheets) puts a new workbook in
+// its place, if the file is still as it was when asked. Only the latest yes
+// counts; an empty target withdraws it. The save dialog of workbooks asks
+// and gives it.
+void agreeToReplace(const QString &target);
 
 // The two ways of writing the sheets, each building the file beside target,
 // putting it in place when complete and throwing WorkbookError naming target

@@ -373,7 +373,8 @@ TEST(WriteWorkbook, SheetNames)
     }
 }
 
-// A target that exists but is no workbook is never overwritten.
+// A target that exists but is no workbook is never overwritten, unless the
+// user agreed to replace that file as it stands.
 TEST(WriteWorkbook, RefusesToReplaceWhatItCannotExtend)
 {
     TempFolder tmp;
@@ -398,6 +399,21 @@ TEST(WriteWorkbook, RefusesToReplaceWhatItCannotExtend)
             EXPECT_TRUE(e.cause().contains(QString::fromUtf8(c.cause))) << e.what();
         }
         EXPECT_EQ(readFile(path), c.content);
+        // A yes given for the file before it changed counts for nothing.
+        agreeToReplace(path);
+        writeFile(path, c.content + "\n");
+        EXPECT_THROW(WorkbookWriter{path}, WorkbookError) << c.name;
+        agreeToReplace(path);
+        WorkbookWriter w(path);
+        EXPECT_FALSE(w.extendsExisting()) << c.name;
+        w.setText(1, 1, QStringLiteral("新"));
+        EXPECT_EQ(w.save(), path);
+        const WorkbookReader book = WorkbookReader::open(path);
+        EXPECT_EQ(book.sheetNames(), QStringList{QStringLiteral("Sheet1")}) << c.name;
+        EXPECT_EQ(book.sheet(0).cell(1, 1).text(), QStringLiteral("新")) << c.name;
+        // The yes is used up.
+        writeFile(path, c.content);
+        EXPECT_THROW(WorkbookWriter{path}, WorkbookError) << c.name;
     }
 }
 
