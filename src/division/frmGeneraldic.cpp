@@ -171,6 +171,7 @@ frmGeneraldic::frmGeneraldic(Kind kind, QWidget *parent) : QDialog(parent), m_ki
     RecordsetModel *model = grid->model();
     model->afterColUpdate = [this, model](int col) { grid_AfterColUpdate(model->editRow(), col); };
     watchRowsDeletedElsewhere(*model);
+    installStsRowWriter(*model);
     connect(cmdBalance, &QPushButton::clicked, this, &frmGeneraldic::cmdBalance_Click);
     connect(cmdJindu, &QPushButton::clicked, this, &frmGeneraldic::cmdJindu_Click);
     connect(cmdChangCls, &QPushButton::clicked, this, &frmGeneraldic::cmdChangCls_Click);

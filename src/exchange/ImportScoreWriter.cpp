@@ -187,9 +187,17 @@ bool ScoreWriter::write(const ScoreSheetRow &r, ImportResult &report)
     if (m_layout.writesHsr)
         writeScoreRow(m_hsrTable, m_hsr, m_hsrCarried, m_hsrRead, key, scores & m_hsrSubjects, given,
                       studentFields, student, nullptr);
-    if (m_layout.writesAbsr)
-        writeScoreRow(m_absrTable, m_absr, m_absrCarried, m_absrRead, key, scores & m_absrSubjects, given,
-                      studentFields, student, m_layout.writesHsr ? &m_hsr : nullptr);
+    if (m_layout.writesAbsr) {
+        // Beside the score rows, a two-paper row follows only the scores the
+        // row changes: a file that restates them adds no two-paper row (the
+        // two-paper window copies the score rows when it opens) and writes
+        // none but to mend the fields that find it.
+        const Mask paperScores = scores & m_absrSubjects;
+        const bool follows = m_layout.writesHsr && !paperScores.any();
+        if (!follows || m_absr.contains(key))
+            writeScoreRow(m_absrTable, m_absr, m_absrCarried, m_absrRead, key, paperScores, given,
+                          follows ? Mask() : studentFields, student, m_layout.writesHsr ? &m_hsr : nullptr);
+    }
     if (m_paperSums)
         // The student as the sheet gives him goes on into the score row
         // with the sums; what the sheet leaves out is not the import's.

@@ -330,22 +330,13 @@ public:
             for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT [Grade] FROM [tgrade]")))
                 m_gradeOf.insert(getGcode(r.value(0).toString()), r.value(0).toString());
     }
-    // As WriteRights::classRowRefusal, asking once per grade whether its
-    // students without a class are the user's.
-    QString refusal(const ScoreSheetRow &r)
+    // The row's grade and class; whether a grade's students without a
+    // class are the user's is asked once per grade (WriteRights holds it).
+    QString refusal(const ScoreSheetRow &r) const
     {
         if (m_rights.all() || m_byRoom)
             return QString();
-        const QString grade = m_gradePerRow ? m_gradeOf.value(r.grade) : m_grade;
-        if (r.cls < 1) {
-            auto held = m_classless.find(grade);
-            if (held == m_classless.end())
-                held = m_classless.insert(grade, m_rights.classless(grade));
-            if (!*held)
-                return rightsRefusalText({withoutClassLabel()});
-        }
-        // The exam's grade itself is asked by the import's door.
-        return m_rights.refusal(m_gradePerRow ? grade : QString(), r.cls);
+        return m_rights.classRowRefusal(m_gradePerRow ? m_gradeOf.value(r.grade) : m_grade, r.cls);
     }
 
 private:
@@ -353,7 +344,6 @@ private:
     bool m_byRoom, m_gradePerRow;
     QString m_grade;
     QHash<qint32, QString> m_gradeOf;
-    QHash<QString, bool> m_classless;
 };
 
 QString paperSubjectOf(const QString &caption, const QSet<QString> &registered, QString *why)

@@ -122,11 +122,8 @@ void fillStsClassCell(RecordsetModel &grid, int row, int column, int cls)
 
 void stampStsRow(RecordsetModel &grid, int row, const QString &year, const QString &grade)
 {
-    const QString name = grid.text(row, StsCol::Stname);
-    if (name.isEmpty())
+    if (grid.text(row, StsCol::Stname).isEmpty())
         return;
-    // A new student waits for his class and number: his record is not
-    // made before the row may be stored.
     if (!rollRowRefusal(grid, row, StsCol::Cls, StsCol::Num).isEmpty())
         return;
     if (!year.isEmpty())
@@ -134,8 +131,21 @@ void stampStsRow(RecordsetModel &grid, int row, const QString &year, const QStri
     const qint16 gcode = getGcode(grade);
     if (gcode > 0)
         grid.setValue(row, StsCol::Grade, int(gcode));
-    const QVariant id = grid.value(row, StsCol::Id);
-    grid.setValue(row, StsCol::Id, saveTstuName(name, id.isNull() ? 0 : qint32(id.toLongLong())));
+}
+
+void saveStsRow(RecordsetModel &grid, int row, const std::function<void()> &writeRow)
+{
+    // The name record goes in the row's own unit: an edit cancelled, or a
+    // row the file refuses, leaves tStu and every copy of the name as they
+    // were. A new student's record comes first, as it gives the row its ID.
+    if (rollRowRefusal(grid, row, StsCol::Cls, StsCol::Num).isEmpty())
+        saveGridStName(grid, row, EditedFields::ofColumns(grid, grid.pendingColumns()));
+    writeRow();
+}
+
+void installStsRowWriter(RecordsetModel &grid)
+{
+    grid.writeWithRow = [&grid](int row, const std::function<void()> &writeRow) { saveStsRow(grid, row, writeRow); };
 }
 
 QString stsDeleteQuestion(const QString &cls, const QString &num, const QString &name)

@@ -45,15 +45,21 @@ void stsNumCellValue(int column, QVariant &value, const QString &classLabel);
 
 // After a cell of the row changed: an empty 班级 takes the class label's
 // class when 编号 or 姓名 changed; a row with a name, a class and a number
-// takes the year and grade and its name record (tStu), whose ID goes into
-// the row.
+// takes the year and grade. Its name record waits for the row (saveStsRow).
 void afterStsCellChange(RecordsetModel &grid, int row, int column, const QString &year, const QString &grade,
                         const QString &classLabel);
 // The two halves of it: an empty 班级 takes cls when 编号 or 姓名 changed;
-// a row with a name that rollRowRefusal lets pass takes the year, the grade
-// code and its name record's ID.
+// a row with a name that rollRowRefusal lets pass takes the year and the
+// grade code.
 void fillStsClassCell(RecordsetModel &grid, int row, int column, int cls);
 void stampStsRow(RecordsetModel &grid, int row, const QString &year, const QString &grade);
+
+// A roll row being stored (writeRow writes it), in one unit with its name
+// record: a new student's tStu row, whose ID goes into the row first, or
+// an edited name into every row that carries it (saveGridStName).
+void saveStsRow(RecordsetModel &grid, int row, const std::function<void()> &writeRow);
+// Makes saveStsRow the grid's writer of its rows.
+void installStsRowWriter(RecordsetModel &grid);
 
 // "您确定要删除"3班12号N"记录吗?" (class and number only where the row has them).
 QString stsDeleteQuestion(const QString &cls, const QString &num, const QString &name);

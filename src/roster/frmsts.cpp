@@ -140,6 +140,7 @@ frmsts::frmsts(QWidget *parent) : QDialog(parent)
     RecordsetModel *model = grid->model();
     m_rights = std::make_unique<RosterRights>(StsCol::Cls);
     m_rights->install(*grid);
+    installStsRowWriter(*model);
     // A row goes into the roll only with a class and a number.
     watchRowsDeletedElsewhere(*model);
     guardGridRows(

@@ -81,8 +81,9 @@ public:
             out.notScore << notScoreCellName(m_grid, row, field, text);
             return {};
         }
+        // Named by the text given: the stored form of 12345678901 is 1.234568e+10.
         if (subject && m_fullMarks.above(field, value.toString())) {
-            out.aboveFullMark << scoreCellName(m_grid, row, field);
+            out.aboveFullMark << notScoreCellName(m_grid, row, field, text);
             return {};
         }
         return value;

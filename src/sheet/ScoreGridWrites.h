@@ -48,7 +48,7 @@ struct RightsLeftAlone {
 struct GridWriteOutcome {
     int written = 0;          // cells written, each one changed
     RightsLeftAlone rights;   // cells outside the user's rights, not written
-    QStringList aboveFullMark; // "3班 5号 张三 语文" for each score above the full mark, not written
+    QStringList aboveFullMark; // "3班 5号 张三 语文 “150”" for each score above the full mark, not written
     QStringList locked;        // the same for each cell of a locked column, not written
     QStringList notScore;      // "3班 5号 张三 语文 “缺考”" for each text that is no score, not written
     QStringList refused;       // the editor's refusal of each class or number it would not take, not written

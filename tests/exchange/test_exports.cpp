@@ -5,6 +5,7 @@
 #include "WorkbookFixtures.h"
 
 #include "core/ExamKey.h"
+#include "core/ScoreRows.h"
 #include "exchange/ExportRuns.h"
 #include "exchange/ExportWriters.h"
 #include "exchange/ImportEntry.h"
@@ -357,6 +358,52 @@ TEST_F(ExportTest, AScoreExportImportedIntoTheSameExamChangesNothing)
     EXPECT_EQ(importScoresFromExcel(e, path, sheet, 1000).rowsImported, 3);
     for (int i = 0; i < tables.size(); ++i)
         EXPECT_EQ(dump(tables[i]), before[size_t(i)]) << tables[i].toStdString();
+}
+
+// Scores entered in the grid have no two-paper rows, and some are stored
+// in another form than the export writes them ("８５", "85.50"): the export
+// imported again still writes nothing in any table and says so. The
+// two-paper window, opened afterwards, shows the scores the main window does.
+TEST_F(ExportTest, TheOwnExportOfGridScoresImportedAgainWritesNothing)
+{
+    const QVariantMap none;
+    student(1, 1, u("张三"), none, {{u("语文"), u("95")}, {u("数学"), u("缺考")}});
+    student(1, 2, u("李四"), none, {{u("语文"), u("８５")}, {u("数学"), u("090")}});
+    student(1, 3, u("王五"), none, {{u("语文"), u("85.50")}});
+    student(2, 1, u("赵六"), none, {{u("语文"), u("100")}, {u("数学"), u("60")}});
+    student(2, 2, u("孙七"), none, {{u("语文"), u("70")}});
+    // Two two-paper rows: one agreeing, one that an earlier paper entry left behind.
+    for (const auto &[num, score] : {std::pair{1, "100"}, std::pair{2, "71"}})
+        gDB.exec(u("INSERT INTO tABSR(ID,Year,XueQi,TestT,Grade,cls,num,StName,[语文],[语文1],[语文2]) "
+                   "SELECT ID,Year,XueQi,TestT,Grade,cls,num,StName,?,'50',? FROM tHSR WHERE cls=2 AND num=?"),
+                 {u(score), QString::number(u(score).toInt() - 50), num});
+    const Exam e = Exam::of(year, xueqi, testt, grade);
+    const QStringList tables{u("tStu"), u("tXNCN"), u("tHSR"), u("tABSR"), u("tHSRex"), u("tte")};
+    std::vector<std::vector<QVariantList>> before;
+    for (const QString &t : tables)
+        before.push_back(gDB.rows(u("SELECT *,rowid FROM [%1] ORDER BY rowid").arg(t)));
+
+    const QString path = folder.file(u("导出.xlsx"));
+    ui.answers = {MsgResult::No};
+    exportScoresToExcel(path, year, xueqi, testt, grade, {0}, {u("语文"), u("数学")}, {});
+    const QString sheet = WorkbookReader::open(path).sheetNames().last();
+    storeSubjectMapping(WorkbookReader::open(path), sheet);
+    const ImportResult r = importScoresFromExcel(e, path, sheet, 1000);
+
+    EXPECT_EQ(r.rowsImported, 5);
+    ASSERT_TRUE(r.scores.has_value());
+    EXPECT_EQ(r.scores->changed + r.scores->cleared, 0);
+    EXPECT_TRUE(importReportText(r).contains(u("改动成绩0个"))) << importReportText(r).toStdString();
+    for (int i = 0; i < tables.size(); ++i)
+        EXPECT_EQ(gDB.rows(u("SELECT *,rowid FROM [%1] ORDER BY rowid").arg(tables[i])), before[size_t(i)])
+            << tables[i].toStdString();
+
+    for (const qint16 cls : {1, 2})
+        createClsScoreRows(e, cls, true, {}, {});
+    const QString both = u("SELECT count(*) FROM tHSR h JOIN tABSR a ON a.ID=h.ID AND a.Year=h.Year AND "
+                           "a.XueQi=h.XueQi AND a.TestT=h.TestT WHERE a.[%1] IS h.[%1]");
+    for (const QString &subject : {u("语文"), u("数学")})
+        EXPECT_EQ(gDB.scalar(both.arg(subject)).toInt(), 5) << subject.toStdString();
 }
 
 // A score goes in as a number exactly when its text is how the number is

@@ -43,15 +43,16 @@ struct ValuesTest : ExchangeFixture {
 
     // Student k of class 1 holds case k; the last one is of class 2, which
     // the user may not write. Every one has the score 77 of 政治 (two
-    // papers: 37 and 40) and a seat.
-    void addStudents(int count, bool twoPapers)
+    // papers: 37 and 40) and a seat; the two-paper row is every student's
+    // with twoPapers, else only the odd-numbered ones' with somePapers.
+    void addStudents(int count, bool twoPapers, bool somePapers = false)
     {
         for (int k = 1; k <= count + 1; ++k) {
             const int cls = k <= count ? 1 : 2;
             const qint64 id = addStudent(u("学生%1").arg(k), cls, k);
             ids.push_back(id);
             addRow(int(id), cls, {{u("num"), k}, {u("政治"), u("77")}, {u("KS"), 1}, {u("KSNum"), k}});
-            if (twoPapers)
+            if (twoPapers || (somePapers && k % 2 == 1))
                 gDB.exec(u("INSERT INTO tABSR(ID,Year,XueQi,TestT,Grade,cls,num,StName,[政治],[政治1],[政治2]) "
                            "VALUES (?,?,?,?,1,?,?,?,'77','37','40')"),
                          {id, year, xueqi, testt, cls, k, u("学生%1").arg(k)});
@@ -77,6 +78,16 @@ struct ValuesTest : ExchangeFixture {
         const QString path = writeBook(folder.file(u("%1.xlsx").arg(QString::fromUtf8(kind.name))), rows);
         storeSubjectMapping(WorkbookReader::open(path), u("成绩"), *kind.layout);
         return path;
+    }
+
+    // How many rows of the exam each student has in the table.
+    QVariantList rowsOf(const QString &table)
+    {
+        QVariantList out;
+        for (const qint64 id : ids)
+            out << gDB.scalar(u("SELECT count(*) FROM [%1] WHERE ID=? AND Year=? AND XueQi=? AND TestT=?").arg(table),
+                              {id, year, xueqi, testt});
+        return out;
     }
 
     // The column of every student's row in the table, by student.
@@ -136,10 +147,12 @@ TEST_F(ValuesTest, EveryCellHoldsItsReadingOrWhatItHeldAndIsCounted)
             gDB.exec(u("DELETE FROM [%1]").arg(u(t)));
         ids.clear();
         const bool papers = kind.layout->captions == CaptionMeaning::Paper;
-        addStudents(int(cases.size()), papers);
+        addStudents(int(cases.size()), papers, kind.layout->writesAbsr);
         loginWithRights(u("李老师"), buildRightsText({22, 23}, {grade}, {u("1班")}, {u("政治")}));
         const QString path = book(kind, cases);
         const QVariantList before = column(kind.table, kind.column);
+        const QVariantList hsrBefore = column(u("tHSR"), u("政治"));
+        const QVariantList hadPaperRow = rowsOf(u("tABSR"));
         const QVariant kept = papers ? QVariant(u("37")) : QVariant(u("77"));
         const QVariantList outside = gDB.rows(u("SELECT * FROM tHSR WHERE cls=2")).front();
 
@@ -186,11 +199,22 @@ TEST_F(ValuesTest, EveryCellHoldsItsReadingOrWhatItHeldAndIsCounted)
         EXPECT_TRUE(report.contains(u("以下%1个单元格没有导入：").arg(r.skipped.size()))) << report.toStdString();
         EXPECT_TRUE(report.contains(u("以下1行没有导入：")));
 
-        // The score rows of both tables agree: the two-paper window shows
-        // the score the main window shows. (Class 2 has no two-paper row.)
+        // Where the import changed a score, and where the student had a
+        // two-paper row, both tables agree: the two-paper window shows the
+        // score the main window shows. A student whose score stayed gets
+        // no two-paper row from the import (the window copies it when it
+        // opens).
         if (kind.layout->writesAbsr) {
-            const int n = int(cases.size());
-            EXPECT_EQ(column(u("tABSR"), u("政治")).mid(0, n), column(u("tHSR"), u("政治")).mid(0, n));
+            const QVariantList hsr = column(u("tHSR"), u("政治")), absr = column(u("tABSR"), u("政治"));
+            const QVariantList hasPaperRow = rowsOf(u("tABSR"));
+            for (size_t k = 0; k < cases.size(); ++k) {
+                SCOPED_TRACE(cases[k].what);
+                const int i = int(k);
+                if (hadPaperRow[i].toInt() > 0 || hsr[i] != hsrBefore[i])
+                    EXPECT_EQ(absr[i], hsr[i]);
+                else
+                    EXPECT_EQ(hasPaperRow[i].toInt(), 0);
+            }
         }
     }
 }
@@ -225,7 +249,7 @@ TEST_F(ValuesTest, TheReportCountsCellsAndListsThemInSheetOrder)
 
 // The plain import into an exam whose students have score rows but no
 // two-paper rows yet: a refused cell leaves tHSR's score, and the two-paper
-// row the import adds takes it rather than a blank.
+// row the import adds for the score it changes takes it rather than a blank.
 TEST_F(ValuesTest, ANewTwoPaperRowTakesTheScoreARefusedCellKept)
 {
     const qint64 id = addStudent(u("张三"), 1, 1);
@@ -233,15 +257,16 @@ TEST_F(ValuesTest, ANewTwoPaperRowTakesTheScoreARefusedCellKept)
     addRow(int(id), 1, {{u("num"), 1}, {u("政治"), u("77")}, {u("语文"), u("60")}});
     const QString above = QString::number(getSubDim(year, grade, u("政治")).maxs + 100);
     const QString path =
-        writeBook(folder.file(u("a.xlsx")), {captionRow(u("学籍号"), {u("政治"), u("语文")}),
-                                             {1, 1, V, V, u("张三"), V, V, V, above.toDouble(), u("-3")}});
+        writeBook(folder.file(u("a.xlsx")), {captionRow(u("学籍号"), {u("政治"), u("语文"), u("数学")}),
+                                             {1, 1, V, V, u("张三"), V, V, V, above.toDouble(), u("-3"), 80}});
     storeSubjectMapping(WorkbookReader::open(path), u("成绩"));
     const ImportResult r = importScoresFromExcel(exam(), path, u("成绩"), 1000);
     EXPECT_EQ(r.rowsImported, 1);
     EXPECT_EQ(r.skipped.size(), 2u);
-    for (const char *subject : {"政治", "语文"})
+    for (const char *subject : {"政治", "语文", "数学"})
         EXPECT_EQ(column(u("tABSR"), u(subject)), column(u("tHSR"), u(subject))) << subject;
     EXPECT_EQ(column(u("tABSR"), u("政治")), QVariantList{u("77")});
+    EXPECT_EQ(column(u("tABSR"), u("数学")), QVariantList{u("80")});
 }
 
 // Students of another school (本校 false, 借读) whose score rows the plain

@@ -548,10 +548,12 @@ TEST_F(CellRulesTest, CellsWithoutAReadableValueKeepTheStoredValues)
                           Kept{2, "数学", "90"}})
         EXPECT_EQ(scoreField(u("tHSR"), 1, k.num, u(k.field)).toString(), u(k.value)) << k.num << k.field;
     EXPECT_EQ(rollField(1, 2, u("StCode")).toString(), u("S6"));
-    // The two-paper rows are new: they take the scores the unreadable cells
-    // kept, so that both tables hold one score.
-    for (const Kept &k : {Kept{2, "语文", "80"}, Kept{2, "数学", "90"}})
+    // A two-paper row comes only with a score changed (张三's 英语): new, it
+    // takes the scores the unreadable cells kept, so that both tables hold
+    // one score. 李四's scores all stayed: he gets none.
+    for (const Kept &k : {Kept{1, "语文", "60"}, Kept{1, "数学", "70"}, Kept{1, "英语", "88"}})
         EXPECT_EQ(scoreField(u("tABSR"), 1, k.num, u(k.field)).toString(), u(k.value)) << k.field;
+    EXPECT_EQ(gDB.scalar(u("SELECT count(*) FROM tABSR WHERE num=2")).toInt(), 0);
     EXPECT_EQ(count(u("tXNCN")), 2);
 }
 

@@ -128,6 +128,44 @@ TEST_F(Students, ANewStudentGetsANameRecordAndTheRowsYearAndGrade)
     EXPECT_EQ(countOf(u("SELECT count(*) FROM tXNCN WHERE Num=7")), 0);
 }
 
+// A name typed into the roll reaches the student's record and every copy
+// of the name only when the row is stored, in the row's unit: a row edit
+// cancelled (Esc) leaves every table as it was, a new student too.
+TEST_F(Students, ANameIsWrittenWithItsRowAndACancelLeavesEveryTable)
+{
+    open();
+    const QStringList tables{u("tStu"), u("tXNCN"), u("tHSR"), u("tABSR")};
+    const auto dumpAll = [&] {
+        std::vector<std::vector<QVariantList>> out;
+        for (const QString &t : tables)
+            out.push_back(gDB.rows(u("SELECT * FROM [%1] ORDER BY rowid").arg(t)));
+        return out;
+    };
+    const auto before = dumpAll();
+    const qint64 id = model().value(0, StsCol::Id).toLongLong();
+    ASSERT_GT(id, 0);
+    ASSERT_GT(countOf(u("SELECT count(*) FROM tHSR WHERE ID=?"), {id}), 0);
+
+    // An existing student renamed, then the edit cancelled.
+    ASSERT_TRUE(model().setData(model().index(0, StsCol::Stname), u("改过名"), Qt::EditRole));
+    EXPECT_EQ(countOf(u("SELECT count(*) FROM tStu WHERE StName='改过名'")), 0);
+    model().cancelRow();
+    // A new student typed whole, then cancelled.
+    const int line = model().storedRowCount();
+    ASSERT_TRUE(model().setData(model().index(line, StsCol::Num), u("31"), Qt::EditRole));
+    ASSERT_TRUE(model().setData(model().index(line, StsCol::Stname), u("没存的"), Qt::EditRole));
+    model().cancelRow();
+    EXPECT_EQ(dumpAll(), before);
+
+    // Stored, the name reaches every row that carries it.
+    ASSERT_TRUE(model().setData(model().index(0, StsCol::Stname), u("改过名"), Qt::EditRole));
+    ASSERT_TRUE(model().commitRow());
+    for (const QString &t : tables)
+        EXPECT_EQ(countOf(u("SELECT count(*) FROM [%1] WHERE ID=? AND StName IS NOT '改过名'").arg(t), {id}), 0)
+            << t.toStdString();
+    EXPECT_EQ(countOf(u("SELECT count(*) FROM tStu WHERE Id=? AND StName='改过名'"), {id}), 1);
+}
+
 // A student's name keeps what user names refuse: a private-use character is
 // how a school types a rare character of a name.
 TEST_F(Students, ANameIsStoredAsTyped)

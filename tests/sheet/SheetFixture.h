@@ -70,20 +70,15 @@ inline QStringList items(const QComboBox *box)
     return out;
 }
 
-// Types text into a cell of the window's grid key by key, as a user does,
-// and leaves the cell for another column of the same row: the cell is
-// stored, the row stays pending. Returns the editor's text as typed.
-inline QString typeInto(frmmain &w, int row, int column, const QString &text)
+// Types text into a cell of a grid key by key, as a user does, and stays
+// in the cell: the editor stays open. Null when no editor opened.
+inline QLineEdit *typeKeys(BoundGrid *grid, int row, int column, const QString &text)
 {
-    BoundGrid *grid = w.grid;
     grid->setCurrentCell(row, column);
     grid->view()->edit(grid->model()->index(row, column));
-    QLineEdit *editor = nullptr;
-    for (QLineEdit *e : grid->view()->viewport()->findChildren<QLineEdit *>())
-        if (!e->isHidden())
-            editor = e; // closed editors are hidden until they go
+    QLineEdit *editor = grid->cellEditor();
     if (!editor)
-        return QStringLiteral("<no editor>");
+        return nullptr;
     editor->selectAll();
     QKeyEvent erase(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
     QApplication::sendEvent(editor, &erase);
@@ -91,7 +86,18 @@ inline QString typeInto(frmmain &w, int row, int column, const QString &text)
         QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
         QApplication::sendEvent(editor, &key);
     }
+    return editor;
+}
+
+// The same into the window's grid, then leaves the cell for another column
+// of the same row: the cell is stored, the row stays pending. Returns the
+// editor's text as typed.
+inline QString typeInto(frmmain &w, int row, int column, const QString &text)
+{
+    const QLineEdit *editor = typeKeys(w.grid, row, column, text);
+    if (!editor)
+        return QStringLiteral("<no editor>");
     const QString typed = editor->text();
-    grid->setCurrentCell(row, column == ScoreCol::Stname ? ScoreCol::Num : ScoreCol::Stname);
+    w.grid->setCurrentCell(row, column == ScoreCol::Stname ? ScoreCol::Num : ScoreCol::Stname);
     return typed;
 }

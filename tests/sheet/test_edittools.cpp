@@ -178,7 +178,9 @@ TEST_F(EditTools, PasteScoresKeepFullMarkRightsAndLocks)
     const QVariant mathBefore = stored(1, "数学"), chinese1 = stored(1, "语文");
     const QVariant english1 = stored(1, "英语"), english2 = stored(2, "英语");
     const QVariant chinese2 = stored(2, "语文");
-    setClipboardText(u("95\t60\t70\r\n85分\t61\tx"));
+    // A score above the full mark is named as the clipboard gives it, not
+    // in its stored form (1.234568e+10).
+    setClipboardText(u("12345678901\t60\t70\r\n85分\t61\tx"));
     select(w, 0, chinese, 1, english);
     w.runMenuItem(u("mnu_Paste"));
     EXPECT_EQ(stored(1, "语文"), chinese1); // above the full mark: kept, not 0
@@ -196,7 +198,8 @@ TEST_F(EditTools, PasteScoresKeepFullMarkRightsAndLocks)
                   {u("用户--教师的权限不够，请与系统管理员联系!（数学不在其权限之内）\r\n2个单元格没有改动。\r\n")
                    + u("以下单元格所在的列已锁定,没有改动:\r\n1班 1号 ") + name1 + u(" 英语\r\n1班 2号 ") + name2
                    + u(" 英语\r\n") + u("以下单元格填的不是成绩,没有改动:\r\n1班 2号 ") + name2 + u(" 语文 “85分”\r\n")
-                   + aboveFullMarkListMessage({u("1班 1号 ") + name1 + u(" 语文")}) + u("\r\n没有粘贴任何单元格。")}));
+                   + aboveFullMarkListMessage({u("1班 1号 ") + name1 + u(" 语文 “12345678901”")})
+                   + u("\r\n没有粘贴任何单元格。")}));
 }
 
 // As a spreadsheet pastes: a block copied elsewhere, pasted on one cell,
@@ -583,8 +586,8 @@ TEST_F(EditTools, FillsAndReplaceKeepScoresAboveTheFullMarkAndLockedColumns)
     EXPECT_EQ(column(w, math), list({"71", "72", "73", "74"}));
     const QString locked = u("以下单元格所在的列已锁定,没有改动:\r\n1班 3号 ") + name3 + u(" 数学\r\n1班 2号 ")
                          + name2 + u(" 数学");
-    const QString above = u("以下成绩大于满分,没有改动:\r\n1班 3号 ") + name3 + u(" 语文\r\n1班 2号 ") + name2
-                        + u(" 语文");
+    const QString above = u("以下成绩大于满分,没有改动:\r\n1班 3号 ") + name3 + u(" 语文 “150”\r\n1班 2号 ")
+                        + name2 + u(" 语文 “150”");
     // Nothing written: no success is told.
     EXPECT_EQ(ui.texts(), QStringList({locked + u("\r\n") + above + u("\r\n没有填充任何单元格!")}));
 
@@ -606,8 +609,8 @@ TEST_F(EditTools, FillsAndReplaceKeepScoresAboveTheFullMarkAndLockedColumns)
     d.txtReplace->setText(u("101"));
     d.cmdReplaceall_Click();
     EXPECT_EQ(column(w, chinese), list({"61", "61", "63", "150"}));
-    EXPECT_EQ(ui.texts(), QStringList({u("以下成绩大于满分,没有改动:\r\n1班 1号 ") + name1 + u(" 语文\r\n1班 2号 ")
-                                       + name2 + u(" 语文\r\n没有替换任何单元格。")}));
+    EXPECT_EQ(ui.texts(), QStringList({u("以下成绩大于满分,没有改动:\r\n1班 1号 ") + name1 + u(" 语文 “101”\r\n1班 2号 ")
+                                       + name2 + u(" 语文 “101”\r\n没有替换任何单元格。")}));
     // An empty replacement clears nothing in a locked column.
     ui.messages.clear();
     d.cmbFindField->setCurrentText(u("数学"));
@@ -625,8 +628,8 @@ TEST_F(EditTools, FillsAndReplaceKeepScoresAboveTheFullMarkAndLockedColumns)
     fill.txtJianGe->setText(u("2"));
     fill.CmdOK_Click();
     EXPECT_EQ(column(w, chinese), list({"97", "99", "63", "150"}));
-    EXPECT_EQ(ui.texts(), QStringList({u("以下成绩大于满分,没有改动:\r\n1班 3号 ") + name3 + u(" 语文\r\n1班 4号 ")
-                                       + w.grid->text(3, ScoreCol::Stname) + u(" 语文\r\n成功填充2个单元格!谢谢!")}));
+    EXPECT_EQ(ui.texts(), QStringList({u("以下成绩大于满分,没有改动:\r\n1班 3号 ") + name3 + u(" 语文 “101”\r\n1班 4号 ")
+                                       + w.grid->text(3, ScoreCol::Stname) + u(" 语文 “103”\r\n成功填充2个单元格!谢谢!")}));
 }
 
 // No cell of a number column holds a negative number: the start box
@@ -1036,7 +1039,7 @@ TEST_F(EditTools, EveryManyCellWriterStoresOnlyWhatReadsWholeAsAScore)
                 break;
             case AboveFullMark:
                 for (int r : writer.targets)
-                    listed << cell(r);
+                    listed << cell(r) + u(" “") + v + u("”");
                 message = aboveFullMarkListMessage(listed) + u("\r\n") + writer.told(0);
                 break;
             }

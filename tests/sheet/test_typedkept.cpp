@@ -34,24 +34,6 @@ struct TypedKept : SheetFixture {
     }
 };
 
-// Types into a cell key by key and stays in it: the editor stays open.
-QLineEdit *typeAndStay(BoundGrid *grid, int row, int column, const QString &text)
-{
-    grid->setCurrentCell(row, column);
-    grid->view()->edit(grid->model()->index(row, column));
-    QLineEdit *editor = grid->cellEditor();
-    if (!editor)
-        return nullptr;
-    editor->selectAll();
-    QKeyEvent erase(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
-    QApplication::sendEvent(editor, &erase);
-    for (QChar c : text) {
-        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(editor, &key);
-    }
-    return editor;
-}
-
 } // namespace
 
 // A sort with a cell still being typed: what it holds is stored before the
@@ -74,7 +56,7 @@ TEST_F(TypedKept, ASortStoresTheCellBeingTyped)
                 row = r;
         ASSERT_GE(row, 0);
         const QString score = QString::number(++typed);
-        ASSERT_NE(typeAndStay(w.grid, row, chinese, score), nullptr);
+        ASSERT_NE(typeKeys(w.grid, row, chinese, score), nullptr);
         EXPECT_EQ(w.gColindex, chinese);
         w.runMenuItem(u(item));
         EXPECT_EQ(stored(id, u("语文")), score);
@@ -132,7 +114,7 @@ TEST_F(TypedKept, HoldARowHalfTypedForTheDesktopsEnd)
     w->show();
     open(*w);
     typeInto(*w, 0, w->grid->columnIndex(u("语文")), u("44"));
-    ASSERT_NE(typeAndStay(w->grid, 0, w->grid->columnIndex(u("数学")), u("55")), nullptr);
+    ASSERT_NE(typeKeys(w->grid, 0, w->grid->columnIndex(u("数学")), u("55")), nullptr);
     endProgramOnDesktopRequests();
     std::fputs("typing\n", stdout);
     std::fflush(stdout);

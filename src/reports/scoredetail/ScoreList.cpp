@@ -2,6 +2,8 @@
 
 #include "core/ExamKey.h"
 #include "core/ExamRows.h"
+#include "core/ScoreText.h"
+#include "core/Subjects.h"
 #include "core/Ranking.h"
 #include "core/References.h"
 #include "core/SchoolRecord.h"
@@ -250,6 +252,14 @@ ScoreListRows selectScoreListRows(const RptSettings &s, const ScoreListExtras &x
                          + rows.where + QStringLiteral(" ORDER BY ") + order);
     q.bindAll(rows.params);
     const int width = int(out.columns.size());
+    // A score prints as the number it reads, whatever form it is stored in
+    // ("８．５Ｅ１" and "85.0" print 85): a stored form never changes the
+    // list's widths, nor the columns of its sheet. A text that is not one
+    // number (缺考) prints as stored.
+    std::vector<bool> score(size_t(width), false);
+    const QStringList subjects = subjectsInUse();
+    for (int i = 0; i < width; ++i)
+        score[size_t(i)] = subjects.contains(out.columns[i], Qt::CaseInsensitive);
     std::vector<QVariant> sortValues;
     while (q.step()) {
         const qint64 rowid = qint64(q.number(0));
@@ -258,8 +268,13 @@ ScoreListRows selectScoreListRows(const RptSettings &s, const ScoreListExtras &x
             sortValues.push_back(working.value(sortField, rowid, q.value(1)));
         QVariantList row;
         row.reserve(width);
-        for (int i = 0; i < width; ++i)
-            row.append(q.value(i + 2));
+        for (int i = 0; i < width; ++i) {
+            QVariant v = q.value(i + 2);
+            if (score[size_t(i)] && !v.isNull())
+                if (const std::optional<double> read = wholeScore(v.toString()))
+                    v = singleText(float(*read));
+            row.append(std::move(v));
+        }
         out.rows.push_back(std::move(row));
     }
     if (!substitute)
