@@ -42,8 +42,9 @@ public:
     uint drawnFor(const QByteArray &font, uint v) const;
 
     // Glyphs as the PDF gets them, in the order drawn: the PDF numbers a
-    // font's glyphs in the order it first meets them, and gives those no
-    // character maps to no text at all.
+    // font's glyphs in the order it first meets them, gives those no
+    // character maps to no text at all and the others their lowest
+    // character, whatever they were shaped from.
     void addShaped(const std::vector<ShapedGlyph> &glyphs);
     // The glyphs told of in a font with their characters, in the order it
     // first met them.
