@@ -8,7 +8,6 @@
 #include "core/ExamRows.h"
 #include "db/Globals.h"
 #include "platform/base/AppError.h"
-#include "platform/canvas/CanvasFonts.h"
 #include "platform/db/Database.h"
 #include "platform/canvas/PageCheck.h"
 #include "platform/canvas/ReportCanvas.h"
@@ -93,12 +92,5 @@ void measureNamesAhead(const Exam &exam)
     } catch (const AppError &) {
         return;
     }
-    // As the layout and the page check measure a text: its advance and its ink.
-    MeasuredFace &face = measuredFace(CanvasFont());
-    for (const QString &name : std::as_const(names)) {
-        if (name.isEmpty())
-            continue;
-        face.advance(name);
-        face.ink(name);
-    }
+    measureTableTextsAhead(names);
 }
