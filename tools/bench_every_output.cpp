@@ -317,6 +317,7 @@ int main(int argc, char *argv[])
         prepareFirstOutput();
         const double before = residentMb(); // as at the login window
         warmHeapForReports();
+        measureNamesAhead(exam);
         while (heapWarmedAtMs() < 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         const double preparedMs = msSince(prepared);

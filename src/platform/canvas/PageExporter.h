@@ -3,6 +3,7 @@
 #include "CanvasPages.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 // One output format: writes laid-out pages to a file. A failure throws a
@@ -31,3 +32,9 @@ QString webPageFileFor(const QString &chosenPath);
 // the faces (a few MB), not a report's memory. On the thread that makes the
 // outputs (Qt keeps its faces per thread); once, later calls return at once.
 void prepareFirstOutput();
+
+// Measures texts in the reports' table face (宋体 9) as the layout and the
+// page check measure them, so that the outputs after find them measured:
+// what a report's dialog pays ahead for the names its report will print.
+// On the thread that makes the outputs.
+void measureTableTextsAhead(const QStringList &texts);

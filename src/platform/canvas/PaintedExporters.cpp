@@ -155,6 +155,17 @@ void prepareFirstOutput()
         }
     }
     pages.pages.push_back(page);
+    // The figures a grade's tables print (scores and totals to the half
+    // point, ranks and counts): each is shaped once per process, and a first
+    // report would otherwise shape thousands of them that every later one
+    // finds measured. About 1 MB of measures.
+    QStringList figures;
+    figures.reserve(4001);
+    for (int n = 0; n <= 3000; ++n)
+        figures << QString::number(n);
+    for (int n = 0; n < 1000; ++n)
+        figures << QString::number(n) + QLatin1String(".5");
+    measureTableTextsAhead(figures);
     try {
         pdfOfPages(pages, 0, 0, sheetLayout(pages.pageSize), kPdfDpi, QString(), QString());
         // The other formats' writers once, into a folder that goes with them.
@@ -165,6 +176,17 @@ void prepareFirstOutput()
         }
     } catch (const AppError &) {
         // Only a head start: the first report pays it instead.
+    }
+}
+
+void measureTableTextsAhead(const QStringList &texts)
+{
+    MeasuredFace &face = measuredFace(CanvasFont());
+    for (const QString &text : texts) {
+        if (text.isEmpty())
+            continue;
+        face.advance(text);
+        face.ink(text);
     }
 }
 

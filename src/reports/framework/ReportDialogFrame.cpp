@@ -2,6 +2,7 @@
 #include "StatsRangePanel.h"
 
 #include "FramePictures.h"
+#include "ReportRun.h"
 #include "core/TextRoutines.h"
 #include "platform/base/HugePages.h"
 #include "platform/ui/DialogKit.h"
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 LineSample::LineSample(QWidget *parent) : QWidget(parent)
@@ -58,8 +60,10 @@ QLabel *label(const QString &text, QWidget *parent)
 ReportDialogFrame::ReportDialogFrame(const Exam &mainExam, const FrameParts &parts, QWidget *parent)
     : QDialog(parent), m_main(mainExam), m_parts(parts)
 {
-    // The heap the report will lay out in, faulted in while the user chooses.
+    // The heap the report will lay out in, faulted in while the user chooses,
+    // and the grade's names measured once the dialog shows.
     warmHeapForReports();
+    QTimer::singleShot(100, this, [exam = m_main] { measureNamesAhead(exam); });
     setWindowTitle(QStringLiteral("报表设置"));
     auto *outer = new QHBoxLayout(this);
 

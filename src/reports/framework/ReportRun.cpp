@@ -5,7 +5,10 @@
 #include "ReportKinds.h"
 #include "ReportPage.h"
 #include "TableColumns.h"
+#include "core/ExamRows.h"
+#include "db/Globals.h"
 #include "platform/base/AppError.h"
+#include "platform/db/Database.h"
 #include "platform/canvas/PageCheck.h"
 #include "platform/canvas/ReportCanvas.h"
 
@@ -75,4 +78,19 @@ void exportReport(ReportCanvas &rpt, CanvasFormat format, const QString &file)
         }
     }
     exportPages(rpt.pages(), format, file);
+}
+
+void measureNamesAhead(const Exam &exam)
+{
+    QStringList names;
+    try {
+        const ExamRows rows(exam);
+        Statement st(gDB, QStringLiteral("SELECT DISTINCT [stname] FROM [tHSR] WHERE ") + rows.where);
+        st.bindAll(rows.params);
+        while (st.step())
+            names << st.value(0).toString();
+    } catch (const AppError &) {
+        return;
+    }
+    measureTableTextsAhead(names);
 }

@@ -7,6 +7,13 @@
 #include <functional>
 
 class ReportCanvas;
+struct Exam;
+
+// Measures the names of the exam's students in the table face, as every
+// report of the grade prints them, so that the first report finds them
+// measured (a few hundred kB). Called when a report's dialog opens, on the
+// thread that makes the reports; a read that fails leaves it to the report.
+void measureNamesAhead(const Exam &exam);
 
 // Sets up the canvas's page from the settings (report kind, paper, bin,
 // orientation, margins) and runs the job's layout step, which takes the
