@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -385,7 +386,15 @@ void PdfDrawnText::resolve() const
         const FaceMap &map = *f->first;
         const std::vector<int> &counts = f->second;
         QHash<uint, uint> &out = m_byFont[f.key()];
-        QHash<uint, int> best; // count of the character chosen for each v
+        // One glyph drawn for several characters can stand for only one of
+        // them: one drawn before one not drawn, a visible one before a format
+        // character (a soft hyphen shares the hyphen's glyph, and "-85" must
+        // not copy as an invisible "\u00AD85"), then the one drawn most often,
+        // on a tie the later code point (v, Qt's own choice, is a radical or a
+        // compatibility form).
+        const auto rank = [&counts](uint c) {
+            return std::make_tuple(counts[c] > 0, QChar(char16_t(c)).category() != QChar::Other_Format, counts[c], c);
+        };
         for (uint u = 0; u < 0x10000; ++u) {
             if (counts[u] == 0)
                 continue;
@@ -395,14 +404,8 @@ void PdfDrawnText::resolve() const
             const uint v = map.lowestOf[g];
             if (v == u)
                 continue;
-            // One glyph drawn for several characters can stand for only one of
-            // them: the one drawn most often, on a tie the later code point (v,
-            // Qt's own choice, is a radical or a compatibility form).
-            const int have = best.contains(v) ? best.value(v) : counts[v];
-            if (counts[u] > have || (counts[u] == have && u > out.value(v, v))) {
+            if (rank(u) > rank(out.value(v, v)))
                 out.insert(v, u);
-                best.insert(v, counts[u]);
-            }
         }
     }
     m_resolved = true;

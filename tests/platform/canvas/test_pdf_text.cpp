@@ -105,3 +105,30 @@ TEST(PdfText, LettersBesideFiguresCopyAsDrawn)
         }
     }
 }
+
+// A glyph drawn for two characters copies as the visible one: a soft hyphen
+// in one name shares the hyphen's glyph with a score of "-85" elsewhere on
+// the page, each drawn once, and the score must not copy as "\u00AD85".
+TEST(PdfText, AGlyphSharedWithAFormatCharacterCopiesAsTheVisibleOne)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "poppler-utils not installed";
+    CanvasPages pages;
+    pages.caption = QStringLiteral("hyphen");
+    pages.pageSize = QSizeF(12000, 4000);
+    CanvasPage page;
+    const QStringList texts = {QStringLiteral("Zoe\u00ADy王"), QStringLiteral("-85")};
+    for (int i = 0; i < texts.size(); ++i) {
+        PageItem item;
+        item.rect = QRectF(720, 720 + i * 600, 10000, 600);
+        item.text = texts.at(i);
+        item.font.Name = QStringLiteral("宋体");
+        item.font.Size = 9;
+        page.items.push_back(item);
+    }
+    pages.pages.push_back(page);
+    TempFolder folder;
+    const QString saved = folder.file(QStringLiteral("hyphen.pdf"));
+    exportPages(pages, CanvasFormat::Pdf, saved);
+    EXPECT_TRUE(pageText(saved, 1).contains(QStringLiteral("-85"))) << pageText(saved, 1).join(u'|').toStdString();
+}
