@@ -41,6 +41,15 @@ struct Typing : SheetFixture {
             editor->selectAll();
         return editor;
     }
+    // 初一年 1班 shown, with 1班1号's 语文 at 77: the column of 语文.
+    static void showChinese77(frmmain &w, int &chinese)
+    {
+        ASSERT_TRUE(w.choose(w.cmbgrade, u("初一年")));
+        ASSERT_TRUE(w.choose(w.cmbcls, u("1班")));
+        gDB.exec(u("UPDATE tHSR SET 语文='77' WHERE TestT='期中考' AND Grade=1 AND cls=1 AND num=1"));
+        w.grid->refresh();
+        chinese = w.grid->columnIndex(u("语文"));
+    }
     // The clipboard as the user's other program leaves it: for the
     // program's paste and the editor's own.
     static void copied(const QString &text)
@@ -131,11 +140,8 @@ TEST_F(Typing, FullWidthDigitsAreDigitsAndAPasteIntoTheEditorReadsWhole)
         SCOPED_TRACE(std::to_string(int(c.path)) + " " + c.text);
         UiRecorder ui;
         frmmain w;
-        ASSERT_TRUE(w.choose(w.cmbgrade, u("初一年")));
-        ASSERT_TRUE(w.choose(w.cmbcls, u("1班")));
-        gDB.exec(u("UPDATE tHSR SET 语文='77' WHERE TestT='期中考' AND Grade=1 AND cls=1 AND num=1"));
-        w.grid->refresh();
-        const int chinese = w.grid->columnIndex(u("语文"));
+        int chinese = -1;
+        ASSERT_NO_FATAL_FAILURE(showChinese77(w, chinese));
         ASSERT_EQ(w.grid->text(0, chinese), u("77"));
         const qint64 rowid =
             scalar(u("SELECT rowid FROM tHSR WHERE TestT='期中考' AND Grade=1 AND cls=1 AND num=1")).toLongLong();
@@ -179,11 +185,8 @@ TEST_F(Typing, ANumberAboveTheFullMarkIsHeldAsGiven)
         SCOPED_TRACE(int(path));
         UiRecorder ui;
         frmmain w;
-        ASSERT_TRUE(w.choose(w.cmbgrade, u("初一年")));
-        ASSERT_TRUE(w.choose(w.cmbcls, u("1班")));
-        gDB.exec(u("UPDATE tHSR SET 语文='77' WHERE TestT='期中考' AND Grade=1 AND cls=1 AND num=1"));
-        w.grid->refresh();
-        const int chinese = w.grid->columnIndex(u("语文"));
+        int chinese = -1;
+        ASSERT_NO_FATAL_FAILURE(showChinese77(w, chinese));
         copied(u("12345678901"));
         QLineEdit *editor = openEditor(w, 0, chinese);
         ASSERT_NE(editor, nullptr);

@@ -32,6 +32,15 @@
 #include <gtest/gtest.h>
 
 struct CardDialogs : CardsFixture {
+    // The most subjects a blank sheet is asked for here.
+    static QStringList seventeenSubjects()
+    {
+        QStringList out;
+        for (const char *s : {"政治", "语文", "数学", "英语", "物理", "化学", "历史", "地理", "生物", "音乐", "美术",
+                              "体育", "信息技术", "通用技术", "心理健康", "综合实践", "书法"})
+            out << u(s);
+        return out;
+    }
     const ReportCanvas *shown = nullptr;
     QStringList shownTexts;
     std::vector<QVariantList> shownRows;
@@ -594,10 +603,7 @@ TEST_F(CardDialogs, TenCharacterStoredScoresPrintAtTheDefaults)
 TEST_F(CardDialogs, EveryMendTheBlankSheetNamesPrintsIt)
 {
     auto d = open<frmBlankScoreRpt>(shownExam());
-    QStringList subjects;
-    for (const char *s : {"政治", "语文", "数学", "英语", "物理", "化学", "历史", "地理", "生物", "音乐", "美术", "体育",
-                          "信息技术", "通用技术", "心理健康", "综合实践", "书法"})
-        subjects << u(s);
+    const QStringList subjects = seventeenSubjects();
     d->lstSubs->setItems(subjects);
     d->lstClsSingle->item(0)->setSelected(true);
     const int papers = d->cmbZhiZhangType->count();
@@ -661,10 +667,7 @@ TEST_F(CardDialogs, EveryMendTheBlankSheetNamesPrintsIt)
 TEST_F(CardDialogs, TheBlankSheetPrintsOnEveryLargerPage)
 {
     auto d = open<frmBlankScoreRpt>(shownExam());
-    QStringList subjects;
-    for (const char *s : {"政治", "语文", "数学", "英语", "物理", "化学", "历史", "地理", "生物", "音乐", "美术", "体育",
-                          "信息技术", "通用技术", "心理健康", "综合实践", "书法"})
-        subjects << u(s);
+    const QStringList subjects = seventeenSubjects();
     d->lstSubs->setItems(subjects);
     d->lstSubs->setTicked(subjects);
     d->lstClsSingle->item(0)->setSelected(true);
