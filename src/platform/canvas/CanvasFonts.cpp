@@ -94,7 +94,8 @@ LineMetrics lineMetrics(const CanvasFont &font)
 
 MeasuredFace::MeasuredFace(const CanvasFont &font)
     : key(font), metrics(paintingFont(font)), maxWidth(metrics.maxWidth()),
-      em(std::max(1L, std::lround(fontPoints(font) * TwipsPerPoint))), pitch(lineMetrics(font).pitch)
+      em(std::max(1L, std::lround(fontPoints(font) * TwipsPerPoint))), pitch(lineMetrics(font).pitch),
+      m_added(paintingFont(font), isMappedCjk(paintingFamily(font.Name)))
 {
     // The ink of these glyphs about the baseline: a bracket's or a comma's
     // tail goes below the ideographs' em box in the CJK faces.
@@ -120,10 +121,77 @@ T kept(QHash<QString, T> &measures, const QString &line, Measure measure)
     return value;
 }
 
+// The characters whose advances add up in a line: the figures, the
+// decimal point, the percent sign and, in the mapped CJK faces, the
+// ideographs. None of them is kerned against another or joined with it,
+// so a line of them is as wide as its characters together, to the last
+// 64th of a pixel, and is measured without shaping it: the first report of
+// a process meets thousands of names and figures no report measured yet.
+bool isFigure(char16_t u)
+{
+    return (u >= u'0' && u <= u'9') || u == u'.' || u == u'%';
+}
+
+bool isCjkIdeograph(char16_t u)
+{
+    return (u >= 0x3400 && u <= 0x4DBF) || (u >= 0x4E00 && u <= 0x9FFF);
+}
+
+// Whether the figures of a face add up: no pair of them is kerned. Kerning
+// scales with the size, so one answer serves a family at every size.
+bool figuresAddUp(const QFont &font)
+{
+    thread_local QHash<QString, bool> known;
+    const QString key = font.families().join(QLatin1Char(',')) + QLatin1Char('/') + QString::number(font.weight())
+                        + QLatin1Char('/') + QString::number(int(font.italic()));
+    const auto found = known.constFind(key);
+    if (found != known.constEnd())
+        return found.value();
+    const QFontMetricsF m(font);
+    const QString figures = QStringLiteral("0123456789.%");
+    bool adds = true;
+    for (const QChar a : figures)
+        for (const QChar b : figures)
+            adds = adds && m.horizontalAdvance(QString(a) + b) == m.horizontalAdvance(QString(a)) + m.horizontalAdvance(QString(b));
+    known.insert(key, adds);
+    return adds;
+}
+
 } // namespace
+
+AddedAdvances::AddedAdvances(const QFont &font, bool ideographs)
+    : m_ideographs(ideographs), m_figures(figuresAddUp(font))
+{
+}
+
+bool AddedAdvances::adds(const QString &line) const
+{
+    if (line.size() < 2 || !m_figures)
+        return false;
+    for (const QChar c : line) {
+        const char16_t u = c.unicode();
+        if (!isFigure(u) && !(m_ideographs && isCjkIdeograph(u)))
+            return false;
+    }
+    return true;
+}
+
+double AddedAdvances::width(const QFontMetricsF &metrics, const QString &line)
+{
+    double w = 0;
+    for (const QChar c : line) {
+        auto found = m_chars.constFind(c.unicode());
+        if (found == m_chars.constEnd())
+            found = m_chars.insert(c.unicode(), metrics.horizontalAdvance(QString(c)));
+        w += found.value();
+    }
+    return w;
+}
 
 double MeasuredFace::advance(const QString &line)
 {
+    if (m_added.adds(line))
+        return m_added.width(metrics, line);
     return kept(m_advances, line, [&] { return metrics.horizontalAdvance(line); });
 }
 
@@ -142,8 +210,13 @@ double MeasuredFace::readerAdvance(const QString &line)
                 QFont f = paintingFont(key);
                 f.setFamilies({family});
                 m_standIns.emplace_back(f);
+                m_standInsAdded.emplace_back(f, family == kSans);
             }
         }
+        const auto runWidth = [this](size_t standIn, const QString &run) {
+            AddedAdvances &added = m_standInsAdded[standIn];
+            return added.adds(run) ? added.width(m_standIns[standIn], run) : m_standIns[standIn].horizontalAdvance(run);
+        };
         // Runs of ideographs and runs of everything else, each measured whole
         // so that kerning and the fallback of a face that lacks a glyph apply.
         double width = 0;
@@ -154,9 +227,9 @@ double MeasuredFace::readerAdvance(const QString &line)
                 continue;
             const QString run = line.mid(start, i - start);
             if (isIdeograph(line[start])) {
-                width += m_standIns[0].horizontalAdvance(run);
+                width += runWidth(0, run);
             } else {
-                width += std::max(m_standIns[1].horizontalAdvance(run), m_standIns[2].horizontalAdvance(run));
+                width += std::max(runWidth(1, run), runWidth(2, run));
                 gaps += int(start > 0 && run.front().isLetterOrNumber());
                 gaps += int(i < line.size() && run.back().isLetterOrNumber());
             }

@@ -33,6 +33,22 @@ struct LineMetrics {
 };
 LineMetrics lineMetrics(const CanvasFont &font);
 
+// The advances of the characters of a face that add up in a line (its
+// figures, and its ideographs where the face is a mapped CJK face), each
+// measured once: a line of only such characters is measured as the sum of
+// theirs, to the same 64th of a pixel as shaping it gives.
+class AddedAdvances {
+public:
+    AddedAdvances(const QFont &font, bool ideographs);
+    bool adds(const QString &line) const;
+    double width(const QFontMetricsF &metrics, const QString &line);
+
+private:
+    bool m_ideographs;
+    bool m_figures; // the face kerns no pair of its figures
+    QHash<char16_t, double> m_chars;
+};
+
 // A face as the layout measures it. Each line's advance is shaped once: the
 // tables of a grade measure the same names, figures and captions thousands
 // of times, and shaping is most of the time a page takes to lay out.
@@ -57,12 +73,14 @@ struct MeasuredFace {
     QRectF ink(const QString &line);
 
 private:
+    AddedAdvances m_added;
     QHash<QString, double> m_advances;
     QHash<QString, double> m_readerAdvances;
     QHash<QString, QRectF> m_inks;
     // The faces a reader sets the text in: the CJK face, then the system's
     // sans and serif faces; made when first needed.
     std::vector<QFontMetricsF> m_standIns;
+    std::vector<AddedAdvances> m_standInsAdded;
 };
 
 // The measured face of font. The reference holds until the next call.

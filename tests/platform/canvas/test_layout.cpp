@@ -5,6 +5,8 @@
 #include "platform/canvas/CanvasValue.h"
 #include "platform/db/Recordset.h"
 
+#include <QFontInfo>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -607,4 +609,51 @@ TEST(CanvasLayout, FiguresKeepAirToTheirBoxSides)
     ASSERT_TRUE(item);
     EXPECT_EQ(item->font.Size, 6);
     EXPECT_FALSE(item->wordWrap);
+}
+
+// Names and figures are measured from their characters' advances, without
+// shaping the line: each must come out exactly as shaping it gives, in
+// every face the reports print in, at the sizes a table shrinks to, and for
+// the faces a reader sets the text in. Lines with a sign some face kerns
+// against another ("-", "/", brackets) are shaped, and come out as shaped too.
+TEST(CanvasMeasures, NamesAndFiguresMeasureAsShaping)
+{
+    const QStringList lines = {
+        QStringLiteral("张三"),       QStringLiteral("欧阳明月"),  QStringLiteral("0"),
+        QStringLiteral("85.5"),       QStringLiteral("100%"),      QStringLiteral("57.14%"),
+        QStringLiteral("2026010101"), QStringLiteral("1111"),      QStringLiteral("3班"),
+        QStringLiteral("第12名"),     QStringLiteral("..5"),       QStringLiteral("19-24"),
+        QStringLiteral("85/90"),      QStringLiteral("(3)"),       QStringLiteral(".-"),
+        QStringLiteral("高一(3)班"),  QStringLiteral("AV To"),     QStringLiteral("G350102200801000305"),
+        QStringLiteral("１２"),       QStringLiteral("张 三"),     QStringLiteral("𠀀王"),
+    };
+    for (const char *name : {"宋体", "黑体", "楷体", "Arial"}) {
+        for (const double size : {6.0, 7.75, 9.0, 10.5, 16.0}) {
+            for (const bool bold : {false, true}) {
+                const CanvasFont font{QString::fromUtf8(name), size, bold};
+                SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(font.Name).arg(size).arg(bold).toStdString());
+                const QFont painting = paintingFont(font);
+                const QFontMetricsF shaped(painting);
+                // The reader's faces, as the layout sizes a document's tables for them.
+                std::vector<QFont> readers;
+                for (const char *generic : {"Noto Sans CJK SC", "sans-serif", "serif"}) {
+                    QFont f = painting;
+                    f.setFamilies({QFontInfo(QFont(QString::fromLatin1(generic))).family()});
+                    readers.push_back(f);
+                }
+                MeasuredFace &face = measuredFace(font);
+                for (const QString &line : lines) {
+                    SCOPED_TRACE(line.toStdString());
+                    EXPECT_EQ(face.advance(line), shaped.horizontalAdvance(line));
+                    for (size_t r = 0; r < readers.size(); ++r) {
+                        AddedAdvances added(readers[r], r == 0);
+                        if (added.adds(line)) {
+                            EXPECT_EQ(added.width(QFontMetricsF(readers[r]), line),
+                                      QFontMetricsF(readers[r]).horizontalAdvance(line));
+                        }
+                    }
+                }
+            }
+        }
+    }
 }
