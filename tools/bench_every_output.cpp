@@ -281,9 +281,12 @@ int main(int argc, char *argv[])
     }
 
     std::vector<BenchOutput> outputs;
-    const auto add = [&](const QString &name, const char *suffix, std::function<void(const QString &)> make) {
+    std::vector<const RptSettings *> outputSettings; // each output's dialog settings
+    const auto add = [&](const QString &name, const char *suffix, const RptSettings &rs,
+                         std::function<void(const QString &)> make) {
         if (!first.isEmpty() ? name != first : (!only.isEmpty() && !name.startsWith(only)))
             return;
+        outputSettings.push_back(&rs);
         outputs.push_back(
             {name, std::move(make), dir.filePath(name.section(QLatin1Char(' '), 0, 0) + QLatin1String(suffix))});
     };
@@ -292,10 +295,10 @@ int main(int argc, char *argv[])
         const RptSettings &rs = settings[i];
         const QString name = QString::fromUtf8(r.name) + QLatin1Char(' ');
         for (const auto &[format, suffix] : formats)
-            add(name + QLatin1String(suffix), suffix,
+            add(name + QLatin1String(suffix), suffix, rs,
                 [&r, &rs, format](const QString &f) { reportToFile(r.kind, rs, r.layout, format, f, true); });
         if (r.document)
-            add(name + QLatin1String(".docx"), ".docx", [&r, &rs](const QString &f) { r.document(f, rs, {}); });
+            add(name + QLatin1String(".docx"), ".docx", rs, [&r, &rs](const QString &f) { r.document(f, rs, {}); });
     }
     const QByteArray heading =
         QStringLiteral("%1 classes, %2 subjects, four exams, rooms and division rows, %3 runs, %4:")
@@ -317,7 +320,9 @@ int main(int argc, char *argv[])
         prepareFirstOutput();
         const double before = residentMb(); // as at the login window
         warmHeapForReports();
-        measureNamesAhead(exam);
+        ReportWarmUp warmUp(exam, *outputSettings[0]);
+        while (warmUp.step()) {
+        }
         while (heapWarmedAtMs() < 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         const double preparedMs = msSince(prepared);

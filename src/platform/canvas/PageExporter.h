@@ -38,3 +38,9 @@ void prepareFirstOutput();
 // what a report's dialog pays ahead for the names its report will print.
 // On the thread that makes the outputs.
 void measureTableTextsAhead(const QStringList &texts);
+
+// Opens a face as the layout measures with it and reads the glyphs of the
+// text in it (and in the faces a reader sets it in), so that a first report
+// that prints at that size shapes its texts from glyphs already read. About
+// a millisecond for a hundred glyphs. On the thread that makes the outputs.
+void openFaceAhead(const CanvasFont &font, const QString &glyphs);

@@ -186,8 +186,19 @@ void measureTableTextsAhead(const QStringList &texts)
         if (text.isEmpty())
             continue;
         face.advance(text);
+        face.readerAdvance(text);
         face.ink(text);
     }
+}
+
+void openFaceAhead(const CanvasFont &font, const QString &glyphs)
+{
+    MeasuredFace &face = measuredFace(font);
+    if (glyphs.isEmpty())
+        return;
+    face.advance(glyphs);
+    face.readerAdvance(glyphs);
+    face.ink(glyphs);
 }
 
 void PdfExporter::write(const CanvasPages &pages, const QString &fileName)

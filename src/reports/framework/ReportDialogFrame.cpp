@@ -61,9 +61,10 @@ ReportDialogFrame::ReportDialogFrame(const Exam &mainExam, const FrameParts &par
     : QDialog(parent), m_main(mainExam), m_parts(parts)
 {
     // The heap the report will lay out in, faulted in while the user chooses,
-    // and the grade's names measured once the dialog shows.
+    // and the grade's names and the report's faces measured once the dialog
+    // shows, a step at a time between the user's clicks.
     warmHeapForReports();
-    QTimer::singleShot(100, this, [exam = m_main] { measureNamesAhead(exam); });
+    QTimer::singleShot(100, this, [this] { warmUpStep(); });
     setWindowTitle(QStringLiteral("报表设置"));
     auto *outer = new QHBoxLayout(this);
 

@@ -31,6 +31,7 @@ class QTabWidget;
 class QWidget;
 class PageRefusal;
 class ReportCanvas;
+class ReportWarmUp;
 class TickList;
 struct StatsApplyRequest;
 
@@ -295,6 +296,12 @@ private:
     QString pageRefusalText(const PageRefusal &refusal, const RptSettings &s);
     // The paper and margins as the page tab's boxes hold them.
     void readPageBoxes(RptPage &page) const;
+    // The titles', footnote's and table's faces and colours as the title and
+    // table tabs hold them.
+    void readTextStyles(RptSettings &s) const;
+    // One step of what the dialog pays ahead for its first report, and the
+    // next one queued behind the user's input.
+    void warmUpStep();
 
     Exam m_main;
     FrameParts m_parts;
@@ -307,4 +314,6 @@ private:
     // left no printable area: the success messages say so.
     bool m_pageFellBack = false;
     bool m_withoutPageWidth = false;
+    std::unique_ptr<ReportWarmUp> m_warmUp;
+    bool m_warmedUp = false; // done, or an output has begun
 };

@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QTimer>
 #include <QCheckBox>
 #include <optional>
 
@@ -90,6 +91,32 @@ void ReportDialogFrame::readPageBoxes(RptPage &page) const
     page.bottomMargin = typedNumber(txtBottom);
 }
 
+void ReportDialogFrame::readTextStyles(RptSettings &s) const
+{
+    s.titleStyle = textStyle(txtMaintitle);
+    s.subTitleStyle = textStyle(txtFuTitle);
+    s.footnoteStyle = textStyle(txtFooter);
+    s.headerStyle = textStyle(txtbiaotou);
+    s.dataStyle = textStyle(txtData);
+}
+
+void ReportDialogFrame::warmUpStep()
+{
+    if (m_warmedUp)
+        return;
+    if (!m_warmUp) {
+        RptSettings s;
+        readTextStyles(s);
+        m_warmUp = std::make_unique<ReportWarmUp>(m_main, s);
+    }
+    if (m_warmUp->step()) {
+        QTimer::singleShot(0, this, [this] { warmUpStep(); });
+    } else {
+        m_warmedUp = true;
+        m_warmUp.reset();
+    }
+}
+
 RptSettings ReportDialogFrame::readSettings()
 {
     RptSettings s;
@@ -107,11 +134,7 @@ RptSettings ReportDialogFrame::readSettings()
     s.printHeight = area.printHeight;
     m_pageFellBack = area.fellBack;
 
-    s.titleStyle = textStyle(txtMaintitle);
-    s.subTitleStyle = textStyle(txtFuTitle);
-    s.footnoteStyle = textStyle(txtFooter);
-    s.headerStyle = textStyle(txtbiaotou);
-    s.dataStyle = textStyle(txtData);
+    readTextStyles(s);
     s.outerLineStyle = LneWai[0]->style();
     s.innerLineStyle = lneNei[0]->style();
     s.schoolYear = CmbYear->currentText();
@@ -213,6 +236,9 @@ void ReportDialogFrame::runCanvasOutput(const std::function<void(ReportCanvas &)
     // laid out and its page checked once, and nothing is shown or written
     // from a report that was refused.
     CanvasRelease release;
+    // The report pays what is left of the warm-up itself; none runs beside it.
+    m_warmedUp = true;
+    m_warmUp.reset();
     const Progress pro = progress();
     pro.setVisible(true);
     m_withoutPageWidth = withoutPageWidth;

@@ -12,6 +12,11 @@
 #include "platform/canvas/PageCheck.h"
 #include "platform/canvas/ReportCanvas.h"
 
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+
 namespace {
 ClassTopXOpener g_topXOpener;
 }
@@ -80,17 +85,59 @@ void exportReport(ReportCanvas &rpt, CanvasFormat format, const QString &file)
     exportPages(rpt.pages(), format, file);
 }
 
-void measureNamesAhead(const Exam &exam)
+ReportWarmUp::ReportWarmUp(const Exam &exam, const RptSettings &s) : m_exam(exam)
 {
-    QStringList names;
-    try {
-        const ExamRows rows(exam);
-        Statement st(gDB, QStringLiteral("SELECT DISTINCT [stname] FROM [tHSR] WHERE ") + rows.where);
-        st.bindAll(rows.params);
-        while (st.step())
-            names << st.value(0).toString();
-    } catch (const AppError &) {
-        return;
+    const auto add = [this](const CanvasFont &f) {
+        if (f.Size > 0 && std::isfinite(f.Size) && std::find(m_faces.begin(), m_faces.end(), f) == m_faces.end())
+            m_faces.push_back(f);
+    };
+    for (const RptTextStyle *style : {&s.titleStyle, &s.subTitleStyle, &s.footnoteStyle})
+        add(style->font);
+    // A table's data and header faces, and each size a cell shrinks them to
+    // when its text does not fit there: a quarter point at a time down to
+    // the smallest print.
+    for (const RptTextStyle *style : {&s.dataStyle, &s.headerStyle}) {
+        CanvasFont f = style->font;
+        const double floor = std::min(double(f.Size), kSmallestTextPoints);
+        for (double points = f.Size; points >= floor && m_faces.size() < 48; points -= 0.25) {
+            f.Size = points;
+            add(f);
+        }
     }
-    measureTableTextsAhead(names);
+}
+
+bool ReportWarmUp::step()
+{
+    if (m_next == 0) {
+        ++m_next;
+        QStringList names;
+        try {
+            const ExamRows rows(m_exam);
+            Statement st(gDB, QStringLiteral("SELECT DISTINCT [stname] FROM [tHSR] WHERE ") + rows.where);
+            st.bindAll(rows.params);
+            while (st.step())
+                names << st.value(0).toString();
+        } catch (const AppError &) {
+            // Left to the report.
+        }
+        measureTableTextsAhead(names);
+        // Figures, letters and signs, the ideographs of a table's usual
+        // captions, and every character of the names.
+        for (char16_t c = 0x21; c < 0x7f; ++c)
+            m_glyphs += QChar(c);
+        m_glyphs += QStringLiteral("高一(3)班 学号 成绩 ％（合计）：，。、―～");
+        QSet<QChar> seen(m_glyphs.begin(), m_glyphs.end());
+        for (const QString &name : std::as_const(names))
+            for (const QChar c : name)
+                if (!seen.contains(c)) {
+                    seen.insert(c);
+                    m_glyphs += c;
+                }
+        return m_next <= m_faces.size();
+    }
+    if (m_next > m_faces.size())
+        return false;
+    openFaceAhead(m_faces[m_next - 1], m_glyphs);
+    ++m_next;
+    return m_next <= m_faces.size();
 }

@@ -2,18 +2,34 @@
 
 #include "ReportJob.h"
 
+#include "core/Exam.h"
+
 #include "platform/canvas/PageExporter.h"
 
 #include <functional>
 
 class ReportCanvas;
-struct Exam;
 
-// Measures the names of the exam's students in the table face, as every
-// report of the grade prints them, so that the first report finds them
-// measured (a few hundred kB). Called when a report's dialog opens, on the
-// thread that makes the reports; a read that fails leaves it to the report.
-void measureNamesAhead(const Exam &exam);
+// What a report's dialog pays ahead while the user chooses, so that the
+// first report finds it done: the names of the exam's students measured in
+// the table face, as every report of the grade prints them, then each face
+// the report measures in (its titles, footnote, and its table's faces at
+// every size a cell may shrink them to) opened, with the glyphs of the
+// names, figures and signs read. A step at a time, each a few milliseconds,
+// on the thread that makes the reports; a few MB in all. A read that fails
+// leaves the names to the report.
+class ReportWarmUp {
+public:
+    ReportWarmUp(const Exam &exam, const RptSettings &settings);
+    // Does the next step; false when none is left.
+    bool step();
+
+private:
+    Exam m_exam;
+    std::vector<CanvasFont> m_faces;
+    QString m_glyphs;
+    size_t m_next = 0;
+};
 
 // Sets up the canvas's page from the settings (report kind, paper, bin,
 // orientation, margins) and runs the job's layout step, which takes the
