@@ -99,7 +99,7 @@ ReportWarmUp::ReportWarmUp(const Exam &exam, const RptSettings &s) : m_exam(exam
     for (const RptTextStyle *style : {&s.dataStyle, &s.headerStyle}) {
         CanvasFont f = style->font;
         const double floor = std::min(double(f.Size), kSmallestTextPoints);
-        for (double points = f.Size; points >= floor && m_faces.size() < 48; points -= 0.25) {
+        for (double points = f.Size; points >= floor && m_faces.size() < 32; points -= 0.25) {
             f.Size = points;
             add(f);
         }
@@ -129,7 +129,7 @@ bool ReportWarmUp::step()
         QSet<QChar> seen(m_glyphs.begin(), m_glyphs.end());
         for (const QString &name : std::as_const(names))
             for (const QChar c : name)
-                if (!seen.contains(c)) {
+                if (!c.isSurrogate() && !seen.contains(c)) {
                     seen.insert(c);
                     m_glyphs += c;
                 }
