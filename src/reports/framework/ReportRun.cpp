@@ -97,10 +97,13 @@ ReportWarmUp::ReportWarmUp(const Exam &exam, const RptSettings &s) : m_exam(exam
     // when its text does not fit there: a quarter point at a time down to
     // the smallest print.
     for (const RptTextStyle *style : {&s.dataStyle, &s.headerStyle}) {
+        const double size = style->font.Size;
+        if (!(size > 0) || !std::isfinite(size))
+            continue;
+        const double floor = std::min(size, kSmallestTextPoints);
         CanvasFont f = style->font;
-        const double floor = std::min(double(f.Size), kSmallestTextPoints);
-        for (double points = f.Size; points >= floor && m_faces.size() < 32; points -= 0.25) {
-            f.Size = points;
+        for (int step = 0; step < 32 && size - 0.25 * step >= floor && m_faces.size() < 32; ++step) {
+            f.Size = size - 0.25 * step;
             add(f);
         }
     }

@@ -8,6 +8,7 @@
 #include "platform/canvas/ReportCanvas.h"
 #include "reports/framework/CanvasTable.h"
 #include "reports/framework/ReportPage.h"
+#include "reports/framework/ReportRun.h"
 #include "reports/framework/TableColumns.h"
 
 #include <QCheckBox>
@@ -17,6 +18,7 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <limits>
 
 namespace {
 
@@ -573,5 +575,25 @@ TEST_F(OutputFixture, ATableWithNoRoomForOneRowIsRefused)
             EXPECT_TRUE(ui->last().contains(u("成功保存在"))) << ui->last();
             EXPECT_TRUE(QFileInfo::exists(file + u(".pdf")));
         }
+    }
+}
+
+// What a dialog pays ahead for its first report ends after a bounded number
+// of steps whatever sizes its styles hold (a size typed as nothing, below
+// zero, too large to count down from), and leaves the report as it would
+// have been.
+TEST_F(OutputFixture, TheWarmUpEndsWhateverTheStylesSizes)
+{
+    for (const double size : {9.0, 12.0, 0.0, -3.0, std::numeric_limits<double>::quiet_NaN(),
+                              std::numeric_limits<double>::infinity(), 1e300, 1000.0}) {
+        SCOPED_TRACE(size);
+        RptSettings s;
+        for (RptTextStyle *style : {&s.titleStyle, &s.subTitleStyle, &s.footnoteStyle, &s.headerStyle, &s.dataStyle})
+            style->font.Size = size;
+        ReportWarmUp warmUp(mainExam(), s);
+        int steps = 1;
+        while (warmUp.step() && steps < 100)
+            ++steps;
+        EXPECT_LE(steps, 1 + 32);
     }
 }
