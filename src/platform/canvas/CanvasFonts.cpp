@@ -123,7 +123,7 @@ T kept(QHash<QString, T> &measures, const QString &line, Measure measure)
 
 // The characters whose advances add up in a line: the figures, the
 // decimal point, the percent sign and, in the mapped CJK faces, the
-// ideographs. None of them is kerned against another or joined with it,
+// ideographs and the space (a list of names in a cell). None of them is kerned against another or joined with it,
 // so a line of them is as wide as its characters together, to the last
 // 64th of a pixel, and is measured without shaping it: the first report of
 // a process meets thousands of names and figures no report measured yet.
@@ -170,7 +170,7 @@ bool AddedAdvances::adds(const QString &line) const
         return false;
     for (const QChar c : line) {
         const char16_t u = c.unicode();
-        if (!isFigure(u) && !(m_ideographs && isCjkIdeograph(u)))
+        if (!isFigure(u) && !(m_ideographs && (isCjkIdeograph(u) || u == u' ')))
             return false;
     }
     return true;

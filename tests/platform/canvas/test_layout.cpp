@@ -626,6 +626,7 @@ TEST(CanvasMeasures, NamesAndFiguresMeasureAsShaping)
         QStringLiteral("85/90"),      QStringLiteral("(3)"),       QStringLiteral(".-"),
         QStringLiteral("高一(3)班"),  QStringLiteral("AV To"),     QStringLiteral("G350102200801000305"),
         QStringLiteral("１２"),       QStringLiteral("张 三"),     QStringLiteral("𠀀王"),
+        QStringLiteral("王小明 李四 欧阳明月 85"), QStringLiteral(" 5 . 5 "), QStringLiteral("A 1"),
     };
     for (const char *name : {"宋体", "黑体", "楷体", "Arial"}) {
         for (const double size : {6.0, 7.75, 9.0, 10.5, 16.0}) {
