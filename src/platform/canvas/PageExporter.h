@@ -33,14 +33,9 @@ QString webPageFileFor(const QString &chosenPath);
 // outputs (Qt keeps its faces per thread); once, later calls return at once.
 void prepareFirstOutput();
 
-// Measures texts in the reports' table face (宋体 9) as the layout and the
-// page check measure them, so that the outputs after find them measured:
-// what a report's dialog pays ahead for the names its report will print.
-// On the thread that makes the outputs.
-void measureTableTextsAhead(const QStringList &texts);
-
-// Opens a face as the layout measures with it and reads the glyphs of the
-// text in it (and in the faces a reader sets it in), so that a first report
-// that prints at that size shapes its texts from glyphs already read. About
-// a millisecond for a hundred glyphs. On the thread that makes the outputs.
-void openFaceAhead(const CanvasFont &font, const QString &glyphs);
+// Measures texts in a face as the layout and the page check measure them,
+// so that the outputs after find them measured: what a report's dialog pays
+// ahead for the names its report will print in the table face (宋体 9), and
+// for the glyphs of the other faces it prints in, which a line of them
+// reads once. On the thread that makes the outputs.
+void measureTextsAhead(const CanvasFont &font, const QStringList &texts);

@@ -165,7 +165,7 @@ void prepareFirstOutput()
         figures << QString::number(n);
     for (int n = 0; n < 1000; ++n)
         figures << QString::number(n) + QLatin1String(".5");
-    measureTableTextsAhead(figures);
+    measureTextsAhead(CanvasFont(), figures);
     try {
         pdfOfPages(pages, 0, 0, sheetLayout(pages.pageSize), kPdfDpi, QString(), QString());
         // The other formats' writers once, into a folder that goes with them.
@@ -179,9 +179,9 @@ void prepareFirstOutput()
     }
 }
 
-void measureTableTextsAhead(const QStringList &texts)
+void measureTextsAhead(const CanvasFont &font, const QStringList &texts)
 {
-    MeasuredFace &face = measuredFace(CanvasFont());
+    MeasuredFace &face = measuredFace(font);
     for (const QString &text : texts) {
         if (text.isEmpty())
             continue;
@@ -189,16 +189,6 @@ void measureTableTextsAhead(const QStringList &texts)
         face.readerAdvance(text);
         face.ink(text);
     }
-}
-
-void openFaceAhead(const CanvasFont &font, const QString &glyphs)
-{
-    MeasuredFace &face = measuredFace(font);
-    if (glyphs.isEmpty())
-        return;
-    face.advance(glyphs);
-    face.readerAdvance(glyphs);
-    face.ink(glyphs);
 }
 
 void PdfExporter::write(const CanvasPages &pages, const QString &fileName)

@@ -123,7 +123,7 @@ bool ReportWarmUp::step()
         } catch (const AppError &) {
             // Left to the report.
         }
-        measureTableTextsAhead(names);
+        measureTextsAhead(CanvasFont(), names);
         // Figures, letters and signs, the ideographs of a table's usual
         // captions, and every character of the names.
         for (char16_t c = 0x21; c < 0x7f; ++c)
@@ -140,7 +140,7 @@ bool ReportWarmUp::step()
     }
     if (m_next > m_faces.size())
         return false;
-    openFaceAhead(m_faces[m_next - 1], m_glyphs);
+    measureTextsAhead(m_faces[m_next - 1], {m_glyphs});
     ++m_next;
     return m_next <= m_faces.size();
 }
