@@ -123,10 +123,11 @@ T kept(QHash<QString, T> &measures, const QString &line, Measure measure)
 
 // The characters whose advances add up in a line: the figures, the
 // decimal point, the percent sign and, in the mapped CJK faces, the
-// ideographs and the space (a list of names in a cell). None of them is kerned against another or joined with it,
-// so a line of them is as wide as its characters together, to the last
-// 64th of a pixel, and is measured without shaping it: the first report of
-// a process meets thousands of names and figures no report measured yet.
+// ideographs and the space (a list of names in a cell). None of them is
+// kerned against another or joined with it, so a line of them is as wide
+// as its characters together, to the last 64th of a pixel, and is measured
+// without shaping it: the first report of a process meets thousands of
+// names and figures no report measured yet.
 bool isFigure(char16_t u)
 {
     return (u >= u'0' && u <= u'9') || u == u'.' || u == u'%';
