@@ -177,16 +177,40 @@ bool AddedAdvances::adds(const QString &line) const
     return true;
 }
 
+double AddedAdvances::advanceOf(const QFontMetricsF &metrics, QChar c)
+{
+    auto found = m_chars.constFind(c.unicode());
+    if (found == m_chars.constEnd())
+        found = m_chars.insert(c.unicode(), metrics.horizontalAdvance(QString(c)));
+    return found.value();
+}
+
 double AddedAdvances::width(const QFontMetricsF &metrics, const QString &line)
 {
     double w = 0;
-    for (const QChar c : line) {
-        auto found = m_chars.constFind(c.unicode());
-        if (found == m_chars.constEnd())
-            found = m_chars.insert(c.unicode(), metrics.horizontalAdvance(QString(c)));
-        w += found.value();
-    }
+    for (const QChar c : line)
+        w += advanceOf(metrics, c);
     return w;
+}
+
+// tightBoundingRect places each glyph's ink, whole pixels about its
+// origin, at the glyph's shaped pen position, rounds each right edge up to
+// a whole pixel and takes the baseline and the line's start into the box.
+QRectF AddedAdvances::ink(const QFontMetricsF &metrics, const QString &line)
+{
+    double pen = 0, left = 100000, top = 100000, right = 0, bottom = 0;
+    for (const QChar c : line) {
+        auto found = m_inks.constFind(c.unicode());
+        if (found == m_inks.constEnd())
+            found = m_inks.insert(c.unicode(), metrics.tightBoundingRect(QString(c)));
+        const QRectF &g = found.value();
+        left = std::min(left, pen + g.left());
+        top = std::min(top, g.top());
+        right = std::max(right, std::ceil(pen + g.right()));
+        bottom = std::max(bottom, g.bottom());
+        pen += advanceOf(metrics, c);
+    }
+    return QRectF(left, top, right - left, std::max(0.0, bottom - top));
 }
 
 double MeasuredFace::advance(const QString &line)
@@ -198,6 +222,8 @@ double MeasuredFace::advance(const QString &line)
 
 QRectF MeasuredFace::ink(const QString &line)
 {
+    if (m_added.adds(line))
+        return m_added.ink(metrics, line);
     return kept(m_inks, line, [&] { return metrics.tightBoundingRect(line); });
 }
 

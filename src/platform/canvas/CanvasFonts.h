@@ -36,17 +36,23 @@ LineMetrics lineMetrics(const CanvasFont &font);
 // The advances of the characters of a face that add up in a line (its
 // figures, and its ideographs where the face is a mapped CJK face), each
 // measured once: a line of only such characters is measured as the sum of
-// theirs, to the same 64th of a pixel as shaping it gives.
+// theirs, to the same 64th of a pixel as shaping it gives, and its ink is
+// put together from theirs as QFontMetricsF::tightBoundingRect puts it
+// together from its glyphs.
 class AddedAdvances {
 public:
     AddedAdvances(const QFont &font, bool ideographs);
     bool adds(const QString &line) const;
     double width(const QFontMetricsF &metrics, const QString &line);
+    QRectF ink(const QFontMetricsF &metrics, const QString &line);
 
 private:
+    double advanceOf(const QFontMetricsF &metrics, QChar c);
+
     bool m_ideographs;
     bool m_figures; // the face kerns no pair of its figures
     QHash<char16_t, double> m_chars;
+    QHash<char16_t, QRectF> m_inks; // each glyph's ink about its pen position
 };
 
 // A face as the layout measures it. Each line's advance is shaped once: the

@@ -616,6 +616,8 @@ TEST(CanvasLayout, FiguresKeepAirToTheirBoxSides)
 // every face the reports print in, at the sizes a table shrinks to, and for
 // the faces a reader sets the text in. Lines with a sign some face kerns
 // against another ("-", "/", brackets) are shaped, and come out as shaped too.
+// The ink of each line, which the layout and the page check read, must be
+// the shaped line's ink to the pixel.
 TEST(CanvasMeasures, NamesAndFiguresMeasureAsShaping)
 {
     const QStringList lines = {
@@ -627,6 +629,8 @@ TEST(CanvasMeasures, NamesAndFiguresMeasureAsShaping)
         QStringLiteral("高一(3)班"),  QStringLiteral("AV To"),     QStringLiteral("G350102200801000305"),
         QStringLiteral("１２"),       QStringLiteral("张 三"),     QStringLiteral("𠀀王"),
         QStringLiteral("王小明 李四 欧阳明月 85"), QStringLiteral(" 5 . 5 "), QStringLiteral("A 1"),
+        QStringLiteral("一"),         QStringLiteral("1 "),        QStringLiteral("  "),
+        QStringLiteral("乙 丁"),      QStringLiteral("丶."),       QStringLiteral("%1"),
     };
     for (const char *name : {"宋体", "黑体", "楷体", "Arial"}) {
         for (const double size : {6.0, 7.75, 9.0, 10.5, 16.0}) {
@@ -646,6 +650,7 @@ TEST(CanvasMeasures, NamesAndFiguresMeasureAsShaping)
                 for (const QString &line : lines) {
                     SCOPED_TRACE(line.toStdString());
                     EXPECT_EQ(face.advance(line), shaped.horizontalAdvance(line));
+                    EXPECT_EQ(face.ink(line), shaped.tightBoundingRect(line));
                     for (size_t r = 0; r < readers.size(); ++r) {
                         AddedAdvances added(readers[r], r == 0);
                         if (added.adds(line)) {
