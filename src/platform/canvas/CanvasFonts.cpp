@@ -165,50 +165,56 @@ AddedAdvances::AddedAdvances(const QFont &font, bool ideographs)
 {
 }
 
+bool AddedAdvances::addsChar(char16_t u) const
+{
+    return isFigure(u) || (m_ideographs && (isCjkIdeograph(u) || u == u' '));
+}
+
 bool AddedAdvances::adds(const QString &line) const
 {
     if (line.size() < 2 || !m_figures)
         return false;
-    for (const QChar c : line) {
-        const char16_t u = c.unicode();
-        if (!isFigure(u) && !(m_ideographs && (isCjkIdeograph(u) || u == u' ')))
-            return false;
-    }
-    return true;
+    return std::all_of(line.cbegin(), line.cend(), [this](QChar c) { return addsChar(c.unicode()); });
 }
 
-double AddedAdvances::advanceOf(const QFontMetricsF &metrics, QChar c)
+// A character on its own is measured without shaping it: its glyph's
+// advance, and its glyph's box in whole pixels about the pen.
+const AddedAdvances::Glyph &AddedAdvances::glyphOf(const QFontMetricsF &metrics, QChar c)
 {
-    auto found = m_chars.constFind(c.unicode());
-    if (found == m_chars.constEnd())
-        found = m_chars.insert(c.unicode(), metrics.horizontalAdvance(QString(c)));
+    auto found = m_glyphs.constFind(c.unicode());
+    if (found == m_glyphs.constEnd())
+        found = m_glyphs.insert(c.unicode(), {metrics.horizontalAdvance(c), metrics.boundingRect(c)});
     return found.value();
+}
+
+void AddedAdvances::read(const QFontMetricsF &metrics, const QString &chars)
+{
+    for (const QChar c : chars)
+        if (addsChar(c.unicode()))
+            glyphOf(metrics, c);
 }
 
 double AddedAdvances::width(const QFontMetricsF &metrics, const QString &line)
 {
     double w = 0;
     for (const QChar c : line)
-        w += advanceOf(metrics, c);
+        w += glyphOf(metrics, c).advance;
     return w;
 }
 
-// tightBoundingRect places each glyph's ink, whole pixels about its
-// origin, at the glyph's shaped pen position, rounds each right edge up to
-// a whole pixel and takes the baseline and the line's start into the box.
+// tightBoundingRect places each glyph's box at the glyph's shaped pen
+// position, rounds each right edge up to a whole pixel, and takes the
+// line's start on the baseline into the box.
 QRectF AddedAdvances::ink(const QFontMetricsF &metrics, const QString &line)
 {
     double pen = 0, left = 100000, top = 100000, right = 0, bottom = 0;
     for (const QChar c : line) {
-        auto found = m_inks.constFind(c.unicode());
-        if (found == m_inks.constEnd())
-            found = m_inks.insert(c.unicode(), metrics.tightBoundingRect(QString(c)));
-        const QRectF &g = found.value();
-        left = std::min(left, pen + g.left());
-        top = std::min(top, g.top());
-        right = std::max(right, std::ceil(pen + g.right()));
-        bottom = std::max(bottom, g.bottom());
-        pen += advanceOf(metrics, c);
+        const Glyph &g = glyphOf(metrics, c);
+        left = std::min(left, pen + g.box.left());
+        top = std::min(top, g.box.top());
+        right = std::max(right, std::ceil(pen + g.box.right()));
+        bottom = std::max(bottom, g.box.bottom());
+        pen += g.advance;
     }
     return QRectF(left, top, right - left, std::max(0.0, bottom - top));
 }
@@ -227,19 +233,32 @@ QRectF MeasuredFace::ink(const QString &line)
     return kept(m_inks, line, [&] { return metrics.tightBoundingRect(line); });
 }
 
+void MeasuredFace::makeStandIns()
+{
+    if (!m_standIns.empty())
+        return;
+    static const QString sans = systemFace("sans-serif", QFont::SansSerif);
+    static const QString serif = systemFace("serif", QFont::Serif);
+    for (const QString &family : {kSans, sans, serif}) {
+        QFont f = paintingFont(key);
+        f.setFamilies({family});
+        m_standIns.emplace_back(f);
+        m_standInsAdded.emplace_back(f, family == kSans);
+    }
+}
+
+void MeasuredFace::readGlyphs(const QString &chars)
+{
+    m_added.read(metrics, chars);
+    makeStandIns();
+    for (size_t i = 0; i < m_standIns.size(); ++i)
+        m_standInsAdded[i].read(m_standIns[i], chars);
+}
+
 double MeasuredFace::readerAdvance(const QString &line)
 {
     return kept(m_readerAdvances, line, [&] {
-        if (m_standIns.empty()) {
-            static const QString sans = systemFace("sans-serif", QFont::SansSerif);
-            static const QString serif = systemFace("serif", QFont::Serif);
-            for (const QString &family : {kSans, sans, serif}) {
-                QFont f = paintingFont(key);
-                f.setFamilies({family});
-                m_standIns.emplace_back(f);
-                m_standInsAdded.emplace_back(f, family == kSans);
-            }
-        }
+        makeStandIns();
         const auto runWidth = [this](size_t standIn, const QString &run) {
             AddedAdvances &added = m_standInsAdded[standIn];
             return added.adds(run) ? added.width(m_standIns[standIn], run) : m_standIns[standIn].horizontalAdvance(run);

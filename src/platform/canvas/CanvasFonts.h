@@ -45,14 +45,20 @@ public:
     bool adds(const QString &line) const;
     double width(const QFontMetricsF &metrics, const QString &line);
     QRectF ink(const QFontMetricsF &metrics, const QString &line);
+    // Measures ahead those of chars that add up.
+    void read(const QFontMetricsF &metrics, const QString &chars);
 
 private:
-    double advanceOf(const QFontMetricsF &metrics, QChar c);
+    struct Glyph {
+        double advance = 0;
+        QRectF box; // its ink about its pen position
+    };
+    bool addsChar(char16_t u) const;
+    const Glyph &glyphOf(const QFontMetricsF &metrics, QChar c);
 
     bool m_ideographs;
     bool m_figures; // the face kerns no pair of its figures
-    QHash<char16_t, double> m_chars;
-    QHash<char16_t, QRectF> m_inks; // each glyph's ink about its pen position
+    QHash<char16_t, Glyph> m_glyphs;
 };
 
 // A face as the layout measures it. Each line's advance is shaped once: the
@@ -77,8 +83,13 @@ struct MeasuredFace {
     // QFontMetricsF::tightBoundingRect of one line: its glyphs' ink about
     // its baseline and start.
     QRectF ink(const QString &line);
+    // Measures ahead the characters of chars that lines are summed from,
+    // here and in the reader's faces.
+    void readGlyphs(const QString &chars);
 
 private:
+    void makeStandIns();
+
     AddedAdvances m_added;
     QHash<QString, double> m_advances;
     QHash<QString, double> m_readerAdvances;

@@ -185,6 +185,7 @@ void measureTextsAhead(const CanvasFont &font, const QStringList &texts)
     for (const QString &text : texts) {
         if (text.isEmpty())
             continue;
+        face.readGlyphs(text);
         face.advance(text);
         face.readerAdvance(text);
         face.ink(text);
