@@ -617,7 +617,9 @@ TEST(CanvasLayout, FiguresKeepAirToTheirBoxSides)
 // the faces a reader sets the text in. Lines with a sign some face kerns
 // against another ("-", "/", brackets) are shaped, and come out as shaped too.
 // The ink of each line, which the layout and the page check read, must be
-// the shaped line's ink to the pixel.
+// the shaped line's ink to the pixel. Beside a Latin letter the CJK faces
+// set other glyphs for the figures ("L2026", a register number), so such
+// lines are shaped.
 TEST(CanvasMeasures, NamesAndFiguresMeasureAsShaping)
 {
     const QStringList lines = {
@@ -631,6 +633,8 @@ TEST(CanvasMeasures, NamesAndFiguresMeasureAsShaping)
         QStringLiteral("王小明 李四 欧阳明月 85"), QStringLiteral(" 5 . 5 "), QStringLiteral("A 1"),
         QStringLiteral("一"),         QStringLiteral("1 "),        QStringLiteral("  "),
         QStringLiteral("乙 丁"),      QStringLiteral("丶."),       QStringLiteral("%1"),
+        QStringLiteral("35010220080100030X"), QStringLiteral("AVATAR"), QStringLiteral("T7Y4.P%"),
+        QStringLiteral("L2026"),      QStringLiteral("G3班"),      QStringLiteral("G 3"),
     };
     for (const char *name : {"宋体", "黑体", "楷体", "Arial"}) {
         for (const double size : {6.0, 7.75, 9.0, 10.5, 16.0}) {
