@@ -114,16 +114,27 @@ bool ReportWarmUp::step()
     if (m_next == 0) {
         ++m_next;
         QStringList names;
+        QSet<QString> codes;
         try {
             const ExamRows rows(m_exam);
-            Statement st(gDB, QStringLiteral("SELECT DISTINCT [stname] FROM [tHSR] WHERE ") + rows.where);
+            Statement st(gDB, QStringLiteral("SELECT [stname],[StCode],[zkh] FROM [tHSR] WHERE ") + rows.where);
             st.bindAll(rows.params);
-            while (st.step())
-                names << st.value(0).toString();
+            QSet<QString> seen;
+            while (st.step()) {
+                const QString name = st.value(0).toString();
+                if (!seen.contains(name)) {
+                    seen.insert(name);
+                    names << name;
+                }
+                for (int c = 1; c <= 2; ++c)
+                    if (const QString code = st.value(c).toString(); !code.isEmpty())
+                        codes.insert(code);
+            }
         } catch (const AppError &) {
             // Left to the report.
         }
         measureTextsAhead(CanvasFont(), names);
+        m_codes = QStringList(codes.begin(), codes.end());
         // Figures, letters and signs, the ideographs of a table's usual
         // captions, and every character of the names.
         for (char16_t c = 0x21; c < 0x7f; ++c)
@@ -136,7 +147,17 @@ bool ReportWarmUp::step()
                     seen.insert(c);
                     m_glyphs += c;
                 }
-        return m_next <= m_faces.size();
+        return true;
+    }
+    // The register and admission numbers, a few hundred a step: those with
+    // a letter are shaped one by one.
+    if (m_nextCode < m_codes.size()) {
+        const qsizetype count = std::min<qsizetype>(kCodesAStep, m_codes.size() - m_nextCode);
+        measureTextsAhead(CanvasFont(), m_codes.mid(m_nextCode, count));
+        m_nextCode += count;
+        if (m_nextCode == m_codes.size())
+            m_codes = {};
+        return true;
     }
     if (m_next > m_faces.size())
         return false;

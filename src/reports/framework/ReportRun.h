@@ -12,7 +12,8 @@ class ReportCanvas;
 
 // What a report's dialog pays ahead while the user chooses, so that the
 // first report finds it done: the names of the exam's students measured in
-// the table face, as every report of the grade prints them, then each face
+// the table face, as every report of the grade prints them, and their
+// register and admission numbers, then each face
 // the report measures in (its titles, footnote, and its table's faces at
 // every size a cell may shrink them to) opened, with the glyphs of the
 // names, figures and signs read. A step at a time, each a few milliseconds,
@@ -25,10 +26,14 @@ public:
     bool step();
 
 private:
+    static constexpr qsizetype kCodesAStep = 200;
+
     Exam m_exam;
     std::vector<CanvasFont> m_faces;
     QString m_glyphs;
     size_t m_next = 0;
+    QStringList m_codes;
+    qsizetype m_nextCode = 0;
 };
 
 // Sets up the canvas's page from the settings (report kind, paper, bin,

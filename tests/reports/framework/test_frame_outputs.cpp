@@ -594,6 +594,7 @@ TEST_F(OutputFixture, TheWarmUpEndsWhateverTheStylesSizes)
         int steps = 1;
         while (warmUp.step() && steps < 100)
             ++steps;
-        EXPECT_LE(steps, 1 + 32);
+        // The names, the numbers of the fixture's few students, and at most 32 faces.
+        EXPECT_LE(steps, 1 + 1 + 32);
     }
 }
