@@ -13,12 +13,12 @@ class ReportCanvas;
 // What a report's dialog pays ahead while the user chooses, so that the
 // first report finds it done: the names of the exam's students measured in
 // the table face, as every report of the grade prints them, and their
-// register and admission numbers, then each face
-// the report measures in (its titles, footnote, and its table's faces at
-// every size a cell may shrink them to) opened, with the glyphs of the
-// names, figures and signs read. A step at a time, each a few milliseconds,
-// on the thread that makes the reports; a few MB in all. A read that fails
-// leaves the names to the report.
+// register and admission numbers; then each face the report measures in
+// (its titles, footnote, and its table's faces at every size a cell may
+// shrink them to) opened, with the glyphs of the names, figures and signs
+// read. A step at a time, each a few milliseconds, on the thread that makes
+// the reports; a few MB in all. A read that fails leaves the names to the
+// report.
 class ReportWarmUp {
 public:
     ReportWarmUp(const Exam &exam, const RptSettings &settings);
