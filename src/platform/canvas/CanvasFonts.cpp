@@ -127,10 +127,18 @@ T kept(QHash<QString, T> &measures, const QString &line, Measure measure)
 // kerned against another or joined with it, so a line of them is as wide
 // as its characters together, to the last 64th of a pixel, and is measured
 // without shaping it: the first report of a process meets thousands of
-// names and figures no report measured yet.
+// names and figures no report measured yet. In the mapped CJK faces the
+// brackets, the hyphen and the slash add up as well, with the kerning of
+// each pair that holds one ("高一(3)班", "19-24").
 bool isFigure(char16_t u)
 {
     return (u >= u'0' && u <= u'9') || u == u'.' || u == u'%';
+}
+
+// Signs the CJK faces kern against one another (". - / ( )").
+bool isKernedSign(char16_t u)
+{
+    return u == u'(' || u == u')' || u == u'-' || u == u'/';
 }
 
 bool isCjkIdeograph(char16_t u)
@@ -167,7 +175,7 @@ AddedAdvances::AddedAdvances(const QFont &font, bool ideographs)
 
 bool AddedAdvances::addsChar(char16_t u) const
 {
-    return isFigure(u) || (m_ideographs && (isCjkIdeograph(u) || u == u' '));
+    return isFigure(u) || (m_ideographs && (isCjkIdeograph(u) || u == u' ' || isKernedSign(u)));
 }
 
 bool AddedAdvances::adds(const QString &line) const
@@ -187,6 +195,18 @@ const AddedAdvances::Glyph &AddedAdvances::glyphOf(const QFontMetricsF &metrics,
     return found.value();
 }
 
+double AddedAdvances::advanceTo(const QFontMetricsF &metrics, QChar a, QChar b)
+{
+    const double advance = glyphOf(metrics, a).advance;
+    if (!isKernedSign(a.unicode()) && !isKernedSign(b.unicode()))
+        return advance;
+    const quint32 pair = (quint32(a.unicode()) << 16) | b.unicode();
+    auto found = m_kerning.constFind(pair);
+    if (found == m_kerning.constEnd())
+        found = m_kerning.insert(pair, metrics.horizontalAdvance(QString(a) + b) - advance - glyphOf(metrics, b).advance);
+    return advance + found.value();
+}
+
 void AddedAdvances::read(const QFontMetricsF &metrics, const QString &chars)
 {
     for (const QChar c : chars)
@@ -196,10 +216,12 @@ void AddedAdvances::read(const QFontMetricsF &metrics, const QString &chars)
 
 double AddedAdvances::width(const QFontMetricsF &metrics, const QString &line)
 {
+    if (line.isEmpty())
+        return 0;
     double w = 0;
-    for (const QChar c : line)
-        w += glyphOf(metrics, c).advance;
-    return w;
+    for (qsizetype i = 0; i + 1 < line.size(); ++i)
+        w += advanceTo(metrics, line[i], line[i + 1]);
+    return w + glyphOf(metrics, line.back()).advance;
 }
 
 // tightBoundingRect places each glyph's box at the glyph's shaped pen
@@ -208,13 +230,14 @@ double AddedAdvances::width(const QFontMetricsF &metrics, const QString &line)
 QRectF AddedAdvances::ink(const QFontMetricsF &metrics, const QString &line)
 {
     double pen = 0, left = 100000, top = 100000, right = 0, bottom = 0;
-    for (const QChar c : line) {
-        const Glyph &g = glyphOf(metrics, c);
-        left = std::min(left, pen + g.box.left());
-        top = std::min(top, g.box.top());
-        right = std::max(right, std::ceil(pen + g.box.right()));
-        bottom = std::max(bottom, g.box.bottom());
-        pen += g.advance;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QRectF &box = glyphOf(metrics, line[i]).box;
+        left = std::min(left, pen + box.left());
+        top = std::min(top, box.top());
+        right = std::max(right, std::ceil(pen + box.right()));
+        bottom = std::max(bottom, box.bottom());
+        if (i + 1 < line.size())
+            pen += advanceTo(metrics, line[i], line[i + 1]);
     }
     return QRectF(left, top, right - left, std::max(0.0, bottom - top));
 }

@@ -38,7 +38,9 @@ LineMetrics lineMetrics(const CanvasFont &font);
 // measured once: a line of only such characters is measured as the sum of
 // theirs, to the same 64th of a pixel as shaping it gives, and its ink is
 // put together from theirs as QFontMetricsF::tightBoundingRect puts it
-// together from its glyphs.
+// together from its glyphs. In the mapped CJK faces the signs that are
+// kerned, "(", ")", "-" and "/", add up too, with the kerning of each pair
+// that holds one, measured once per pair.
 class AddedAdvances {
 public:
     AddedAdvances(const QFont &font, bool ideographs);
@@ -55,10 +57,13 @@ private:
     };
     bool addsChar(char16_t u) const;
     const Glyph &glyphOf(const QFontMetricsF &metrics, QChar c);
+    // How far the pen moves from a to the next character, b.
+    double advanceTo(const QFontMetricsF &metrics, QChar a, QChar b);
 
     bool m_ideographs;
     bool m_figures; // the face kerns no pair of its figures
     QHash<char16_t, Glyph> m_glyphs;
+    QHash<quint32, double> m_kerning; // of the pairs with a kerned sign
 };
 
 // A face as the layout measures it. Each line's advance is shaped once: the

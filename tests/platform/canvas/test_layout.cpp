@@ -614,8 +614,8 @@ TEST(CanvasLayout, FiguresKeepAirToTheirBoxSides)
 // Names and figures are measured from their characters' advances, without
 // shaping the line: each must come out exactly as shaping it gives, in
 // every face the reports print in, at the sizes a table shrinks to, and for
-// the faces a reader sets the text in. Lines with a sign some face kerns
-// against another ("-", "/", brackets) are shaped, and come out as shaped too.
+// the faces a reader sets the text in. Lines with a sign the CJK faces kern
+// against another ("-", "/", brackets) add up with each pair's kerning.
 // The ink of each line, which the layout and the page check read, must be
 // the shaped line's ink to the pixel. Beside a Latin letter the CJK faces
 // set other glyphs for the figures ("L2026", a register number), so such
@@ -635,6 +635,8 @@ TEST(CanvasMeasures, NamesAndFiguresMeasureAsShaping)
         QStringLiteral("乙 丁"),      QStringLiteral("丶."),       QStringLiteral("%1"),
         QStringLiteral("35010220080100030X"), QStringLiteral("AVATAR"), QStringLiteral("T7Y4.P%"),
         QStringLiteral("L2026"),      QStringLiteral("G3班"),      QStringLiteral("G 3"),
+        QStringLiteral("谢鸣轩(41班) 宋明然(33班)"), QStringLiteral("((1)-(2))/3"), QStringLiteral("-.5/.%"),
+        QStringLiteral("(表十五.样式①)"), QStringLiteral("高一（3）班"),
     };
     for (const char *name : {"宋体", "黑体", "楷体", "Arial"}) {
         for (const double size : {6.0, 7.75, 9.0, 10.5, 16.0}) {
