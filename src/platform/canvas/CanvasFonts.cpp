@@ -195,6 +195,11 @@ const AddedAdvances::Glyph &AddedAdvances::glyphOf(const QFontMetricsF &metrics,
     return found.value();
 }
 
+bool AddedAdvances::kerned(const QString &line) const
+{
+    return std::any_of(line.cbegin(), line.cend(), [](QChar c) { return isKernedSign(c.unicode()); });
+}
+
 double AddedAdvances::advanceTo(const QFontMetricsF &metrics, QChar a, QChar b)
 {
     const double advance = glyphOf(metrics, a).advance;
@@ -242,18 +247,24 @@ QRectF AddedAdvances::ink(const QFontMetricsF &metrics, const QString &line)
     return QRectF(left, top, right - left, std::max(0.0, bottom - top));
 }
 
+// A line with kerned signs is summed pair by pair once and then kept, as a
+// shaped line is; a name sums quicker than it is looked up.
 double MeasuredFace::advance(const QString &line)
 {
-    if (m_added.adds(line))
-        return m_added.width(metrics, line);
-    return kept(m_advances, line, [&] { return metrics.horizontalAdvance(line); });
+    if (!m_added.adds(line))
+        return kept(m_advances, line, [&] { return metrics.horizontalAdvance(line); });
+    if (m_added.kerned(line))
+        return kept(m_advances, line, [&] { return m_added.width(metrics, line); });
+    return m_added.width(metrics, line);
 }
 
 QRectF MeasuredFace::ink(const QString &line)
 {
-    if (m_added.adds(line))
-        return m_added.ink(metrics, line);
-    return kept(m_inks, line, [&] { return metrics.tightBoundingRect(line); });
+    if (!m_added.adds(line))
+        return kept(m_inks, line, [&] { return metrics.tightBoundingRect(line); });
+    if (m_added.kerned(line))
+        return kept(m_inks, line, [&] { return m_added.ink(metrics, line); });
+    return m_added.ink(metrics, line);
 }
 
 void MeasuredFace::makeStandIns()

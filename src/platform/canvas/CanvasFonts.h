@@ -45,6 +45,8 @@ class AddedAdvances {
 public:
     AddedAdvances(const QFont &font, bool ideographs);
     bool adds(const QString &line) const;
+    // Whether a line that adds holds a kerned sign.
+    bool kerned(const QString &line) const;
     double width(const QFontMetricsF &metrics, const QString &line);
     QRectF ink(const QFontMetricsF &metrics, const QString &line);
     // Measures ahead those of chars that add up.
