@@ -178,11 +178,23 @@ bool AddedAdvances::addsChar(char16_t u) const
     return isFigure(u) || (m_ideographs && (isCjkIdeograph(u) || u == u' ' || isKernedSign(u)));
 }
 
-bool AddedAdvances::adds(const QString &line) const
+AddedAdvances::Sum AddedAdvances::sums(const QString &line) const
 {
     if (line.size() < 2 || !m_figures)
-        return false;
-    return std::all_of(line.cbegin(), line.cend(), [this](QChar c) { return addsChar(c.unicode()); });
+        return Sum::No;
+    bool kerned = false;
+    for (const QChar c : line) {
+        const char16_t u = c.unicode();
+        if (!addsChar(u))
+            return Sum::No;
+        kerned = kerned || isKernedSign(u);
+    }
+    return kerned ? Sum::Kerned : Sum::Plain;
+}
+
+bool AddedAdvances::adds(const QString &line) const
+{
+    return sums(line) != Sum::No;
 }
 
 // A character on its own is measured without shaping it: its glyph's
@@ -193,11 +205,6 @@ const AddedAdvances::Glyph &AddedAdvances::glyphOf(const QFontMetricsF &metrics,
     if (found == m_glyphs.constEnd())
         found = m_glyphs.insert(c.unicode(), {metrics.horizontalAdvance(c), metrics.boundingRect(c)});
     return found.value();
-}
-
-bool AddedAdvances::kerned(const QString &line) const
-{
-    return std::any_of(line.cbegin(), line.cend(), [](QChar c) { return isKernedSign(c.unicode()); });
 }
 
 double AddedAdvances::advanceTo(const QFontMetricsF &metrics, QChar a, QChar b)
@@ -248,23 +255,26 @@ QRectF AddedAdvances::ink(const QFontMetricsF &metrics, const QString &line)
 }
 
 // A line with kerned signs is summed pair by pair once and then kept, as a
-// shaped line is; a name sums quicker than it is looked up.
+// shaped line is; a name sums quicker than it is looked up. Every line's
+// ink is kept: the page check asks for it again on every page.
 double MeasuredFace::advance(const QString &line)
 {
-    if (!m_added.adds(line))
-        return kept(m_advances, line, [&] { return metrics.horizontalAdvance(line); });
-    if (m_added.kerned(line))
+    switch (m_added.sums(line)) {
+    case AddedAdvances::Sum::Plain:
+        return m_added.width(metrics, line);
+    case AddedAdvances::Sum::Kerned:
         return kept(m_advances, line, [&] { return m_added.width(metrics, line); });
-    return m_added.width(metrics, line);
+    case AddedAdvances::Sum::No:
+        break;
+    }
+    return kept(m_advances, line, [&] { return metrics.horizontalAdvance(line); });
 }
 
 QRectF MeasuredFace::ink(const QString &line)
 {
-    if (!m_added.adds(line))
-        return kept(m_inks, line, [&] { return metrics.tightBoundingRect(line); });
-    if (m_added.kerned(line))
-        return kept(m_inks, line, [&] { return m_added.ink(metrics, line); });
-    return m_added.ink(metrics, line);
+    return kept(m_inks, line, [&] {
+        return m_added.adds(line) ? m_added.ink(metrics, line) : metrics.tightBoundingRect(line);
+    });
 }
 
 void MeasuredFace::makeStandIns()

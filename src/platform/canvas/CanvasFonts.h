@@ -44,9 +44,10 @@ LineMetrics lineMetrics(const CanvasFont &font);
 class AddedAdvances {
 public:
     AddedAdvances(const QFont &font, bool ideographs);
+    // Whether a line adds up, and whether it holds a kerned sign.
+    enum class Sum { No, Plain, Kerned };
+    Sum sums(const QString &line) const;
     bool adds(const QString &line) const;
-    // Whether a line that adds holds a kerned sign.
-    bool kerned(const QString &line) const;
     double width(const QFontMetricsF &metrics, const QString &line);
     QRectF ink(const QFontMetricsF &metrics, const QString &line);
     // Measures ahead those of chars that add up.
