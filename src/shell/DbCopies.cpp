@@ -893,6 +893,7 @@ bool copyDatabase(Database &source, const QString &target, QString *why, bool *b
     if (rc == SQLITE_OK) {
         // Same key and page size as the source: the pages are copied as they are.
         CheckedOpen::key().keyHandle(dest);
+        makeCommitsDurable(dest);
         const QByteArray pragma = "PRAGMA cipher_page_size=" + QByteArray::number(pageSize);
         rc = sqlite3_exec(dest, pragma.constData(), nullptr, nullptr, nullptr);
     }

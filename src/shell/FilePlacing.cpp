@@ -81,6 +81,7 @@ void settleCopy(const QString &copy)
         if (rc == SQLITE_OK) {
             sqlite3_exec(db, pageSize, nullptr, nullptr, nullptr);
             CopySettling::key().keyHandle(db);
+            makeCommitsDurable(db);
             rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
         }
         sqlite3_close_v2(db);

@@ -3,6 +3,7 @@
 #include "Paths.h"
 
 #include "db/Globals.h"
+#include "platform/db/Database.h"
 
 #include <QDir>
 #include <QFile>
@@ -189,6 +190,9 @@ void iniSysPaths()
         saveBackUpPath(joinPath(gstrAppPath, QStringLiteral("backup")), QString());
     }
     makeFolder(QStringLiteral("tempbackup"));
+    // Where a commit's data is kept when its file was taken away under it
+    // and nothing can be written beside the file's own path.
+    Database::setKeptCopyFolder(joinPath(gstrAppPath, findNoCase(gstrAppPath, QStringLiteral("tempbackup"))));
     makeFolder(QStringLiteral("DataBases"));
     if (!existsNoCase(gstrAppPath, dbPathFileName()))
         saveDBPath(joinPath(gstrAppPath, demoDatabaseName()), demoDatabaseName());

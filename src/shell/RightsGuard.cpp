@@ -371,6 +371,10 @@ bool allowedPragma(const char *name, const char *argument)
     const QByteArray n = QByteArray(name).toLower();
     if (queries.contains(n) || (!argument && readOnly.contains(n)))
         return true;
+    // The layer's own count of the file's commits, moved on in the unit
+    // being committed; never a value a statement of the program gives.
+    if (n == "application_id" && argument && Database::ownBookkeeping())
+        return true;
     // The fields' checks are skipped only for the program's own bulk
     // writes of values it computed; switching them back on is always
     // allowed.

@@ -351,13 +351,11 @@ concept OpensWith = requires(Database &db, const QString &path, const Key &key) 
     db.open(path, key);
     db.openReadOnly(path, key);
     db.create(path, key);
-    db.attach(path, key, path);
 };
 template <class Key>
 concept OpensAnyWith = requires(Database &db, const QString &path, const Key &key) { db.open(path, key); }
                        || requires(Database &db, const QString &path, const Key &key) { db.openReadOnly(path, key); }
-                       || requires(Database &db, const QString &path, const Key &key) { db.create(path, key); }
-                       || requires(Database &db, const QString &path, const Key &key) { db.attach(path, key, path); };
+                       || requires(Database &db, const QString &path, const Key &key) { db.create(path, key); };
 static_assert(OpensWith<DbKey> && OpensWith<ProgramKey>);
 static_assert(!OpensAnyWith<QString> && !OpensAnyWith<QByteArray> && !OpensAnyWith<const char *>);
 

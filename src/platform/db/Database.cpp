@@ -1,4 +1,5 @@
 #include "Database.h"
+#include "FileWatch.h"
 #include "EngineErrors.h"
 #include "WriteTargets.h"
 
@@ -114,6 +115,9 @@ void Database::swap(Database &other)
     std::swap(m_mark, other.m_mark);
     std::swap(m_opened, other.m_opened);
     std::swap(m_header, other.m_header);
+    std::swap(m_commitCount, other.m_commitCount);
+    std::swap(m_watch, other.m_watch);
+    std::swap(m_lostUnderCommit, other.m_lostUnderCommit);
     // The engine tells the watcher through the object it was given.
     for (Database *db : {this, &other})
         db->installUpdateHook();
@@ -212,7 +216,7 @@ void Database::execScript(const QString &sql)
             if (write)
                 afterWrite();
         };
-        if (write && writeNeedsOwnUnit(mayInsert(sqlite3_sql(stmt)))) {
+        if (write && writeNeedsOwnUnit(mayInsert(sqlite3_sql(stmt)), changesFile(sqlite3_sql(stmt)))) {
             Transaction unit(*this);
             run();
             unit.commit();

@@ -20,6 +20,7 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 class Database;
+class FileWatch;
 
 // The key a file is opened with. Its text goes to the engine and nowhere
 // else: a key is handed on only as itself, never copied or read out as text,
@@ -105,6 +106,7 @@ private:
     const Database &m_db;
     sqlite3_stmt *m_stmt = nullptr;
     bool m_mayInsert = false;
+    bool m_changesFile = false;
     QString m_sql;
     quint64 m_generation = 0;
     std::vector<BindRule> m_rules;              // by parameter, from 1
@@ -182,9 +184,6 @@ public:
     // fields that both lists share. Runs in one transaction.
     void rebuildTable(const QString &table, const std::vector<FieldDef> &fields);
 
-    void attach(const QString &path, const DbKey &key, const QString &alias);
-    void detach(const QString &alias);
-
     sqlite3 *handle() const { return m_db; }
     [[noreturn]] void fail(const QString &context) const;
 
@@ -232,6 +231,13 @@ public:
     void requireSameFile() const;
     // The words of that refusal, also for the engine's own finding of it.
     static QString movedFileText();
+    // Where the data of a commit is kept when the path no longer held the
+    // file just after it was committed and no copy can be made beside the
+    // path (the folder gone): the program's own folder for kept copies.
+    static void setKeptCopyFolder(const QString &folder);
+    // True while the layer runs its own bookkeeping statement in a unit
+    // (the file's commit count): a connection's guard lets it pass.
+    static bool ownBookkeeping();
     // Whether e is that refusal (or the engine's finding of the same).
     static bool isMovedFile(const DbError &e);
 
@@ -280,7 +286,13 @@ public:
     // Used by Statement: after a write has run, and whether one that may
     // insert must run in a unit of its own.
     void afterWrite() const;
-    bool writeNeedsOwnUnit(bool mayInsert) const { return mayInsert && m_trackInserts && m_depth == 0; }
+    // A write outside any unit runs in a unit of its own when it changes the
+    // file's rows or tables, so that its commit is checked as every unit's
+    // is (the file's identity before, the commit count, the look after).
+    bool writeNeedsOwnUnit(bool mayInsert, bool changesFile) const
+    {
+        return m_depth == 0 && (changesFile || (mayInsert && m_trackInserts));
+    }
 
 private:
     enum class OpenMode { Existing, Create, ReadOnly };
@@ -303,6 +315,10 @@ private:
     // Whether a statement of this text may insert rows: it begins with
     // INSERT, REPLACE or WITH (or a comment, which hides what follows).
     static bool mayInsert(const char *sql);
+    // Whether it changes rows or tables (INSERT, UPDATE, DELETE, REPLACE,
+    // WITH, CREATE, DROP, ALTER), not the connection's settings or its
+    // transaction.
+    static bool changesFile(const char *sql);
     friend class Statement;
     void schemaChanged(const QString &table);
 
@@ -345,6 +361,36 @@ private:
     // Whether the path now names another file than the one opened, or the
     // same file with another file's content; error as fileIdentity gives it.
     bool fileReplaced(int *error) const;
+
+    // The file's commit count: kept in the header's application id, moved
+    // on by every unit of this program that changes the file, inside that
+    // unit. It never goes back, so an older copy of the same school put in
+    // place (same inode, same salt) shows itself by a smaller count.
+    qint64 readCommitCount() const;
+    // At the start of an outermost unit, under its write lock: refuses a
+    // file whose count went back.
+    void requireCountNotBack();
+    // Just before COMMIT: moves the count on when the unit changed the file;
+    // the count committed (unchanged when nothing was written) and the size
+    // the file has once committed.
+    qint64 advanceCommitCount(qint64 changesAtStart, int schemaAtStart, qint64 *size);
+    int schemaCookie() const;
+    // Just after COMMIT: whether the path still holds the file committed, with
+    // the count committed and its size. Where it does not, keeps what can be
+    // kept, refuses every later write and throws the words for the user.
+    void verifyCommitted(qint64 count, qint64 size, quint64 watchMark);
+    // A copy of the file still open on the mark's descriptor (unlinked or
+    // moved away); its path, or empty with the cause in *cause.
+    QString keepCommittedCopy(QString *cause) const;
+    // Whether every page of the file reads as this file's, from the file.
+    bool pagesStillRead() const;
+    qint64 m_commitCount = -1; // as last seen or committed here, -1 unknown
+    // Who opens the file while the engine commits to it: only another
+    // program does (a copy over it in place, a cut).
+    std::unique_ptr<FileWatch> m_watch;
+    // Set once the file was lost under a commit: every later write is
+    // refused until the database is opened again.
+    bool m_lostUnderCommit = false;
 };
 
 // A guard over a unit of work. Nests as savepoints; rolls back unless
@@ -389,6 +435,12 @@ private:
     Database &m_db;
     bool m_wasOn = false;
 };
+
+// The setting every connection on a school's file runs with, also one
+// opened outside this layer (a copy being settled, a backup's target): a
+// commit the engine reports has reached the disk, the folder's entry of
+// the deleted journal with it.
+void makeCommitsDurable(sqlite3 *handle);
 
 // Rounds a number to single precision as a Single field stores it.
 double toSingle(double v);

@@ -131,6 +131,15 @@ bool Database::mayInsert(const char *sql)
     return starts("INSERT") || starts("REPLACE") || starts("WITH") || starts("--") || starts("/*");
 }
 
+bool Database::changesFile(const char *sql)
+{
+    while (*sql && std::strchr(" \t\n\f\r;(", *sql))
+        ++sql;
+    const auto starts = [sql](const char *word) { return sqlite3_strnicmp(sql, word, int(strlen(word))) == 0; };
+    return starts("INSERT") || starts("REPLACE") || starts("WITH") || starts("UPDATE") || starts("DELETE")
+           || starts("CREATE") || starts("DROP") || starts("ALTER");
+}
+
 void Database::setStatementHook(StatementHook hook)
 {
     statementHook() = std::move(hook);

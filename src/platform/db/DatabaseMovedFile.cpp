@@ -49,6 +49,10 @@ bool Database::fileReplaced(int *error) const
 
 void Database::requireSameFile() const
 {
+    // Until it is opened again, nothing more goes to a file lost under a
+    // commit, nor to whatever stands at its path now.
+    if (m_lostUnderCommit)
+        throw DbError(movedFileText(), SQLITE_READONLY_DBMOVED);
     if (!m_opened.valid || m_opening)
         return;
     int error = 0;

@@ -1,7 +1,8 @@
 // Opening a file (the page size tried, the mark taken, the upgrade run),
-// closing it, and attaching another.
+// and closing it.
 #include "Database.h"
 #include "EngineErrors.h"
+#include "FileWatch.h"
 #include "TextFunctions.h"
 
 #include <sqlite3.h>
@@ -11,9 +12,7 @@
 #include <QString>
 #include <atomic>
 #include <deque>
-#include <iterator>
 #include <memory>
-#include <mutex>
 
 namespace {
 
@@ -202,8 +201,17 @@ void Database::openHandle(const QString &path, const DbKey &key, OpenMode mode)
     m_outerBegun = false;
     m_generation = s_nextGeneration++;
     m_spoiled = 0;
+    m_lostUnderCommit = false;
+    m_watch = std::make_unique<FileWatch>(path);
     forgetDefinitions();
     setupConnection();
+    try {
+        m_commitCount = readCommitCount();
+    } catch (const DbError &e) {
+        // Read again at the first unit.
+        logPassed(e, "commit count not read at the open");
+        m_commitCount = -1;
+    }
     bool reopen = false;
     try {
         reopen = mode == OpenMode::Existing && migrate();
@@ -231,6 +239,21 @@ void Database::setupConnection()
         sqlite3_create_function_v2(m_db, name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &read, sqlTextNumber, nullptr,
                                    nullptr, nullptr);
     execScript(QStringLiteral("PRAGMA cache_size=-65536; PRAGMA temp_store=MEMORY;"));
+    makeCommitsDurable(m_db);
+    // A unit keeps what it changed in memory until its commit, however
+    // large: nothing of it reaches the file before the file has been looked
+    // at once more, and taking it back never writes into the file.
+    execScript(QStringLiteral("PRAGMA cache_spill=OFF;"));
+}
+
+void makeCommitsDurable(sqlite3 *handle)
+{
+    // In the delete-journal mode a commit is the journal's deletion; at
+    // FULL the folder is not synced after it, and a power cut soon after
+    // brings the journal back and undoes the commit. EXTRA syncs the folder
+    // before the engine reports the commit.
+    if (handle)
+        sqlite3_exec(handle, "PRAGMA synchronous=EXTRA", nullptr, nullptr, nullptr);
 }
 
 void Database::close()
@@ -262,57 +285,7 @@ void Database::close()
     m_outerBegun = false;
     m_generation = 0;
     m_spoiled = 0;
+    m_commitCount = -1;
+    m_lostUnderCommit = false;
+    m_watch.reset();
 }
-
-void Database::attach(const QString &path, const DbKey &key, const QString &alias)
-{
-    if (const QString why = checkIdentifier(alias); !why.isEmpty())
-        throw DbError(why);
-    if (isOldJetFile(path))
-        throw DbError(QStringLiteral("“%1”是旧版程序的Access(Jet)数据库文件，本程序不能直接打开它").arg(path));
-    const QString cannotOpen = QStringLiteral("无法打开数据库文件“%1”：").arg(path);
-    // ATTACH reads the file at once, with the engine's process-wide default
-    // page size: each size is tried under that default, which is then set
-    // back to the size of new files.
-    static std::mutex defaultPageSize;
-    const std::lock_guard<std::mutex> lock(defaultPageSize);
-    // The default is the engine's, not the connection's: it is set through
-    // a scratch connection, which no guard of this one asks about.
-    const auto setDefault = [](int size) {
-        const QByteArray pragma = "PRAGMA cipher_default_page_size=" + QByteArray::number(size);
-        sqlite3 *scratch = nullptr;
-        if (sqlite3_open_v2(":memory:", &scratch, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK)
-            sqlite3_exec(scratch, pragma.constData(), nullptr, nullptr, nullptr);
-        sqlite3_close(scratch);
-    };
-    const bool exists = QFileInfo::exists(path);
-    for (const int pageSize : kPageSizes) {
-        setDefault(pageSize);
-        try {
-            exec(QStringLiteral("ATTACH DATABASE ? AS ") + quoteName(alias) + QStringLiteral(" KEY ?"), {path, key.m_text});
-            scalar(QStringLiteral("SELECT count(*) FROM ") + quoteName(alias) + QStringLiteral(".sqlite_master"));
-            setDefault(kPageSizes[0]);
-            return;
-        } catch (const DbError &e) {
-            try {
-                for (const QVariantList &r : readRows(QStringLiteral("PRAGMA database_list")))
-                    if (r[1].toString().compare(alias, Qt::CaseInsensitive) == 0)
-                        detach(alias);
-            } catch (const DbError &d) {
-                // The failure of the attach is the one to report.
-                logPassed(d, "failed attach not detached");
-            }
-            if (!exists || key.isEmpty() || (e.code() & 0xff) != SQLITE_NOTADB
-                || pageSize == kPageSizes[std::size(kPageSizes) - 1]) {
-                setDefault(kPageSizes[0]);
-                throw e.prefixed(cannotOpen);
-            }
-        }
-    }
-}
-
-void Database::detach(const QString &alias)
-{
-    exec(QStringLiteral("DETACH DATABASE ") + quoteName(alias));
-}
-

@@ -146,6 +146,7 @@ Statement::Statement(const Database &db, const QString &sql)
     if (!m_stmt)
         throw DbError(QStringLiteral("空的SQL语句"));
     m_mayInsert = !sqlite3_stmt_readonly(m_stmt) && Database::mayInsert(utf8.constData());
+    m_changesFile = !sqlite3_stmt_readonly(m_stmt) && Database::changesFile(utf8.constData());
     if (!sqlite3_stmt_readonly(m_stmt) && sqlite3_bind_parameter_count(m_stmt) > 0) {
         try {
             m_rules = db.bindRules(sql);
@@ -294,7 +295,7 @@ bool Statement::step()
         if (m_db.transactionDepth() == 0)
             m_db.requireSameFile();
         // The rows it inserts are judged before anything of it is kept.
-        if (!sqlite3_stmt_busy(m_stmt) && m_db.writeNeedsOwnUnit(m_mayInsert)) {
+        if (!sqlite3_stmt_busy(m_stmt) && m_db.writeNeedsOwnUnit(m_mayInsert, m_changesFile)) {
             Transaction unit(const_cast<Database &>(m_db));
             const bool row = stepWrite();
             if (row)

@@ -3,6 +3,7 @@
 #include "Database.h"
 
 #include "FileMarks.h"
+#include "FileWatch.h"
 
 #include <sqlite3.h>
 
@@ -18,7 +19,10 @@ namespace {
 // no lock: a copy of the same school (same salt) over the file in place.
 struct UnitStart {
     QByteArray head;
-    int pagesWritten = 0;
+    // What the unit had changed when it began: whether it changed the
+    // file at all is told by these at its end.
+    qint64 changes = 0;
+    int schema = -1;
 };
 
 constexpr int kUnitHeadBytes = 1024;
@@ -28,14 +32,6 @@ std::unordered_map<const Database *, UnitStart> &unitStarts()
 {
     static auto *const starts = new std::unordered_map<const Database *, UnitStart>;
     return *starts;
-}
-
-int pagesWritten(sqlite3 *db)
-{
-    int now = 0, highest = 0;
-    if (!db || sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_WRITE, &now, &highest, 0) != SQLITE_OK)
-        return -1;
-    return now;
 }
 
 } // namespace
@@ -65,18 +61,21 @@ int Database::beginSavepoint()
         execScript(QStringLiteral("BEGIN IMMEDIATE"));
         // Under the write lock: a restore elsewhere either put its file in
         // place before this (and the check sees it) or waits until the unit
-        // has ended.
+        // has ended. An older copy of the same school put in place between
+        // two units has the same inode and salt: its commit count tells it.
+        UnitStart start;
         try {
             requireSameFile();
+            requireCountNotBack();
+            start.changes = sqlite3_total_changes(m_db);
+            start.schema = schemaCookie();
         } catch (const DbError &) {
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
             throw;
         }
+        if (m_mark && m_mark->fd() >= 0)
+            start.head = readHead(m_mark->fd(), kUnitHeadBytes);
         {
-            UnitStart start;
-            if (m_mark && m_mark->fd() >= 0)
-                start.head = readHead(m_mark->fd(), kUnitHeadBytes);
-            start.pagesWritten = pagesWritten(m_db);
             const std::lock_guard<std::mutex> guard(unitStartsMutex);
             unitStarts()[this] = std::move(start);
         }
@@ -97,29 +96,41 @@ void Database::releaseSavepoint(int level)
         // lock: a file deleted, renamed over or copied over while the unit
         // ran would keep its rows where nobody opens them again. The unit
         // is taken back; the guard then ends it as one the engine took back.
+        UnitStart start;
+        {
+            const std::lock_guard<std::mutex> guard(unitStartsMutex);
+            if (const auto it = unitStarts().find(this); it != unitStarts().end()) {
+                start = std::move(it->second);
+                unitStarts().erase(it);
+            }
+        }
+        qint64 count = -1, size = -1;
         try {
             requireSameFile();
-            UnitStart start;
-            {
-                const std::lock_guard<std::mutex> guard(unitStartsMutex);
-                if (const auto it = unitStarts().find(this); it != unitStarts().end()) {
-                    start = std::move(it->second);
-                    unitStarts().erase(it);
-                }
-            }
-            // Pages of ours already in the file (a spilled cache) change
-            // these bytes too: then only the checks above stand.
-            if (!start.head.isEmpty() && start.pagesWritten >= 0 && pagesWritten(m_db) == start.pagesWritten
-                && m_mark && m_mark->fd() >= 0 && readHead(m_mark->fd(), kUnitHeadBytes) != start.head)
+            // The connection writes nothing into the file before its commit
+            // (no cache spill), so any change of these bytes is another
+            // program's, whatever the unit holds.
+            if (!start.head.isEmpty() && m_mark && m_mark->fd() >= 0
+                && readHead(m_mark->fd(), kUnitHeadBytes) != start.head)
                 throw DbError(movedFileText(), SQLITE_READONLY_DBMOVED);
+            count = advanceCommitCount(start.changes, start.schema, &size);
         } catch (const DbError &) {
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
             throw;
         }
+        const bool wrote = count != m_commitCount;
+        const quint64 watchMark = m_watch ? m_watch->mark() : 0;
         // A commit that cannot get the file (another program reading it past
         // the wait) throws; the guard then rolls the unit back whole.
         execScript(QStringLiteral("COMMIT"));
         m_outerBegun = false;
+        m_depth = 0;
+        m_commitCount = count;
+        // Looked at again once committed: a file renamed over, deleted or
+        // copied over while the engine wrote it holds nothing of the unit.
+        if (wrote)
+            verifyCommitted(count, size, watchMark);
+        return;
     } else {
         exec(QStringLiteral("RELEASE sp%1").arg(level));
     }
@@ -217,7 +228,15 @@ void Transaction::commit()
         rollback();
         throw DbError(QStringLiteral("这一组修改中有一步没有完成，全部修改都已撤销"));
     }
-    m_db.releaseSavepoint(m_level);
+    try {
+        m_db.releaseSavepoint(m_level);
+    } catch (const DbError &) {
+        // Committed, and the file found lost after it: nothing is left to
+        // take back.
+        if (m_db.transactionDepth() < m_level)
+            m_open = false;
+        throw;
+    }
     m_open = false;
 }
 

@@ -431,21 +431,6 @@ TEST(DatabaseFile, AnUndoneUnitEndsItsTransactionWhileAnotherConnectionReads)
     EXPECT_EQ(b.scalar(QStringLiteral("SELECT group_concat(num) FROM tSample")).toString(), QStringLiteral("0,2"));
 }
 
-TEST(DatabaseFile, AttachesASecondKeyedFile)
-{
-    TempFolder folder;
-    Database a, b;
-    b.create(folder.file(QStringLiteral("b.mdb")), DbKey(QStringLiteral("other")));
-    b.createTable(sampleTable());
-    b.exec(QStringLiteral("INSERT INTO tSample(num) VALUES (42)"));
-    b.close();
-    a.create(folder.file(QStringLiteral("a.mdb")), kKey);
-    a.attach(folder.file(QStringLiteral("b.mdb")), DbKey(QStringLiteral("other")), QStringLiteral("src"));
-    EXPECT_EQ(a.scalar(QStringLiteral("SELECT num FROM src.tSample")).toInt(), 42);
-    a.detach(QStringLiteral("src"));
-    EXPECT_THROW(a.attach(folder.file(QStringLiteral("b.mdb")), DbKey(QStringLiteral("bad")), QStringLiteral("src")), DbError);
-}
-
 TEST_F(DbFixture, UncheckedWritesEndWithTheirScope)
 {
     {
@@ -852,10 +837,6 @@ TEST(DatabaseFile, OpensFilesOfBothPageSizes)
         EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA page_size")).toInt(), size);
         EXPECT_EQ(db.scalar(QStringLiteral("SELECT num FROM tSample")).toInt(), size);
         db.exec(QStringLiteral("INSERT INTO tSample(num) VALUES (1)"));
-        const QString other = path == big ? small : big;
-        db.attach(other, kKey, QStringLiteral("other"));
-        EXPECT_EQ(db.scalar(QStringLiteral("SELECT num FROM other.tSample ORDER BY rowid")).toInt(), 4096 + 1024 - size);
-        db.detach(QStringLiteral("other"));
     }
     Database wrong;
     try {

@@ -124,9 +124,9 @@ TEST(MovedFile, AWriteIntoAFileMovedOrReplacedIsRefused)
 // Another file copied over the open one in place keeps its device and
 // inode: what the connection reads or writes next is told as a replaced
 // file, never as a wrong password or a damaged file, and the file copied
-// there stays as it came. An older copy of the same file cannot be told
-// from another program's commits: the connection reads it and writes into
-// it, the file at the path, so nothing typed afterwards is lost.
+// there stays as it came. An older copy of the same school (same salt) reads
+// as the school, but its commit count went back: no write goes into it, so
+// no value saved before is silently undone under later ones.
 TEST(MovedFile, AFileCopiedOverItInPlace)
 {
     TempFolder folder;
@@ -138,11 +138,12 @@ TEST(MovedFile, AFileCopiedOverItInPlace)
         const char *what;
         QString copied;
         bool told;          // the moved-file text for every read and write
+        bool writesRefused; // the moved-file text for every write
         qint64 rowsAtPath;  // after the writes; -1: not a database any more
     } cases[] = {
-        {"another school's file", other, true, 5},
-        {"an older copy of the same file", older, false, 1 + 2},
-        {"the file emptied", emptied, true, -1},
+        {"another school's file", other, true, true, 5},
+        {"an older copy of the same file", older, false, true, 1},
+        {"the file emptied", emptied, true, true, -1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -180,7 +181,7 @@ TEST(MovedFile, AFileCopiedOverItInPlace)
             },
         };
         for (const auto &step : work) {
-            if (!c.told) {
+            if (!c.told && (&step == &work[0] || !c.writesRefused)) {
                 EXPECT_NO_THROW(step());
                 continue;
             }
@@ -190,7 +191,7 @@ TEST(MovedFile, AFileCopiedOverItInPlace)
             EXPECT_EQ(db.transactionDepth(), 0);
         }
         db.close();
-        if (c.told) {
+        if (c.writesRefused) {
             EXPECT_EQ(readFile(path), readFile(c.copied));
         }
         if (c.rowsAtPath >= 0) {

@@ -148,7 +148,8 @@ TEST_F(UnitFixture, CountersOfChangesUnitsAndOtherProgramsCommits)
         kept.commit();
     }
     EXPECT_EQ(db.totalChanges(), changes + 3); // undone rows were written all the same
-    EXPECT_EQ(db.unitsEnded(), ended + 2);
+    // The lone write was a unit of its own, checked as every unit is.
+    EXPECT_EQ(db.unitsEnded(), ended + 3);
     EXPECT_EQ(db.rollbacks(), undone + 1);
 
     Database other;

@@ -1,0 +1,298 @@
+#include "TestSupport.h"
+#include "platform/db/Database.h"
+#include "platform/db/FileMarks.h"
+
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cstdio>
+#include <functional>
+#include <utility>
+
+namespace {
+
+const DbKey kKey(QStringLiteral("c0mmit"));
+
+void makeFile(const QString &path, int rows, int width = 20)
+{
+    Database db;
+    db.create(path, kKey);
+    db.execScript(u("CREATE TABLE t(n INTEGER, s TEXT)"));
+    Transaction unit(db);
+    for (int i = 0; i < rows; ++i)
+        db.exec(u("INSERT INTO t(n, s) VALUES (?, ?)"), {i, QString(width, QLatin1Char('x'))});
+    unit.commit();
+}
+
+qint64 rowsIn(const QString &path)
+{
+    Database db;
+    db.open(path, kKey);
+    return db.scalar(u("SELECT count(*) FROM t")).toLongLong();
+}
+
+void copyInPlace(const QString &from, const QString &to)
+{
+    QFile out(to);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::ExistingOnly));
+    ASSERT_EQ(out.write(readFile(from)), QFileInfo(from).size());
+}
+
+// Runs work when the engine begins the commit, after the layer's last look
+// before it and before the engine writes the file: the moment a sync tool
+// that watches the file replaces it.
+struct AtCommit {
+    Database &db;
+    std::function<void()> work;
+    AtCommit(Database &d, std::function<void()> w) : db(d), work(std::move(w))
+    {
+        sqlite3_commit_hook(db.handle(), &AtCommit::hook, this);
+    }
+    ~AtCommit() { sqlite3_commit_hook(db.handle(), nullptr, nullptr); }
+    static int hook(void *self)
+    {
+        auto *at = static_cast<AtCommit *>(self);
+        if (at->work)
+            std::exchange(at->work, nullptr)();
+        return 0;
+    }
+};
+
+// The import of a class's scores: many rows in one unit.
+void importRows(Database &db, int rows)
+{
+    Transaction unit(db);
+    for (int i = 0; i < rows; ++i)
+        db.exec(u("INSERT INTO t(n, s) VALUES (?, 'new')"), {1000 + i});
+    unit.commit();
+}
+
+QString keptCopyIn(const QString &message)
+{
+    static const QRegularExpression named(u("现已另存为“([^”]+)”"));
+    const QRegularExpressionMatch m = named.match(message);
+    return m.hasMatch() ? QDir::fromNativeSeparators(m.captured(1)) : QString();
+}
+
+} // namespace
+
+// Every connection runs with the commit durable once reported (the folder
+// synced after the journal's deletion) and with nothing of a unit written
+// before its commit.
+TEST(CommitCheck, EveryConnectionCommitsDurablyAndSpillsNothing)
+{
+    TempFolder folder;
+    const QString path = folder.file(u("a.mdb"));
+    makeFile(path, 1);
+    for (const auto &open : std::vector<std::function<void(Database &)>>{
+             [&](Database &db) { db.open(path, kKey); },
+             [&](Database &db) { db.openReadOnly(path, kKey); },
+             [&](Database &db) { db.create(folder.file(u("new.mdb")), kKey); },
+         }) {
+        Database db;
+        open(db);
+        EXPECT_EQ(db.scalar(u("PRAGMA synchronous")).toInt(), 3);
+        EXPECT_EQ(db.scalar(u("PRAGMA cache_spill")).toInt(), 0);
+    }
+}
+
+// A file renamed over, deleted or copied over while the engine commits is
+// never a silent "saved": the user is told what happened, the data
+// committed into a file no longer at the path is kept in a copy the message
+// names, and no later write goes anywhere until the file is opened again.
+TEST(CommitCheck, AFileReplacedDuringTheCommitIsTold)
+{
+    TempFolder folder;
+    const QString path = folder.file(u("学校.mdb"));
+    const QString other = folder.file(u("另一所学校.mdb"));
+    const QString older = folder.file(u("早.mdb"));
+    const QString same = folder.file(u("同样大小的另一所学校.mdb"));
+    const QString before = folder.file(u("提交前.mdb"));
+    const auto renameOver = [&](const QString &from) {
+        ASSERT_EQ(::rename(QFile::encodeName(from).constData(), QFile::encodeName(path).constData()), 0);
+    };
+    enum Outcome { Kept, NotInFile, Saved };
+    const struct {
+        const char *what;
+        std::function<void()> change;
+        Outcome outcome;
+        qint64 rowsAtPath; // what the path holds afterwards; -1 nothing, -2 not read
+    } cases[] = {
+        {"another school's file renamed over it", [&] { renameOver(other); }, Kept, 50},
+        {"an older copy of the same school renamed over it", [&] { renameOver(older); }, Kept, 1000},
+        {"deleted", [&] { ASSERT_TRUE(QFile::remove(path)); }, Kept, -1},
+        {"another school's larger file copied over it in place", [&] { copyInPlace(other, path); }, NotInFile, -2},
+        {"another school's file of the same size copied over it in place", [&] { copyInPlace(same, path); },
+         NotInFile, -2},
+        {"cut to nothing", [&] { ASSERT_TRUE(QFile::resize(path, 0)); }, NotInFile, -2},
+        // The engine then writes its pages onto the very bytes it had.
+        {"the same bytes copied over it in place", [&] { copyInPlace(before, path); }, Saved, 1000 + 1 + 500},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &f : QDir(folder.path()).entryList(QDir::Files))
+            QFile::remove(folder.file(f));
+        makeFile(path, 1000);
+        makeFile(same, 1000);
+        ASSERT_TRUE(QFile::copy(path, older));
+        makeFile(other, 50, 2000);
+        Database db;
+        db.open(path, kKey);
+        db.exec(u("INSERT INTO t(n, s) VALUES (1, 'before')"));
+        ASSERT_TRUE(QFile::copy(path, before));
+        QString message;
+        {
+            AtCommit at(db, c.change);
+            try {
+                importRows(db, 500);
+            } catch (const DbError &e) {
+                EXPECT_TRUE(Database::isMovedFile(e));
+                message = e.message();
+            }
+        }
+        if (c.outcome == Saved) {
+            EXPECT_TRUE(message.isEmpty()) << message.toStdString();
+            db.exec(u("INSERT INTO t(n, s) VALUES (2, 'after')"));
+            db.close();
+            EXPECT_EQ(rowsIn(path), c.rowsAtPath + 1);
+            continue;
+        }
+        ASSERT_FALSE(message.isEmpty()) << "told saved";
+        EXPECT_EQ(db.transactionDepth(), 0);
+        EXPECT_TRUE(message.contains(QDir::toNativeSeparators(path))) << message.toStdString();
+        const QString kept = keptCopyIn(message);
+        if (c.outcome == Kept) {
+            ASSERT_FALSE(kept.isEmpty()) << message.toStdString();
+            EXPECT_EQ(QFileInfo(kept).absolutePath(), QFileInfo(path).absolutePath());
+            // The copy is the file as committed: every row, the import's too.
+            EXPECT_EQ(rowsIn(kept), 1000 + 1 + 500);
+        } else {
+            EXPECT_TRUE(kept.isEmpty()) << message.toStdString();
+            EXPECT_TRUE(message.contains(u("这次修改没有留在这个文件里"))) << message.toStdString();
+        }
+        // Nothing more is written anywhere, though the path holds a file.
+        const QByteArray atPath = QFile::exists(path) ? readFile(path) : QByteArray();
+        for (int i = 0; i < 2; ++i) {
+            try {
+                db.exec(u("INSERT INTO t(n, s) VALUES (2, 'after')"));
+                ADD_FAILURE() << "a write after the loss";
+            } catch (const DbError &e) {
+                EXPECT_EQ(e.message(), Database::movedFileText());
+            }
+        }
+        db.close();
+        EXPECT_EQ(QFile::exists(path) ? readFile(path) : QByteArray(), atPath);
+        if (c.rowsAtPath >= 0) {
+            EXPECT_EQ(rowsIn(path), c.rowsAtPath);
+        } else if (c.rowsAtPath == -1) {
+            EXPECT_FALSE(QFile::exists(path));
+        }
+        // Opened again, the file at the path takes writes.
+        if (c.rowsAtPath >= 0) {
+            db.open(path, kKey);
+            db.exec(u("INSERT INTO t(n, s) VALUES (3, 'reopened')"));
+        }
+    }
+}
+
+// A commit that nothing disturbed is told saved, whatever else happens to
+// the file before or after it: a unit that wrote nothing is not looked at
+// again, and another copy's commit between two units is no older file.
+TEST(CommitCheck, AnUndisturbedCommitIsSaved)
+{
+    TempFolder folder;
+    const QString path = folder.file(u("a.mdb"));
+    makeFile(path, 10);
+    Database a, b;
+    a.open(path, kKey);
+    b.open(path, kKey);
+    for (int i = 0; i < 20; ++i) {
+        Database &db = i % 2 ? a : b;
+        importRows(db, i % 3 == 0 ? 300 : 1);
+        db.exec(u("DELETE FROM t WHERE n = ?"), {1000});
+        Transaction nothing(db);
+        nothing.commit();
+    }
+    const qint64 count = a.scalar(u("PRAGMA application_id")).toLongLong();
+    EXPECT_GT(count, 40);
+    EXPECT_EQ(b.scalar(u("PRAGMA application_id")).toLongLong(), count);
+    EXPECT_EQ(a.scalar(u("PRAGMA integrity_check")).toString(), u("ok"));
+}
+
+// The same school's older backup copied over the file in place between two
+// units has the file's inode and salt: its commit count tells it, and the
+// next write refuses instead of writing into the older file.
+TEST(CommitCheck, AnOlderCopyPutInPlaceBetweenUnitsIsRefused)
+{
+    TempFolder folder;
+    const QString path = folder.file(u("学校.mdb"));
+    const QString backup = folder.file(u("早.mdb"));
+    makeFile(path, 5);
+    Database db;
+    db.open(path, kKey);
+    db.exec(u("UPDATE t SET n = 50 WHERE rowid = 1"));
+    ASSERT_TRUE(QFile::copy(path, backup));
+    db.exec(u("UPDATE t SET n = 77 WHERE rowid = 1"));
+    copyInPlace(backup, path);
+    const QByteArray copied = readFile(path);
+    for (const auto &write : std::vector<std::function<void()>>{
+             [&] { db.exec(u("UPDATE t SET n = 1 WHERE rowid = 2")); },
+             [&] { importRows(db, 4); },
+         }) {
+        try {
+            write();
+            ADD_FAILURE() << "written into the older copy";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.message(), Database::movedFileText());
+        }
+    }
+    db.close();
+    EXPECT_EQ(readFile(path), copied);
+    // 打开 goes on with the file as it now is.
+    db.open(path, kKey);
+    EXPECT_EQ(db.scalar(u("SELECT n FROM t WHERE rowid = 1")).toInt(), 50);
+    db.exec(u("UPDATE t SET n = 78 WHERE rowid = 1"));
+}
+
+// The look before the commit holds for every unit, a large one too: the
+// connection writes nothing into the file before its commit, so another
+// copy of the same school put in place meanwhile is found, and the unit's
+// taking back writes nothing into the file that is there now.
+TEST(CommitCheck, ALargeUnitFindsAFileCopiedInDuringIt)
+{
+    TempFolder folder;
+    const QString path = folder.file(u("学校.mdb"));
+    const QString same = folder.file(u("备份.mdb"));
+    const QString other = folder.file(u("另一所学校.mdb"));
+    for (const QString &copied : {same, other}) {
+        SCOPED_TRACE(copied.toStdString());
+        for (const QString &f : QDir(folder.path()).entryList(QDir::Files))
+            QFile::remove(folder.file(f));
+        makeFile(path, 1000);
+        ASSERT_TRUE(QFile::copy(path, same));
+        makeFile(other, 1000);
+        Database db;
+        db.open(path, kKey);
+        db.exec(u("UPDATE t SET n = -1 WHERE rowid <= 5"));
+        db.execScript(u("PRAGMA cache_size=30"));
+        try {
+            Transaction unit(db);
+            db.exec(u("UPDATE t SET s = ?"), {QString(300, QLatin1Char('y'))});
+            copyInPlace(copied, path);
+            unit.commit();
+            ADD_FAILURE() << "told saved";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.message(), Database::movedFileText());
+        }
+        EXPECT_EQ(db.transactionDepth(), 0);
+        db.close();
+        EXPECT_EQ(readFile(path), readFile(copied));
+        Database check;
+        check.open(path, kKey);
+        EXPECT_EQ(check.scalar(u("PRAGMA integrity_check")).toString(), u("ok"));
+    }
+}
