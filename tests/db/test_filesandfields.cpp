@@ -185,7 +185,7 @@ TEST(FileMigrations, AFileOfEveryEarlierNumberIsBroughtToTheLastAndTheShellWrite
             // The last step under way when the program was killed: its
             // pages partly in the file, the old ones in the journal.
             db.execScript(
-                QStringLiteral("PRAGMA cache_size=10; BEGIN IMMEDIATE;"
+                QStringLiteral("PRAGMA cache_size=10; PRAGMA cache_spill=ON; BEGIN IMMEDIATE;"
                                "PRAGMA writable_schema=ON; UPDATE sqlite_master SET sql=replace(sql, '")
                 + QString(oldCheck).replace(QStringLiteral("'"), QStringLiteral("''"))
                 + QStringLiteral("', 'NOT IN (''text'',''blob'')') WHERE name='tHSR'; PRAGMA writable_schema=OFF;"

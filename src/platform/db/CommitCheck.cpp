@@ -170,6 +170,13 @@ qint64 Database::advanceCommitCount(qint64 changesAtStart, int schemaAtStart, qi
     OwnStatement write(m_db, sql.constData());
     if (write.step() != SQLITE_DONE)
         throw engineError(sqlite3_extended_errcode(m_db), engineText(m_db), m_busyTimeoutMs);
+    // The file's length once committed, in the program's journal mode; in
+    // another (a write-ahead log left by another program) the pages stay
+    // beside the file and its length says nothing.
+    OwnStatement mode(m_db, "PRAGMA journal_mode");
+    if (mode.step() != SQLITE_ROW
+        || qstricmp(reinterpret_cast<const char *>(sqlite3_column_text(mode.stmt, 0)), "delete") != 0)
+        return next;
     OwnStatement pages(m_db, "PRAGMA page_count");
     OwnStatement pageSize(m_db, "PRAGMA page_size");
     if (pages.step() == SQLITE_ROW && pageSize.step() == SQLITE_ROW)
