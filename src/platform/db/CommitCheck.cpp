@@ -257,7 +257,7 @@ bool Database::pagesStillRead() const
 QString Database::keepCommittedCopy(QString *cause) const
 {
     const QFileInfo info(m_path);
-    const QString name = QStringLiteral("%1（保存时被换走%2）.%3")
+    const QString name = QStringLiteral("%1（被换走的文件%2）.%3")
                              .arg(info.completeBaseName(),
                                   QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")),
                                   info.suffix().isEmpty() ? QStringLiteral("mdb") : info.suffix());

@@ -391,6 +391,11 @@ private:
     // Set once the file was lost under a commit: every later write is
     // refused until the database is opened again.
     bool m_lostUnderCommit = false;
+    // The count when the file was opened: a file deleted later holds
+    // commits of this connection only when the count moved since.
+    qint64 m_countAtOpen = -1;
+    // A deleted file's commits are kept once, when the loss is found.
+    mutable bool m_keptAfterLoss = false;
 };
 
 // A guard over a unit of work. Nests as savepoints; rolls back unless

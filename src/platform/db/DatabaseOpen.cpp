@@ -207,6 +207,8 @@ void Database::openHandle(const QString &path, const DbKey &key, OpenMode mode)
     setupConnection();
     try {
         m_commitCount = readCommitCount();
+        m_countAtOpen = m_commitCount;
+        m_keptAfterLoss = false;
     } catch (const DbError &e) {
         // Read again at the first unit.
         logPassed(e, "commit count not read at the open");
@@ -286,6 +288,8 @@ void Database::close()
     m_generation = 0;
     m_spoiled = 0;
     m_commitCount = -1;
+    m_countAtOpen = -1;
     m_lostUnderCommit = false;
+    m_keptAfterLoss = false;
     m_watch.reset();
 }

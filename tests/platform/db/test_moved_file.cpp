@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <functional>
 
@@ -65,6 +66,7 @@ TEST(MovedFile, AWriteIntoAFileMovedOrReplacedIsRefused)
         const char *what;
         std::function<void()> change;
         qint64 rowsAtPath; // -1: nothing there
+        bool keptCopy = false; // the file opened was deleted
     } cases[] = {
         {"moved by a file manager", [&] { ASSERT_TRUE(QFile::rename(path, away)); }, -1},
         {"replaced by a sync tool, as a new file written beside it",
@@ -73,7 +75,7 @@ TEST(MovedFile, AWriteIntoAFileMovedOrReplacedIsRefused)
              ASSERT_TRUE(QFile::remove(path));
              ASSERT_TRUE(QFile::rename(path + u(".sync"), path));
          },
-         2},
+         2, true},
         {"replaced by another copy's restore of an older backup",
          [&] {
              makeFile(folder.file(u("备份.mdb")), 0);
@@ -100,8 +102,20 @@ TEST(MovedFile, AWriteIntoAFileMovedOrReplacedIsRefused)
             },
             [&] { db.exec(u("UPDATE t SET n=9")); },
         };
+        bool first = true;
         for (const auto &write : writes) {
             const DbError e = failure(write);
+            // A file deleted after a save into it: the first refusal names
+            // the copy the saves were kept in.
+            static const QRegularExpression keptCopy(u("。文件被删除之前保存的修改已另存为“([^”]+)”$"));
+            const QRegularExpressionMatch kept = keptCopy.match(e.message());
+            if (first && c.keptCopy) {
+                ASSERT_TRUE(kept.hasMatch()) << e.message().toStdString();
+                EXPECT_EQ(rowsIn(kept.captured(1)), 2);
+                EXPECT_EQ(e.message().left(e.message().size() - kept.capturedLength()), Database::movedFileText());
+                first = false;
+                continue;
+            }
             EXPECT_EQ(e.message(), Database::movedFileText());
             EXPECT_TRUE(e.detail().isEmpty()) << e.message().toStdString();
             EXPECT_TRUE(Database::isMovedFile(e));
