@@ -14,8 +14,11 @@
 namespace {
 
 // Past the engine's lock bytes (pending, reserved and its 510 shared bytes
-// from 0x40000000): the engine never locks here, and nothing is written
-// there in any file, since a lock is no part of the file's content.
+// from 0x40000000), where the engine never locks. The byte itself may hold
+// data: with 4 KiB pages it lies in the page the engine leaves empty for its
+// locks, but with 1 KiB pages that page ends just before it, and a file past
+// 1 GiB has data here. No harm: a lock is no part of the file's content, and
+// the engine reads and writes the byte under a mark as anywhere else.
 constexpr off_t kMarkByte = 0x40000000 + 0x400;
 
 // Locks owned by the open file, not the process: the engine closing one of
