@@ -10,12 +10,12 @@ class HeldFile;
 // connection on the bytes its unix locking uses, so that the engine in this
 // and every other program honours it.
 //
-// Read: a share of the readers' range, as a reading connection holds it.
-// While it is held no other program (nor a connection of this one) commits
-// to the file, so what is read of it is one state. Unlike the engine the
-// pending byte is kept too: a writer then waits before it takes it, so that
-// a connection this program opens while the lock is held still gets its
-// share, instead of waiting for a writer that waits for us.
+// Read: the pending byte, shared. Every commit takes that byte for writing
+// first, so while it is held no other program (nor a connection of this one)
+// commits to the file, and what is read of it is one state. Readers take it
+// shared for a moment as they begin, and still get in. The readers' range
+// is left to the engine's own readers: there the process's own look tells
+// another program's reader from this one's (heldByAnotherProgram).
 //
 // Write: the whole lock of a committing writer (pending, reserved and the
 // readers' range). While it is held no other program reads the file or
@@ -25,7 +25,11 @@ class HeldFile;
 //
 // The lock is taken on the process's one descriptor of the file (HeldFile),
 // never on one opened and closed for it, which would drop the engine's own
-// locks of this process on the file.
+// locks of this process on the file. The engine locks on one file share that
+// descriptor's locks and nest: a Read inside a Write is covered by it and
+// changes nothing; a Write inside a Read takes the write lock and, as it
+// ends (or fails), leaves the Read as it was; the last to go lets the bytes
+// go.
 //
 // Either waits for what holds the file at most waitMs. A file system without
 // locks gives no lock and no failure (the engine has none there either), and
@@ -50,7 +54,6 @@ public:
 
 private:
     std::unique_ptr<HeldFile> m_file;
-    bool m_counted = false;
     Kind m_kind;
     bool m_held = false;
     QString m_failure;
@@ -58,6 +61,7 @@ private:
 
 // Whether another program (another process) holds any of the engine's lock
 // bytes on the file at path: it is reading or writing the file at this
-// moment. False for a file that cannot be opened. Looks through the
-// process's one descriptor of the file.
+// moment. Whatever this process holds (its engine locks, its marks, its
+// connections' own locks) is no answer. False for a file that cannot be
+// opened. Looks through the process's one descriptor of the file.
 bool heldByAnotherProgram(const QString &path);

@@ -14,8 +14,11 @@
 namespace {
 
 // Past the engine's lock bytes (pending, reserved and its 510 shared bytes
-// from 0x40000000): the engine never locks here, and nothing is written
-// there in any file, since a lock is no part of the file's content.
+// from 0x40000000), where the engine never locks. The byte itself may hold
+// data: with 4 KiB pages it lies in the page the engine leaves empty for its
+// locks, but with 1 KiB pages that page ends just before it, and a file past
+// 1 GiB has data here. No harm: a lock is no part of the file's content, and
+// the engine reads and writes the byte under a mark as anywhere else.
 constexpr off_t kMarkByte = 0x40000000 + 0x400;
 
 // Locks owned by the open file, not the process: the engine closing one of
@@ -53,7 +56,7 @@ struct Held {
     int users = 0; // HeldFile objects on it, marks among them
     int marks = 0;
     bool markLocked = false;
-    int engineLocks = 0;
+    EngineHolds engine;
     // Descriptors opened in a race with another thread that got the file
     // first: closed only with the one kept, since closing drops the
     // process's record locks on the file.
@@ -144,7 +147,7 @@ void HeldFile::take(const QString &path, bool mark)
             // The name was given to a file held here since it was looked up.
             it->second.spares.push_back(fd);
         } else {
-            it = r.held.emplace(keyOf(identityOf(st)), Held()).first;
+            it = r.held.try_emplace(keyOf(identityOf(st))).first;
             it->second.fd = fd;
             it->second.writable = writable;
         }
@@ -160,6 +163,7 @@ void HeldFile::take(const QString &path, bool mark)
     }
     m_fd = held.fd;
     m_writable = held.writable;
+    m_engine = &held.engine;
     m_marked = mark;
     m_identity = FileIdentity{it->first.first, it->first.second, true};
 }
@@ -174,6 +178,7 @@ void HeldFile::drop()
     const bool marked = m_marked;
     m_identity = FileIdentity();
     m_fd = -1;
+    m_engine = nullptr;
     m_marked = false;
     if (it == r.held.end())
         return;
@@ -190,16 +195,6 @@ void HeldFile::drop()
     for (const int spare : held.spares)
         ::close(spare);
     r.held.erase(it);
-}
-
-int HeldFile::countEngineLock(int change) const
-{
-    Registry &r = registry();
-    std::lock_guard<std::mutex> guard(r.mutex);
-    const auto it = r.held.find(keyOf(m_identity));
-    if (!m_identity.valid || it == r.held.end())
-        return 0;
-    return it->second.engineLocks += change;
 }
 
 bool stillLinked(int fd)

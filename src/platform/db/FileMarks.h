@@ -4,6 +4,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <mutex>
+
 // Each running copy of the program declares the database files it has open
 // with a lock of its own on the file: a shared lock on a byte the engine
 // never locks, owned by an open file of this process. The system drops it
@@ -33,6 +35,16 @@ struct FileIdentity {
 // Takes no descriptor.
 FileIdentity fileIdentity(const QString &path, int *error = nullptr);
 
+// The engine locks (EngineLock) this process holds on a file, all on its one
+// descriptor: they share that descriptor's locks, so what it holds follows
+// from these counts. The descriptor's locks and the counts change together,
+// under mutex.
+struct EngineHolds {
+    std::timed_mutex mutex;
+    int reads = 0;
+    int writes = 0;
+};
+
 // This process's descriptor of the file at path, for as long as the object
 // lives: the one already open when the file is in use here (no second one is
 // opened), else one opened now, read-write where the file allows. Invalid
@@ -47,10 +59,8 @@ public:
     bool writable() const { return m_writable; }
     int error() const { return m_error; }
     const FileIdentity &identity() const { return m_identity; }
-    // Counts the engine locks taken from outside on the shared descriptor
-    // (they all belong to it): only the last one may let its bytes go.
-    // Gives the count after the change.
-    int countEngineLock(int change) const;
+    // The engine locks held on the descriptor; valid while this object is.
+    EngineHolds &engineHolds() const { return *m_engine; }
 
 private:
     friend class FileMark;
@@ -61,6 +71,7 @@ private:
     bool m_writable = false;
     bool m_marked = false;
     int m_error = 0;
+    EngineHolds *m_engine = nullptr;
     FileIdentity m_identity;
 };
 

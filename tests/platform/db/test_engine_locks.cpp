@@ -14,6 +14,9 @@
 #include <cstdio>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -133,6 +136,145 @@ TEST(EngineLocks, AUnitHoldsTheEngineLockWhateverLooksAtTheFile)
     db.close();
     EXPECT_EQ(countIn(path, u("SELECT count(*) FROM t WHERE n=1")), qint64(std::size(looks)));
     EXPECT_EQ(countIn(path, u("SELECT count(*) FROM t WHERE n=2")), 0);
+}
+
+namespace {
+
+// What this process holds on a file besides its open connection's mark.
+struct HeldHere {
+    Database &db;
+    const QString path;
+    std::vector<std::unique_ptr<EngineLock>> locks;
+    std::unique_ptr<Statement> read; // begun and not ended: the engine's shared lock
+    std::optional<Transaction> unit; // the engine's reserved lock
+    void lock(EngineLock::Kind kind)
+    {
+        locks.push_back(std::make_unique<EngineLock>(path, kind, 0));
+        EXPECT_TRUE(locks.back()->held());
+    }
+    void beginRead()
+    {
+        read = std::make_unique<Statement>(db, u("SELECT name FROM sqlite_master"));
+        EXPECT_TRUE(read->step());
+    }
+};
+
+} // namespace
+
+// Another process at work on the file is told apart from whatever this one
+// holds: its own engine locks, nested either way, its connection's read or
+// unit, its mark. Another process takes each of its locks where this one
+// leaves room, and the answer is whether it got it.
+TEST(EngineLocks, AnotherProgramIsToldApartFromWhatThisOneHolds)
+{
+    TempFolder folder;
+    const QString path = folder.file(u("学校.mdb"));
+    makeFile(path);
+    Database db;
+    db.open(path, kKey);
+    OtherCopy other(path, kKeyText);
+    ASSERT_EQ(other.run(u("PRAGMA busy_timeout=0")), u("ok"));
+    const char *const theirs[] = {"read", "unit", "engine read", "engine write"};
+    const struct {
+        const char *here;
+        std::function<void(HeldHere &)> take;
+        bool theyGet[std::size(theirs)];
+    } cases[] = {
+        {"only the mark", [](HeldHere &) {}, {true, true, true, true}},
+        {"a Read", [](HeldHere &h) { h.lock(EngineLock::Read); }, {true, true, true, false}},
+        {"a Write", [](HeldHere &h) { h.lock(EngineLock::Write); }, {false, false, false, false}},
+        {"a Read inside a Write",
+         [](HeldHere &h) {
+             h.lock(EngineLock::Write);
+             h.lock(EngineLock::Read);
+         },
+         {false, false, false, false}},
+        {"a Write inside a Read",
+         [](HeldHere &h) {
+             h.lock(EngineLock::Read);
+             h.lock(EngineLock::Write);
+         },
+         {false, false, false, false}},
+        {"a read of its connection", [](HeldHere &h) { h.beginRead(); }, {true, true, true, false}},
+        {"a Read and a read of its connection",
+         [](HeldHere &h) {
+             h.lock(EngineLock::Read);
+             h.beginRead();
+         },
+         {true, true, true, false}},
+        {"a unit of its connection", [](HeldHere &h) { h.unit.emplace(h.db); }, {true, false, true, false}},
+        {"a Read and a unit of its connection",
+         [](HeldHere &h) {
+             h.lock(EngineLock::Read);
+             h.unit.emplace(h.db);
+         },
+         {true, false, true, false}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.here);
+        HeldHere here{db, path, {}, {}, {}};
+        c.take(here);
+        EXPECT_FALSE(heldByAnotherProgram(path));
+        for (size_t i = 0; i < std::size(theirs); ++i) {
+            SCOPED_TRACE(theirs[i]);
+            const QString answer = other.run(u("hold ") + u(theirs[i]));
+            const bool theyHold = answer == u("held");
+            EXPECT_EQ(theyHold, c.theyGet[i]) << answer.toStdString();
+            EXPECT_EQ(heldByAnotherProgram(path), theyHold);
+            EXPECT_EQ(other.run(u("let go")), u("ok"));
+        }
+    }
+}
+
+// Engine locks on one file nest, though they share one descriptor's locks.
+// Another process finds a Write whole after a Read came and went inside it,
+// and a Read as it was after a Write inside it ended or could not be had.
+TEST(EngineLocks, AnInnerEngineLockLeavesTheOuterOneAsItWas)
+{
+    TempFolder folder;
+    const QString path = folder.file(u("学校.mdb"));
+    makeFile(path);
+    OtherCopy other(path, kKeyText);
+    ASSERT_EQ(other.run(u("PRAGMA busy_timeout=0")), u("ok"));
+    const QString read = u("SELECT count(*) FROM t");
+    const QString write = u("INSERT INTO t(n) VALUES (1)");
+    // Refused because another program holds the file, not for another cause.
+    const auto refused = [&](const QString &line) { return other.run(line).startsWith(u("refused 另一个程序正在")); };
+    {
+        const EngineLock outer(path, EngineLock::Write, 0);
+        ASSERT_TRUE(outer.held());
+        {
+            const EngineLock inner(path, EngineLock::Read, 0);
+            EXPECT_TRUE(inner.held());
+        }
+        EXPECT_TRUE(refused(read));
+        EXPECT_TRUE(refused(write));
+        EXPECT_TRUE(refused(u("hold engine read")));
+        EXPECT_EQ(other.run(u("let go")), u("ok"));
+    }
+    EXPECT_EQ(other.run(read), u("ok"));
+    {
+        const EngineLock outer(path, EngineLock::Read, 0);
+        ASSERT_TRUE(outer.held());
+        {
+            const EngineLock inner(path, EngineLock::Write, 0);
+            EXPECT_TRUE(inner.held());
+            EXPECT_TRUE(refused(read));
+        }
+        EXPECT_EQ(other.run(read), u("ok"));
+        EXPECT_TRUE(refused(write));
+        // Beside another process's read the Write waits in vain, and goes.
+        EXPECT_EQ(other.run(u("hold read")), u("held"));
+        {
+            const EngineLock inner(path, EngineLock::Write, 0);
+            EXPECT_FALSE(inner.held());
+            EXPECT_FALSE(inner.failure().isEmpty());
+        }
+        EXPECT_EQ(other.run(u("let go")), u("ok"));
+        EXPECT_EQ(other.run(read), u("ok"));
+        EXPECT_TRUE(refused(write));
+    }
+    EXPECT_EQ(other.run(write), u("ok"));
 }
 
 // Two copies storing one numbered row per unit at once: one in long units

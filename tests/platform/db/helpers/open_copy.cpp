@@ -17,7 +17,17 @@
 //   import <rows> <ms>      one unit storing rows rows in t one by one over
 //                           about ms milliseconds, as an import does;
 //                           answers as a statement does.
+//
+// And lines that hold a lock on the file until "let go" (answered "ok"):
+//   hold read               a read of the file begun and not ended: the
+//                           engine's shared lock;
+//   hold unit               a unit begun: the engine's reserved lock;
+//   hold engine read|write  the engine lock taken from outside, not waited
+//                           for.
+// Each answers "held", or "refused " and the message ("refused" alone for
+// an engine lock the file system does not give).
 #include "platform/db/Database.h"
+#include "platform/db/EngineLock.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -26,7 +36,10 @@
 
 #include <cstdio>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 // Held as the program holds its one open database: an object of static
@@ -34,6 +47,53 @@ namespace {
 // object and so destroyed after them all, the latest the program's own may
 // be let go in: the database layer's statics are gone by then.
 __attribute__((init_priority(101))) Database db;
+
+// What "hold" took, kept until "let go".
+struct Holds {
+    std::unique_ptr<Statement> read;
+    std::optional<Transaction> unit;
+    std::vector<std::unique_ptr<EngineLock>> engine;
+    void letGo()
+    {
+        engine.clear();
+        unit.reset();
+        read.reset();
+    }
+};
+
+// Answers a "hold" line; false for another line.
+bool hold(const QStringList &words, const QString &path, Holds &holds)
+{
+    if (words.value(0) != QLatin1String("hold"))
+        return false;
+    const QString what = words.mid(1).join(QLatin1Char(' '));
+    QString answer = QStringLiteral("held");
+    try {
+        if (what == QLatin1String("read")) {
+            // A read ends with its last row: one row is read of several.
+            auto read = std::make_unique<Statement>(db, QStringLiteral("SELECT name FROM sqlite_master"));
+            if (!read->step())
+                answer = QStringLiteral("refused nothing to read");
+            holds.read = std::move(read);
+        } else if (what == QLatin1String("unit")) {
+            holds.unit.emplace(db);
+        } else if (what == QLatin1String("engine read") || what == QLatin1String("engine write")) {
+            auto lock = std::make_unique<EngineLock>(
+                path, what == QLatin1String("engine write") ? EngineLock::Write : EngineLock::Read, 0);
+            if (lock->held())
+                holds.engine.push_back(std::move(lock));
+            else
+                answer = (QStringLiteral("refused ") + lock->failure()).trimmed();
+        } else {
+            answer = QStringLiteral("refused no such hold");
+        }
+    } catch (const DbError &e) {
+        answer = QStringLiteral("refused ") + e.message();
+    }
+    std::printf("%s\n", answer.toUtf8().constData());
+    std::fflush(stdout);
+    return true;
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -49,9 +109,19 @@ int main(int argc, char **argv)
     }
     std::printf("open\n");
     std::fflush(stdout);
+    const QString path = QString::fromLocal8Bit(argv[1]);
+    Holds holds;
     std::string line;
     while (std::getline(std::cin, line)) {
         const QStringList words = QString::fromUtf8(line.c_str()).split(QLatin1Char(' '));
+        if (hold(words, path, holds))
+            continue;
+        if (line == "let go") {
+            holds.letGo();
+            std::printf("ok\n");
+            std::fflush(stdout);
+            continue;
+        }
         if (words.size() == 4 && words[0] == QLatin1String("units")) {
             int saved = 0, io = 0, other = 0;
             QString firstOther;
@@ -96,5 +166,6 @@ int main(int argc, char **argv)
         }
         std::fflush(stdout);
     }
+    holds.letGo();
     return 0;
 }
