@@ -148,159 +148,246 @@ int itemsAcross(double printWidth, double itemWidth)
     return n >= 1 ? int(std::min(n, 1000.0)) : 1;
 }
 
-SeatingChart rptKaoShiPaiLie(ReportCanvas &rpt, const RptSettings &settings, const RoomListSettings &r,
-                             const Progress &progress)
+namespace {
+
+// Where a desk's number line stands: under the class and number, left of
+// the name; across the desk under both; or across it with the caption above
+// the number.
+enum class NumberPlace { Half, Across, Stacked };
+
+// One room's seating chart before it is laid out: its students, its desks,
+// and the places the number's line fits on a desk.
+struct SeatingPlan {
+    RptSettings s;                   // the room's heading becomes the subtitle
+    std::vector<QVariantList> rows;  // the room's students in seat order
+    QVector<DeskPlace> desks;        // in seat order
+    int m = 8;                       // desks in the longest column
+    double W = 0;                    // a column's width
+    QString field;                   // the number printed: seat or admission number
+    QString numberCaption;           // "准考号:" or "座位号:"
+    NumberLine stacked;              // the number alone across the desk
+    std::vector<NumberPlace> places; // the first preferred
+    double line = 0;                 // a line of the smallest print
+};
+
+// The room's students and the desks of its stored layout.
+SeatingPlan readSeatingPlan(const RptSettings &settings, const RoomListSettings &r)
 {
-    SeatingChart chart;
-    const std::vector<QVariantList> rows = roomSeats(settings, r.room);
+    SeatingPlan p;
+    p.s = settings;
+    p.rows = roomSeats(settings, r.room);
     QString layout = getKaoShiPaiLie(qint16(std::clamp<qint32>(r.room, -32768, 32767)), settings.schoolYear,
                                      settings.semester, settings.examType, settings.gradeName);
     QVector<qint16> columns;
     parseKaoShiPaiLie(columns, layout);
     const int longest = maxOfIntArray(columns);
-    const int m = longest > 0 ? longest : 8;
-    const QVector<DeskPlace> desks = deskSeatOrder(columns, r.sOrder);
-    const std::vector<QVariantList> seated(rows.begin(), rows.begin() + std::min<qsizetype>(desks.size(), rows.size()));
-    const double W = settings.printWidth / std::max<int>(1, columns.size());
-    // The number's line, "准考号:" and the number, stands under the class and
-    // number, left of the name. Where the room's widest number does not fit
-    // there at the smallest print, the line takes the desk's whole width
-    // under the class and the name, and where it does not fit that either,
-    // the caption stands above the number; where the number alone is wider
-    // than the desk, the page is too narrow for it.
-    const QString numberCaption = r.useZkh ? QStringLiteral("准考号:") : QStringLiteral("座位号:");
-    const CanvasFont dataFont = CellStyle::of(settings.dataStyle).font;
-    enum class NumberPlace { Half, Across, Stacked };
-    // The places the number's line fits, the first preferred; the stacked
-    // place's size is the one that holds the room's widest number.
-    std::vector<NumberPlace> places;
-    if (numberLine(numberCaption, dataFont, seated, numberField(r), 0.5 * W - 70 - kCellAir).fits)
-        places.push_back(NumberPlace::Half);
-    if (numberLine(numberCaption, dataFont, seated, numberField(r), W - 140 - kCellAir).fits)
-        places.push_back(NumberPlace::Across);
-    const NumberLine stacked = numberLine(QString(), dataFont, seated, numberField(r), W - 140 - kCellAir);
-    if (stacked.fits)
-        places.push_back(NumberPlace::Stacked);
-    else if (places.empty())
-        refuseNumberOnPage(settings, stacked, seated, r.useZkh, QStringLiteral("座位表的桌子上"));
-    // A desk holds a line of the smallest print in its upper part (0.4 of
-    // it, above the rule; half of it where the number's line goes across)
-    // and the number's line (or its two lines), centred in the part below,
-    // clear of the desk's frame 140 twips above the next desk.
-    const double line = std::ceil(TableRows::lowestRow(CellStyle::of(settings.dataStyle).font));
-    const auto deskLeast = [line](NumberPlace place) {
-        return place == NumberPlace::Half     ? std::max({double(kDeskRowLeast), line / 0.4, 2 * line, (line / 2 + 140) / 0.35})
-               : place == NumberPlace::Across ? std::max({double(kDeskRowLeast), 2 * line, 2 * (line + 140)})
-                                              : std::max({double(kDeskRowLeast), line / 0.4, (2 * line + 140) / 0.6});
-    };
-    // The lectern strip above the desk rows, and at least one row of desks.
-    checkPrintArea(settings, {3105, 1120 + deskLeast(places.front()), QStringLiteral("讲台一栏和一排座位")});
-    RptSettings s = settings;
-    if (!rows.empty()) {
-        chart.heading = roomHeading(r.room, roomCellText(rows.front()[at(QStringLiteral("KaoShiDiDian"))]));
-        s.subTitleStyle.text = chart.heading;
+    p.m = longest > 0 ? longest : 8;
+    p.desks = deskSeatOrder(columns, r.sOrder);
+    p.W = settings.printWidth / std::max<int>(1, columns.size());
+    return p;
+}
+
+// The number's line, "准考号:" and the number, stands under the class and
+// number, left of the name. Where the room's widest number does not fit
+// there at the smallest print, the line takes the desk's whole width under
+// the class and the name, and where it does not fit that either, the
+// caption stands above the number; where the number alone is wider than
+// the desk, the page is too narrow for it. The stacked place's size is the
+// one that holds the room's widest number.
+void placeNumberLine(SeatingPlan &p, const RoomListSettings &r)
+{
+    const std::vector<QVariantList> seated(p.rows.begin(),
+                                           p.rows.begin() + std::min<qsizetype>(p.desks.size(), p.rows.size()));
+    p.field = numberField(r);
+    p.numberCaption = r.useZkh ? QStringLiteral("准考号:") : QStringLiteral("座位号:");
+    const CanvasFont dataFont = CellStyle::of(p.s.dataStyle).font;
+    if (numberLine(p.numberCaption, dataFont, seated, p.field, 0.5 * p.W - 70 - kCellAir).fits)
+        p.places.push_back(NumberPlace::Half);
+    if (numberLine(p.numberCaption, dataFont, seated, p.field, p.W - 140 - kCellAir).fits)
+        p.places.push_back(NumberPlace::Across);
+    p.stacked = numberLine(QString(), dataFont, seated, p.field, p.W - 140 - kCellAir);
+    if (p.stacked.fits)
+        p.places.push_back(NumberPlace::Stacked);
+    else if (p.places.empty())
+        refuseNumberOnPage(p.s, p.stacked, seated, r.useZkh, QStringLiteral("座位表的桌子上"));
+}
+
+// A desk holds a line of the smallest print in its upper part (0.4 of it,
+// above the rule; half of it where the number's line goes across) and the
+// number's line (or its two lines), centred in the part below, clear of the
+// desk's frame 140 twips above the next desk.
+double deskLeast(const SeatingPlan &p, NumberPlace place)
+{
+    const double least = kDeskRowLeast, line = p.line;
+    if (place == NumberPlace::Half)
+        return std::max({least, line / 0.4, 2 * line, (line / 2 + 140) / 0.35});
+    if (place == NumberPlace::Across)
+        return std::max({least, 2 * line, 2 * (line + 140)});
+    return std::max({least, line / 0.4, (2 * line + 140) / 0.6});
+}
+
+// The number's line at `place` and `perPage` rows of desks a page; rows past
+// them continue on further pages, the lectern above each.
+struct Arrangement {
+    NumberPlace place;
+    int perPage;
+};
+
+// Where the desks of an arrangement go, and what they are drawn with.
+struct DeskGrid {
+    NumberPlace place;
+    int perPage;
+    double H;     // a desk row's height
+    double span;  // the detail's stretch per page
+    bool across;  // the number's line across the desk
+    double upper; // the upper part's height: class and number, and the name beside them when across
+    CellStyle data;
+};
+
+// The lectern at the top of every page.
+void layLecterns(ReportCanvas &canvas, const CanvasTable &t, const RptSettings &s, int pages, double span)
+{
+    const double PW = s.printWidth;
+    if (pages > 1)
+        tagPageCount(canvas, pages);
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0)
+            t.pageBreakAt(page * span);
+        t.box(PW / 2 - 1552.5, page * span + 100, 3105, 840, RuleStyle::of(s.outerLineStyle)).Shape =
+            CanvasShapeType::RoundRect;
+        t.cell(QStringLiteral("讲台"), PW / 2 - 1552.5, page * span + 100, 3105, 840, CellStyle::of(s.headerStyle));
     }
+}
 
-    // The plan with the number's line at `place` and `perPage` rows of
-    // desks a page; rows past them continue on further pages, the lectern
-    // above each.
-    const auto lay = [&](ReportCanvas &canvas, NumberPlace place, int perPage, const Progress &bar) {
-        const int pages = (m + perPage - 1) / perPage;
-        addPageFrame(canvas, s, QStringLiteral("(表十六.样式①)"), bar);
-        const double PW = s.printWidth;
-        const double H = (s.printHeight - 1120) / perPage;
-        const double span = s.printHeight + 200; // the detail's stretch per page
-        const CanvasTable t(canvas.Detail());
-        if (pages > 1)
-            tagPageCount(canvas, pages);
-        for (int page = 0; page < pages; ++page) {
-            if (page > 0)
-                t.pageBreakAt(page * span);
-            t.box(PW / 2 - 1552.5, page * span + 100, 3105, 840, RuleStyle::of(s.outerLineStyle)).Shape =
-                CanvasShapeType::RoundRect;
-            t.cell(QStringLiteral("讲台"), PW / 2 - 1552.5, page * span + 100, 3105, 840, CellStyle::of(s.headerStyle));
-        }
+// A student's texts on the desk whose top left corner is (x0, y0).
+void layStudent(const CanvasTable &t, const SeatingPlan &p, const DeskGrid &g, const QVariantList &row, double x0,
+                double y0)
+{
+    const double W = p.W, H = g.H, upper = g.upper;
+    const QString cls = roomCellText(row[at(QStringLiteral("cls"))]);
+    const QString num = roomCellText(row[at(QStringLiteral("num"))]);
+    const QString number = roomCellText(row[at(p.field)]);
+    t.cell(cls.isEmpty() ? QString() : cls + QStringLiteral("班"), x0, y0, 0.25 * W - 35, upper,
+           CellStyle::of(p.s.dataStyle, CanvasAlign::Right));
+    t.cell(num.isEmpty() ? QString() : num + QStringLiteral("号"), x0 + 0.25 * W - 35, y0, 0.25 * W - 56, upper,
+           CellStyle::of(p.s.dataStyle, CanvasAlign::Left));
+    if (g.place == NumberPlace::Stacked && !number.isEmpty()) {
+        // Caption and number in the one size that holds the room's widest
+        // number across the desk.
+        const double half = (H - 140 - upper) / 2;
+        CellStyle stackedStyle = g.data;
+        stackedStyle.font = p.stacked.font;
+        t.cell(p.numberCaption, x0, y0 + upper, W - 140, half, stackedStyle);
+        t.cell(number, x0, y0 + upper + half, W - 140, half, stackedStyle);
+    } else if (g.across) {
+        t.cell(number.isEmpty() ? QString() : p.numberCaption + number, x0, y0 + upper, W - 140, H - 140 - upper,
+               g.data);
+    } else {
+        t.cell(number.isEmpty() ? QString() : p.numberCaption + number, x0, y0 + upper, 0.5 * W - 70, 0.5 * H, g.data);
+    }
+    // The name fills the desk right of its rule, up to the desk's frame.
+    t.cell(roomCellText(row[at(QStringLiteral("stname"))]), x0 + 0.5 * W - 70, y0, 0.5 * W - 70,
+           g.across ? upper : H - 140, g.data);
+}
 
-        const CellStyle data = CellStyle::of(s.dataStyle);
-        // The upper part's height: class and number, and the name beside them
-        // where the number's line goes across under both.
-        const bool across = place != NumberPlace::Half;
-        const double upper = place == NumberPlace::Across ? 0.5 * H : 0.4 * H;
-        for (int k = 0; k < desks.size(); ++k) {
-            const double x0 = desks[k].column * W + 100;
-            const double y0 = desks[k].row / perPage * span + desks[k].row % perPage * H + 1220;
-            t.box(x0, y0, W - 140, H - 140, RuleStyle::of(s.outerLineStyle));
-            // The rule under the class and number stops at the rule beside the
-            // name, clear of a name that fills its half of the desk; under a
-            // number's line across, it runs the desk's width.
-            t.rule(x0 + 30, y0 + upper, across ? x0 + W - 170 : x0 + 0.5 * W - 70, y0 + upper,
-                   RuleStyle::of(s.innerLineStyle));
-            t.rule(x0 + 0.5 * W - 70, y0 + 30, x0 + 0.5 * W - 70, across ? y0 + upper : y0 + H - 160,
-                   RuleStyle::of(s.innerLineStyle));
-            if (k >= int(rows.size()))
-                continue; // the rest of the room stays on the plan, empty
-            const QVariantList &row = rows[size_t(k)];
-            const QString cls = roomCellText(row[at(QStringLiteral("cls"))]);
-            const QString num = roomCellText(row[at(QStringLiteral("num"))]);
-            const QString number = roomCellText(row[at(numberField(r))]);
-            t.cell(cls.isEmpty() ? QString() : cls + QStringLiteral("班"), x0, y0, 0.25 * W - 35, upper,
-                   CellStyle::of(s.dataStyle, CanvasAlign::Right));
-            t.cell(num.isEmpty() ? QString() : num + QStringLiteral("号"), x0 + 0.25 * W - 35, y0, 0.25 * W - 56,
-                   upper, CellStyle::of(s.dataStyle, CanvasAlign::Left));
-            if (place == NumberPlace::Stacked && !number.isEmpty()) {
-                // Caption and number in the one size that holds the room's
-                // widest number across the desk.
-                const double half = (H - 140 - upper) / 2;
-                CellStyle stackedStyle = data;
-                stackedStyle.font = stacked.font;
-                t.cell(numberCaption, x0, y0 + upper, W - 140, half, stackedStyle);
-                t.cell(number, x0, y0 + upper + half, W - 140, half, stackedStyle);
-            } else if (across) {
-                t.cell(number.isEmpty() ? QString() : numberCaption + number, x0, y0 + upper, W - 140,
-                       H - 140 - upper, data);
-            } else {
-                t.cell(number.isEmpty() ? QString() : numberCaption + number, x0, y0 + upper, 0.5 * W - 70, 0.5 * H,
-                       data);
-            }
-            // The name fills the desk right of its rule, up to the desk's frame.
-            t.cell(roomCellText(row[at(QStringLiteral("stname"))]), x0 + 0.5 * W - 70, y0, 0.5 * W - 70,
-                   across ? upper : H - 140, data);
-        }
-    };
+// Desk k with its rules and, while the room has students left, its student.
+void layDesk(const CanvasTable &t, const SeatingPlan &p, const DeskGrid &g, int k)
+{
+    const double W = p.W, H = g.H, upper = g.upper;
+    const double x0 = p.desks[k].column * W + 100;
+    const double y0 = p.desks[k].row / g.perPage * g.span + p.desks[k].row % g.perPage * H + 1220;
+    t.box(x0, y0, W - 140, H - 140, RuleStyle::of(p.s.outerLineStyle));
+    // The rule under the class and number stops at the rule beside the
+    // name, clear of a name that fills its half of the desk; under a
+    // number's line across, it runs the desk's width.
+    t.rule(x0 + 30, y0 + upper, g.across ? x0 + W - 170 : x0 + 0.5 * W - 70, y0 + upper,
+           RuleStyle::of(p.s.innerLineStyle));
+    t.rule(x0 + 0.5 * W - 70, y0 + 30, x0 + 0.5 * W - 70, g.across ? y0 + upper : y0 + H - 160,
+           RuleStyle::of(p.s.innerLineStyle));
+    if (k < int(p.rows.size())) // the rest of the room stays on the plan, empty
+        layStudent(t, p, g, p.rows[size_t(k)], x0, y0);
+}
 
-    // The arrangements in the order they are wanted: fewest pages, the
-    // rows shared evenly among them, the number's line in its preferred
-    // place. The first whose desks are high enough by the measure above and
-    // whose pages hold as every output judges them is laid out: a larger
-    // page is never refused where a smaller one found one. Where none
-    // holds, the first high enough is laid out, and the page check says
-    // what it lacks.
-    struct Arrangement {
-        NumberPlace place;
-        int perPage;
-    };
+// The chart laid out in arrangement a.
+void laySeatingChart(ReportCanvas &canvas, const SeatingPlan &p, Arrangement a, const Progress &bar)
+{
+    const int pages = (p.m + a.perPage - 1) / a.perPage;
+    addPageFrame(canvas, p.s, QStringLiteral("(表十六.样式①)"), bar);
+    const double H = (p.s.printHeight - 1120) / a.perPage;
+    const double span = p.s.printHeight + 200;
+    const CanvasTable t(canvas.Detail());
+    layLecterns(canvas, t, p.s, pages, span);
+    const DeskGrid g{.place = a.place,
+                     .perPage = a.perPage,
+                     .H = H,
+                     .span = span,
+                     .across = a.place != NumberPlace::Half,
+                     .upper = a.place == NumberPlace::Across ? 0.5 * H : 0.4 * H,
+                     .data = CellStyle::of(p.s.dataStyle)};
+    for (int k = 0; k < p.desks.size(); ++k)
+        layDesk(t, p, g, k);
+}
+
+// The arrangements in the order they are wanted: fewest pages, the rows
+// shared evenly among them, the number's line in its preferred place; only
+// those whose desks are high enough by deskLeast.
+std::vector<Arrangement> arrangementsWanted(const SeatingPlan &p)
+{
     std::vector<Arrangement> tried;
-    for (int pages = 1; pages <= m; ++pages) {
-        const int perPage = (m + pages - 1) / pages;
-        if (pages > 1 && perPage == (m + pages - 2) / (pages - 1))
+    for (int pages = 1; pages <= p.m; ++pages) {
+        const int perPage = (p.m + pages - 1) / pages;
+        if (pages > 1 && perPage == (p.m + pages - 2) / (pages - 1))
             continue; // as many a page as with one page fewer
-        for (const NumberPlace place : places)
-            if ((s.printHeight - 1120) / perPage >= deskLeast(place) || perPage == 1)
+        for (const NumberPlace place : p.places)
+            if ((p.s.printHeight - 1120) / perPage >= deskLeast(p, place) || perPage == 1)
                 tried.push_back({place, perPage});
     }
-    Arrangement chosen = tried.front();
+    return tried;
+}
+
+// The first arrangement wanted whose pages hold as every output judges
+// them: a larger page is never refused where a smaller one found one.
+// Where none holds, the first is laid out, and the page check says what it
+// lacks.
+Arrangement chooseArrangement(const SeatingPlan &p)
+{
+    const std::vector<Arrangement> tried = arrangementsWanted(p);
     for (const Arrangement &a : tried)
-        if (layoutHolds(s, [&](ReportCanvas &c) { lay(c, a.place, a.perPage, Progress{}); })) {
-            chosen = a;
-            break;
-        }
-    lay(rpt, chosen.place, chosen.perPage, progress);
-    for (size_t k = size_t(desks.size()); k < rows.size(); ++k) {
-        const QVariantList &row = rows[k];
-        chart.withoutDesk << roomCellText(row[at(QStringLiteral("cls"))]) + QStringLiteral("班")
-                                 + roomCellText(row[at(QStringLiteral("num"))]) + QStringLiteral("号 ")
-                                 + roomCellText(row[at(QStringLiteral("stname"))]);
+        if (layoutHolds(p.s, [&](ReportCanvas &c) { laySeatingChart(c, p, a, Progress{}); }))
+            return a;
+    return tried.front();
+}
+
+// The room's students past its last desk.
+QStringList studentsWithoutDesk(const SeatingPlan &p)
+{
+    QStringList students;
+    for (size_t k = size_t(p.desks.size()); k < p.rows.size(); ++k) {
+        const QVariantList &row = p.rows[k];
+        students << roomCellText(row[at(QStringLiteral("cls"))]) + QStringLiteral("班")
+                        + roomCellText(row[at(QStringLiteral("num"))]) + QStringLiteral("号 ")
+                        + roomCellText(row[at(QStringLiteral("stname"))]);
     }
+    return students;
+}
+
+} // namespace
+
+SeatingChart rptKaoShiPaiLie(ReportCanvas &rpt, const RptSettings &settings, const RoomListSettings &r,
+                             const Progress &progress)
+{
+    SeatingPlan plan = readSeatingPlan(settings, r);
+    placeNumberLine(plan, r);
+    plan.line = std::ceil(TableRows::lowestRow(CellStyle::of(settings.dataStyle).font));
+    // The lectern strip above the desk rows, and at least one row of desks.
+    checkPrintArea(settings, {3105, 1120 + deskLeast(plan, plan.places.front()), QStringLiteral("讲台一栏和一排座位")});
+    SeatingChart chart;
+    if (!plan.rows.empty()) {
+        chart.heading = roomHeading(r.room, roomCellText(plan.rows.front()[at(QStringLiteral("KaoShiDiDian"))]));
+        plan.s.subTitleStyle.text = chart.heading;
+    }
+    laySeatingChart(rpt, plan, chooseArrangement(plan), progress);
+    chart.withoutDesk = studentsWithoutDesk(plan);
     progress.setValue(0);
     return chart;
 }

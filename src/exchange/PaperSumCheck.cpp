@@ -11,6 +11,13 @@
 namespace {
 // Read per subject: paper 1, paper 2, the own column, the score row's score.
 constexpr int kPerSubject = 4;
+
+// What the student's row held of subject k (0, 1: its papers, 3: its score
+// now); null when the row has none.
+QString storedOf(const QStringList &stored, std::size_t k, int at)
+{
+    return stored.isEmpty() ? QString() : stored[int(kPerSubject * k) + at];
+}
 } // namespace
 
 PaperSumCheck::PaperSumCheck(const Exam &exam, const ScoreSheet &sheet)
@@ -62,112 +69,157 @@ PaperSumCheck::PaperSumCheck(const Exam &exam, const ScoreSheet &sheet)
                               });
 }
 
+// The cells of one row as they will be written, and those left as stored
+// listed in the report.
+struct PaperSumCheck::RowCells {
+    const ScoreSheet &sheet;
+    const ScoreSheetRow &r;
+    ImportResult &report;
+    std::vector<bool> &notGiven;
+    std::vector<std::optional<QString>> out = r.scores;
+
+    // Whether the sheet has the column and the row a value in it.
+    bool given(int at) const { return at >= 0 && r.scores[size_t(at)]; }
+    // The row's cell of column `at` listed with why it is not written as given.
+    void list(int at, const QString &why)
+    {
+        const ScoreColumn &c = sheet.columns[size_t(at)];
+        const QString &cell = *r.scores[size_t(at)];
+        const QString value = hasScore(cell) ? QStringLiteral("“%1”").arg(cell) : QStringLiteral("（空白）");
+        report.skipped.push_back({r.row, c.col, c.subject + QStringLiteral("成绩") + value + why});
+    }
+    // The row's cells of the columns left as stored, each listed.
+    void hold(const QString &why, std::initializer_list<int> columns)
+    {
+        for (const int at : columns) {
+            if (!given(at))
+                continue;
+            out[size_t(at)].reset();
+            list(at, why);
+        }
+    }
+};
+
+// What each paper holds after the row: the cell's value, or the stored
+// paper where the cell was refused or the sheet has none.
+struct PaperSumCheck::Papers {
+    QString paper[2];
+    bool unknown = false; // a refused cell over no stored paper
+    // A paper given another value, or cleared: the sums add this row's
+    // papers. One restated in any form of its number is no change.
+    bool brought = false;
+};
+
+PaperSumCheck::Papers PaperSumCheck::papersAfter(const Subject &s, std::size_t k, const QStringList &stored,
+                                                 const ScoreSheetRow &r)
+{
+    Papers p;
+    for (int i = 0; i < 2; ++i) {
+        p.paper[i] = storedOf(stored, k, i);
+        if (s.paper[i] < 0)
+            continue;
+        const std::optional<QString> &cell = r.scores[size_t(s.paper[i])];
+        if (cell) {
+            const importrows::Value before =
+                p.paper[i].isNull() ? importrows::Value() : importrows::Value::of(p.paper[i]);
+            p.brought =
+                p.brought
+                || (cell->isNull() ? !before.isNull() : !importrows::sameScore(importrows::Value::of(*cell), before));
+            p.paper[i] = *cell;
+        } else if (!hasScore(p.paper[i])) {
+            p.unknown = true;
+        }
+    }
+    return p;
+}
+
+// The papers the row brings make a sum: refused above the full mark, else
+// the subject's score, written over its own cell.
+void PaperSumCheck::takeSum(const Subject &s, const QString &sum, RowCells &row)
+{
+    if (SubjectFullMarks::above(scoreValue(sum), m_marks.fullMark(s.name))) {
+        row.hold(QStringLiteral("：两卷之和%1大于%2的满分，原来的成绩保持不变").arg(sum, s.name),
+                 {s.paper[0], s.paper[1], s.own});
+        return;
+    }
+    if (!row.given(s.own))
+        return;
+    // The sums write the subject's score over its own cell.
+    if (s.ownField && !fieldAccepts(*s.ownField, sum)) {
+        row.hold(QStringLiteral("：两卷之和%1超过了成绩列的长度，原来的成绩保持不变").arg(sum), {s.own});
+        return;
+    }
+    const QString &own = *row.r.scores[size_t(s.own)];
+    if (hasScore(own) && scoreValue(own) != scoreValue(sum))
+        row.list(s.own, QStringLiteral("没有导入：%1的成绩是两卷之和%2").arg(s.name, sum));
+    row.out[size_t(s.own)] = sum;
+}
+
+// No paper, or none the row changes: the subject's own cell is its score.
+// Left blank beside its papers it gives none: the score stands as its
+// papers made it, or as converted or typed since. One other than what is
+// stored and than the sum the papers make contradicts them: it is listed
+// and the score stands. False when the own cell is left to the full-mark
+// check.
+bool PaperSumCheck::ownBesidePapers(const Subject &s, const Papers &p, std::size_t k, const QStringList &stored,
+                                    RowCells &row)
+{
+    if (!row.given(s.own) || (s.paper[0] < 0 && s.paper[1] < 0))
+        return false;
+    const QString &own = *row.r.scores[size_t(s.own)];
+    if (own.isNull()) {
+        row.notGiven[size_t(s.own)] = true;
+        return true;
+    }
+    // The score as the row holds it now (converted or typed since the
+    // papers were summed) is what the own cell is judged by; the two-paper
+    // table's own column may be a step behind it.
+    const importrows::Value given = importrows::Value::of(own);
+    const QString scoreNow = storedOf(stored, k, 3);
+    const importrows::Value now = scoreNow.isNull() ? importrows::Value() : importrows::Value::of(scoreNow);
+    if (!now.isNull() && importrows::sameScore(given, now)) {
+        row.notGiven[size_t(s.own)] = true;
+        return true;
+    }
+    // The sum of papers the row does not change, restated by a file made
+    // before a conversion or a typed score: no change.
+    const QString standing = abPaperSum(p.paper[0], p.paper[1]);
+    if (standing.isEmpty())
+        return false;
+    if (scoreValue(own) == scoreValue(standing))
+        row.notGiven[size_t(s.own)] = true;
+    else
+        row.hold(QStringLiteral("没有导入：%1的成绩是两卷之和%2").arg(s.name, standing), {s.own});
+    return true;
+}
+
+void PaperSumCheck::checkSubject(const Subject &s, std::size_t k, const QStringList &stored, RowCells &row)
+{
+    const Papers p = papersAfter(s, k, stored, row.r);
+    // The other paper alone is no sum of both.
+    if (p.unknown) {
+        row.hold(QStringLiteral("：%1有一卷没有导入，无法得出两卷之和，原来的成绩保持不变").arg(s.name),
+                 {s.paper[0], s.paper[1], s.own});
+        return;
+    }
+    if (const QString sum = p.brought ? abPaperSum(p.paper[0], p.paper[1]) : QString(); !sum.isEmpty()) {
+        takeSum(s, sum, row);
+        return;
+    }
+    if (ownBesidePapers(s, p, k, stored, row))
+        return;
+    if (row.given(s.own) && hasScore(*row.r.scores[size_t(s.own)])
+        && SubjectFullMarks::above(scoreValue(*row.r.scores[size_t(s.own)]), m_marks.fullMark(s.name)))
+        row.hold(QStringLiteral("大于%1的满分，原来的成绩保持不变").arg(s.name), {s.own});
+}
+
 std::vector<std::optional<QString>> PaperSumCheck::cells(const ScoreSheetRow &r, ImportResult &report,
                                                          std::vector<bool> &notGiven)
 {
-    std::vector<std::optional<QString>> out = r.scores;
-    notGiven.assign(out.size(), false);
+    RowCells row{m_sheet, r, report, notGiven};
+    notGiven.assign(row.out.size(), false);
     const QStringList stored = m_stored.value(importrows::keyOf(m_grade, r.cls, r.num)).papers;
-    for (std::size_t k = 0; k < m_subjects.size(); ++k) {
-        Subject &s = m_subjects[k];
-        // What each paper holds after the row: the cell's value, or the
-        // stored paper where the cell was refused or the sheet has none.
-        QString papers[2];
-        bool unknown = false; // a refused cell over no stored paper
-        // A paper given another value, or cleared: the sums add this row's
-        // papers. One restated in any form of its number is no change.
-        bool brought = false;
-        for (int p = 0; p < 2; ++p) {
-            papers[p] = stored.isEmpty() ? QString() : stored[int(kPerSubject * k) + p];
-            if (s.paper[p] < 0)
-                continue;
-            const std::optional<QString> &cell = r.scores[size_t(s.paper[p])];
-            if (cell) {
-                const importrows::Value before =
-                    papers[p].isNull() ? importrows::Value() : importrows::Value::of(papers[p]);
-                brought = brought
-                          || (cell->isNull() ? !before.isNull()
-                                             : !importrows::sameScore(importrows::Value::of(*cell), before));
-                papers[p] = *cell;
-            } else if (!hasScore(papers[p])) {
-                unknown = true;
-            }
-        }
-        const auto list = [&](int at, const QString &why) {
-            const ScoreColumn &c = m_sheet.columns[size_t(at)];
-            const QString &cell = *r.scores[size_t(at)];
-            const QString value = hasScore(cell) ? QStringLiteral("“%1”").arg(cell) : QStringLiteral("（空白）");
-            report.skipped.push_back({r.row, c.col, c.subject + QStringLiteral("成绩") + value + why});
-        };
-        const auto hold = [&](const QString &why, std::initializer_list<int> columns) {
-            for (const int at : columns) {
-                if (at < 0 || !r.scores[size_t(at)])
-                    continue;
-                out[size_t(at)].reset();
-                list(at, why);
-            }
-        };
-        const auto fullMark = [&] { return m_marks.fullMark(s.name); };
-        // The other paper alone is no sum of both.
-        if (unknown) {
-            hold(QStringLiteral("：%1有一卷没有导入，无法得出两卷之和，原来的成绩保持不变").arg(s.name),
-                 {s.paper[0], s.paper[1], s.own});
-            continue;
-        }
-        if (const QString sum = brought ? abPaperSum(papers[0], papers[1]) : QString(); !sum.isEmpty()) {
-            if (SubjectFullMarks::above(scoreValue(sum), fullMark())) {
-                hold(QStringLiteral("：两卷之和%1大于%2的满分，原来的成绩保持不变").arg(sum, s.name),
-                     {s.paper[0], s.paper[1], s.own});
-                continue;
-            }
-            if (s.own < 0 || !r.scores[size_t(s.own)])
-                continue;
-            // The sums write the subject's score over its own cell.
-            if (s.ownField && !fieldAccepts(*s.ownField, sum)) {
-                hold(QStringLiteral("：两卷之和%1超过了成绩列的长度，原来的成绩保持不变").arg(sum), {s.own});
-                continue;
-            }
-            const QString &own = *r.scores[size_t(s.own)];
-            if (hasScore(own) && scoreValue(own) != scoreValue(sum))
-                list(s.own, QStringLiteral("没有导入：%1的成绩是两卷之和%2").arg(s.name, sum));
-            out[size_t(s.own)] = sum;
-            continue;
-        }
-        // No paper, or none the row changes: the subject's own cell is its
-        // score. Left blank beside its papers it gives none: the score
-        // stands as its papers made it, or as converted or typed since.
-        // One other than what is stored and than the sum the papers make
-        // contradicts them: it is listed and the score stands.
-        if (s.own >= 0 && r.scores[size_t(s.own)] && (s.paper[0] >= 0 || s.paper[1] >= 0)) {
-            const QString &own = *r.scores[size_t(s.own)];
-            if (own.isNull()) {
-                notGiven[size_t(s.own)] = true;
-                continue;
-            }
-            // The score as the row holds it now (converted or typed since
-            // the papers were summed) is what the own cell is judged by;
-            // the two-paper table's own column may be a step behind it.
-            const importrows::Value given = importrows::Value::of(own);
-            const QString scoreNow = stored.isEmpty() ? QString() : stored[int(kPerSubject * k) + 3];
-            const importrows::Value now = scoreNow.isNull() ? importrows::Value() : importrows::Value::of(scoreNow);
-            if (!now.isNull() && importrows::sameScore(given, now)) {
-                notGiven[size_t(s.own)] = true;
-                continue;
-            }
-            // The sum of papers the row does not change, restated by a file
-            // made before a conversion or a typed score: no change.
-            const QString standing = abPaperSum(papers[0], papers[1]);
-            if (!standing.isEmpty()) {
-                if (scoreValue(own) == scoreValue(standing))
-                    notGiven[size_t(s.own)] = true;
-                else
-                    hold(QStringLiteral("没有导入：%1的成绩是两卷之和%2").arg(s.name, standing), {s.own});
-                continue;
-            }
-        }
-        if (s.own >= 0 && r.scores[size_t(s.own)] && hasScore(*r.scores[size_t(s.own)])
-            && SubjectFullMarks::above(scoreValue(*r.scores[size_t(s.own)]), fullMark()))
-            hold(QStringLiteral("大于%1的满分，原来的成绩保持不变").arg(s.name), {s.own});
-    }
-    return out;
+    for (std::size_t k = 0; k < m_subjects.size(); ++k)
+        checkSubject(m_subjects[k], k, stored, row);
+    return std::move(row.out);
 }

@@ -56,4 +56,12 @@ private:
     // By student (grade, class and number, as the import keys them).
     QHash<qint64, StoredPapers> m_stored;
     SubjectFullMarks m_marks;
+
+    struct RowCells; // one row's cells as they will be written
+    struct Papers;   // what a subject's papers hold after a row
+    static Papers papersAfter(const Subject &s, std::size_t k, const QStringList &stored, const ScoreSheetRow &r);
+    void takeSum(const Subject &s, const QString &sum, RowCells &row);
+    static bool ownBesidePapers(const Subject &s, const Papers &p, std::size_t k, const QStringList &stored,
+                                RowCells &row);
+    void checkSubject(const Subject &s, std::size_t k, const QStringList &stored, RowCells &row);
 };

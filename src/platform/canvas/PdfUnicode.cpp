@@ -523,22 +523,41 @@ const std::vector<ShapedGlyph> &PdfDrawnText::shapedIn(const QByteArray &font) c
     return it == m_shaped.constEnd() ? none : it->glyphs;
 }
 
-QByteArray repairPdfToUnicode(const QByteArray &pdf, const PdfDrawnText &drawn)
+namespace {
+
+// Qt writes one cross-reference table, "0 N", one entry per object.
+struct XrefTable {
+    qsizetype at = 0;               // the newline before "xref"
+    QList<QByteArray> lines;        // from "xref" up to "startxref"
+    std::vector<qsizetype> offsets; // by object number, -1 when free
+};
+
+const QRegularExpression &xrefEntry()
 {
-    // Qt writes one cross-reference table, "0 N", one entry per object.
+    static const QRegularExpression entry(QStringLiteral("^(\\d{10}) (\\d{5}) ([nf]) $"));
+    return entry;
+}
+
+std::optional<XrefTable> readXref(const QByteArray &pdf)
+{
     const qsizetype xref = pdf.lastIndexOf("\nxref\n");
     const qsizetype startxref = pdf.lastIndexOf("startxref\n");
     if (xref < 0 || startxref < xref)
-        return pdf;
-    const QList<QByteArray> table = pdf.mid(xref + 1, startxref - xref - 1).split('\n');
-    static const QRegularExpression entry(QStringLiteral("^(\\d{10}) (\\d{5}) ([nf]) $"));
-    std::vector<qsizetype> offsets; // by object number
-    for (const QByteArray &line : table) {
-        if (const auto m = entry.match(QString::fromLatin1(line)); m.hasMatch())
-            offsets.push_back(m.captured(3) == QLatin1String("n") ? m.captured(1).toLongLong() : -1);
+        return std::nullopt;
+    XrefTable table;
+    table.at = xref;
+    table.lines = pdf.mid(xref + 1, startxref - xref - 1).split('\n');
+    for (const QByteArray &line : table.lines) {
+        if (const auto m = xrefEntry().match(QString::fromLatin1(line)); m.hasMatch())
+            table.offsets.push_back(m.captured(3) == QLatin1String("n") ? m.captured(1).toLongLong() : -1);
     }
+    return table;
+}
 
-    // Qt's font dictionaries name the font before its map.
+// The ToUnicode map objects with the fonts they belong to: Qt's font
+// dictionaries name the font before its map.
+QHash<int, QByteArray> toUnicodeMaps(const QByteArray &pdf)
+{
     static const QRegularExpression ref(
         QStringLiteral("(?:/BaseFont /([^\\s/<>\\[\\]()]+)[^>]*?)?/ToUnicode (\\d+) 0 R"));
     QHash<int, QByteArray> objects; // map object -> font name
@@ -546,61 +565,122 @@ QByteArray repairPdfToUnicode(const QByteArray &pdf, const PdfDrawnText &drawn)
         const auto m = it.next();
         objects.insert(m.captured(2).toInt(), m.captured(1).toLatin1());
     }
+    return objects;
+}
 
-    std::vector<Patch> patches;
-    for (auto o = objects.cbegin(); o != objects.cend(); ++o) {
-        const int number = o.key();
-        if (number <= 0 || number >= int(offsets.size()) || offsets[size_t(number)] < 0)
-            return pdf;
-        const qsizetype obj = offsets[size_t(number)];
-        if (!pdf.mid(obj, 24).startsWith(QByteArray::number(number) + " 0 obj"))
-            return pdf;
-        const qsizetype dict = pdf.indexOf("<<", obj);
-        const qsizetype begin = pdf.indexOf("stream\n", obj);
-        const qsizetype end = begin < 0 ? -1 : pdf.indexOf("\nendstream", begin);
-        if (dict < 0 || begin < 0 || end < 0 || dict > begin)
-            return pdf;
-        const QByteArray head = pdf.mid(dict, begin - dict);
-        const QByteArray cmap = pdf.mid(begin + 7, end - begin - 7);
-        if (head.contains("/Filter") || !cmap.contains("begincmap"))
-            continue; // compressed, or not a map we know: leave it
-        // Glyphs with a character of their own are told by it; the others
-        // are added in the order the PDF met them.
-        FontMap map{drawn, o.value()};
-        std::vector<ShapedGlyph> unmapped;
-        for (const ShapedGlyph &g : drawn.shapedIn(o.value())) {
-            if (g.code != 0)
-                map.shapedFor.insert(g.code, g.chars);
-            else
-                unmapped.push_back(g);
-        }
-        QByteArray fixed = fixCMap(cmap, map);
-        if (!unmapped.empty())
-            fixed = addShapedGlyphs(fixed, unmapped, glyphCount(pdf, o.value()));
-        if (fixed == cmap)
-            continue;
-        const qsizetype length = head.indexOf("/Length ");
-        if (length < 0)
-            return pdf;
-        qsizetype digits = length + 8;
-        while (digits < head.size() && head.at(digits) >= '0' && head.at(digits) <= '9')
-            ++digits;
-        const QByteArray newHead = head.left(length + 8) + QByteArray::number(fixed.size()) + head.mid(digits);
-        patches.push_back({dict, end, newHead + "stream\n" + fixed});
+// A map object's stream: its dictionary and its text, and the bytes from
+// the dictionary up to the stream's end, which a patch replaces.
+struct MapStream {
+    qsizetype dict, end;
+    QByteArray head; // the dictionary up to "stream"
+    QByteArray cmap;
+};
+
+// None when the object is not where the table says or has no stream.
+std::optional<MapStream> mapStream(const QByteArray &pdf, const std::vector<qsizetype> &offsets, int number)
+{
+    if (number <= 0 || number >= int(offsets.size()) || offsets[size_t(number)] < 0)
+        return std::nullopt;
+    const qsizetype obj = offsets[size_t(number)];
+    if (!pdf.mid(obj, 24).startsWith(QByteArray::number(number) + " 0 obj"))
+        return std::nullopt;
+    const qsizetype dict = pdf.indexOf("<<", obj);
+    const qsizetype begin = pdf.indexOf("stream\n", obj);
+    const qsizetype end = begin < 0 ? -1 : pdf.indexOf("\nendstream", begin);
+    if (dict < 0 || begin < 0 || end < 0 || dict > begin)
+        return std::nullopt;
+    return MapStream{dict, end, pdf.mid(dict, begin - dict), pdf.mid(begin + 7, end - begin - 7)};
+}
+
+// The map of the PDF font `font` given the characters drawn in it. Glyphs
+// with a character of their own are told by it; the others are added in
+// the order the PDF met them.
+QByteArray repairedMap(const QByteArray &pdf, const QByteArray &cmap, const QByteArray &font, const PdfDrawnText &drawn)
+{
+    FontMap map{drawn, font};
+    std::vector<ShapedGlyph> unmapped;
+    for (const ShapedGlyph &g : drawn.shapedIn(font)) {
+        if (g.code != 0)
+            map.shapedFor.insert(g.code, g.chars);
+        else
+            unmapped.push_back(g);
     }
-    if (patches.empty())
-        return pdf;
-    std::sort(patches.begin(), patches.end(), [](const Patch &a, const Patch &b) { return a.start < b.start; });
+    QByteArray fixed = fixCMap(cmap, map);
+    if (!unmapped.empty())
+        fixed = addShapedGlyphs(fixed, unmapped, glyphCount(pdf, font));
+    return fixed;
+}
 
-    auto moved = [&patches](qsizetype offset) {
-        qsizetype delta = 0;
-        for (const Patch &p : patches) {
-            if (p.end <= offset)
-                delta += p.bytes.size() - (p.end - p.start);
+// The stream's dictionary with the length given after its "/Length ", at
+// `length`, set to `size`.
+QByteArray withLength(const QByteArray &head, qsizetype length, qsizetype size)
+{
+    qsizetype digits = length + 8;
+    while (digits < head.size() && head.at(digits) >= '0' && head.at(digits) <= '9')
+        ++digits;
+    return head.left(length + 8) + QByteArray::number(size) + head.mid(digits);
+}
+
+// A patch for every map the characters drawn change; none when the PDF is
+// not one this understands.
+std::optional<std::vector<Patch>> mapPatches(const QByteArray &pdf, const XrefTable &xref, const PdfDrawnText &drawn)
+{
+    std::vector<Patch> patches;
+    const QHash<int, QByteArray> objects = toUnicodeMaps(pdf);
+    for (auto o = objects.cbegin(); o != objects.cend(); ++o) {
+        const std::optional<MapStream> stream = mapStream(pdf, xref.offsets, o.key());
+        if (!stream)
+            return std::nullopt;
+        if (stream->head.contains("/Filter") || !stream->cmap.contains("begincmap"))
+            continue; // compressed, or not a map we know: leave it
+        const QByteArray fixed = repairedMap(pdf, stream->cmap, o.value(), drawn);
+        if (fixed == stream->cmap)
+            continue;
+        const qsizetype length = stream->head.indexOf("/Length ");
+        if (length < 0)
+            return std::nullopt;
+        patches.push_back(
+            {stream->dict, stream->end, withLength(stream->head, length, fixed.size()) + "stream\n" + fixed});
+    }
+    return patches;
+}
+
+// Where a byte at `offset` of the PDF lies once the patches (in order) are in.
+qsizetype movedOffset(const std::vector<Patch> &patches, qsizetype offset)
+{
+    qsizetype delta = 0;
+    for (const Patch &p : patches) {
+        if (p.end <= offset)
+            delta += p.bytes.size() - (p.end - p.start);
+    }
+    return offset + delta;
+}
+
+// The cross-reference table with every offset moved, and the trailer's
+// pointer to it.
+QByteArray movedXref(const XrefTable &xref, const std::vector<Patch> &patches)
+{
+    QByteArray out;
+    for (int i = 0; i < xref.lines.size(); ++i) {
+        QByteArray line = xref.lines.at(i);
+        if (const auto m = xrefEntry().match(QString::fromLatin1(line));
+            m.hasMatch() && m.captured(3) == QLatin1String("n")) {
+            line = QByteArray::number(movedOffset(patches, m.captured(1).toLongLong())).rightJustified(10, '0') + " "
+                   + m.captured(2).toLatin1() + " n ";
         }
-        return offset + delta;
-    };
+        out += line;
+        if (i + 1 < xref.lines.size())
+            out += '\n';
+    }
+    out += "startxref\n" + QByteArray::number(movedOffset(patches, xref.at + 1)) + " \n%%EOF\n";
+    return out;
+}
 
+// The PDF with the patches in place, up to its cross-reference table, then
+// that table moved.
+QByteArray patched(const QByteArray &pdf, const XrefTable &xref, std::vector<Patch> patches)
+{
+    std::sort(patches.begin(), patches.end(), [](const Patch &a, const Patch &b) { return a.start < b.start; });
     QByteArray out;
     out.reserve(pdf.size() + 4096);
     qsizetype at = 0;
@@ -609,19 +689,20 @@ QByteArray repairPdfToUnicode(const QByteArray &pdf, const PdfDrawnText &drawn)
         out += p.bytes;
         at = p.end;
     }
-    out += pdf.mid(at, xref + 1 - at);
-
-    // The cross-reference table with every offset moved.
-    for (int i = 0; i < table.size(); ++i) {
-        QByteArray line = table.at(i);
-        if (const auto m = entry.match(QString::fromLatin1(line)); m.hasMatch() && m.captured(3) == QLatin1String("n")) {
-            line = QByteArray::number(moved(m.captured(1).toLongLong())).rightJustified(10, '0') + " "
-                   + m.captured(2).toLatin1() + " n ";
-        }
-        out += line;
-        if (i + 1 < table.size())
-            out += '\n';
-    }
-    out += "startxref\n" + QByteArray::number(moved(xref + 1)) + " \n%%EOF\n";
+    out += pdf.mid(at, xref.at + 1 - at);
+    out += movedXref(xref, patches);
     return out;
+}
+
+} // namespace
+
+QByteArray repairPdfToUnicode(const QByteArray &pdf, const PdfDrawnText &drawn)
+{
+    const std::optional<XrefTable> xref = readXref(pdf);
+    if (!xref)
+        return pdf;
+    std::optional<std::vector<Patch>> patches = mapPatches(pdf, *xref, drawn);
+    if (!patches || patches->empty())
+        return pdf;
+    return patched(pdf, *xref, std::move(*patches));
 }
