@@ -181,6 +181,8 @@ bool backUpDatabase(const QString &folder)
         return false;
     }
     msgInfo(QStringLiteral("数据库成功地保存在:") + native(target));
+    // The file the backup replaced may have had another file's journal.
+    tellSetAsideJournals();
     return true;
 }
 

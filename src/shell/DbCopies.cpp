@@ -9,6 +9,7 @@
 #include "db/Globals.h"
 #include "db/ProgramKey.h"
 #include "platform/db/Database.h"
+#include "platform/db/ForeignJournal.h"
 #include "platform/files/FileBeside.h"
 #include "platform/db/EngineErrors.h"
 #include "platform/ui/Messages.h"
@@ -368,14 +369,24 @@ bool copyOneState(const QString &path, const QString &copy, QString *why, QList<
             *why = QStringLiteral("无法检查数据库文件“%1”：%2").arg(native(path), lock.failure());
         return false;
     }
+    const bool copied = copyWithJournals(path, copy, why, lock);
+    // After the copy: a journal it set aside is no part of the state copied.
     if (stamp)
         *stamp = fileStamp(path, lock);
-    return copyWithJournals(path, copy, why, lock);
+    return copied;
 }
 
-} // namespace
+// A refusal carries the journals set aside on the way to it; a file that
+// passes leaves them to the open that follows, which tells them.
+QString withSetAside(const QString &why)
+{
+    if (why.isEmpty())
+        return why;
+    const QStringList setAside = takeSetAsideJournals();
+    return setAside.isEmpty() ? why : why + QLatin1Char('\n') + setAside.join(QLatin1Char('\n'));
+}
 
-QString copiedDatabaseProblem(const QString &path, const QString &copy, PageCheck check, JudgedFile *judgedCopy)
+QString copiedProblem(const QString &path, const QString &copy, PageCheck check, JudgedFile *judgedCopy)
 {
     if (!QFileInfo::exists(path))
         return QStringLiteral("数据库文件“%1”不存在").arg(native(path));
@@ -388,6 +399,19 @@ QString copiedDatabaseProblem(const QString &path, const QString &copy, PageChec
     if (why.isEmpty() && judgedCopy)
         *judgedCopy = FileJudge::judged(copy, check, stateStamp(copy));
     return why;
+}
+
+} // namespace
+
+void tellSetAsideJournals()
+{
+    if (const QStringList setAside = takeSetAsideJournals(); !setAside.isEmpty())
+        msgInfo(setAside.join(QLatin1Char('\n')));
+}
+
+QString copiedDatabaseProblem(const QString &path, const QString &copy, PageCheck check, JudgedFile *judgedCopy)
+{
+    return withSetAside(copiedProblem(path, copy, check, judgedCopy));
 }
 
 namespace {
@@ -475,6 +499,10 @@ QString judgeFile(const QString &path, PageCheck check, JudgedFile *judged, Data
         return unreadable;
     if (QString empty = emptyFileProblem(path, path); !empty.isEmpty())
         return empty;
+    // Before the copies: a journal that cannot be judged is told as such,
+    // not as a copy that failed.
+    if (const JournalCheck journal = setAsideForeignJournal(path, kLockWaitMs); !journal.refusal.isEmpty())
+        return journal.refusal;
     QElapsedTimer timer;
     timer.start();
     QList<qint64> stamp;
@@ -505,38 +533,54 @@ QString judgeFile(const QString &path, PageCheck check, JudgedFile *judged, Data
 
 QString outsideDatabaseProblem(const QString &path, PageCheck check, JudgedFile *judged)
 {
-    return judgeFile(path, check, judged, nullptr);
+    return withSetAside(judgeFile(path, check, judged, nullptr));
 }
+
+namespace {
+
+// Opens a file the check found sound, unless it changed since: then it is
+// judged again, as it stands now. The problem met, empty when it is open.
+QString openJudged(Database &db, const JudgedFile &file)
+{
+    if (file.path().isEmpty())
+        return QStringLiteral("数据库文件没有经过检查");
+    {
+        EngineLock lock(file.path(), EngineLock::Read, kLockWaitMs);
+        if (!lock.failure().isEmpty())
+            return QStringLiteral("无法打开数据库文件“%1”：%2").arg(native(file.path()), lock.failure());
+        if (FileJudge::standsAsJudged(file, fileStamp(file.path(), lock))) {
+            QString why;
+            openHeld(db, file.path(), lock, &why);
+            return why;
+        }
+    }
+    return judgeFile(file.path(), file.check(), nullptr, &db);
+}
+
+// The journals set aside on the way are told once the file is open, or
+// with the refusal.
+bool toldOpen(const QString &problem, QString *why)
+{
+    if (problem.isEmpty())
+        tellSetAsideJournals();
+    const QString said = withSetAside(problem);
+    if (why)
+        *why = said;
+    return problem.isEmpty();
+}
+
+} // namespace
 
 bool openDatabaseFile(Database &db, const QString &path, QString *why, PageCheck check)
 {
     db.close();
-    const QString problem = judgeFile(path, check, nullptr, &db);
-    if (why)
-        *why = problem;
-    return problem.isEmpty();
+    return toldOpen(judgeFile(path, check, nullptr, &db), why);
 }
 
 bool openDatabaseFile(Database &db, const JudgedFile &file, QString *why)
 {
     db.close();
-    if (file.path().isEmpty()) {
-        if (why)
-            *why = QStringLiteral("数据库文件没有经过检查");
-        return false;
-    }
-    {
-        EngineLock lock(file.path(), EngineLock::Read, kLockWaitMs);
-        if (!lock.failure().isEmpty()) {
-            if (why)
-                *why = QStringLiteral("无法打开数据库文件“%1”：%2").arg(native(file.path()), lock.failure());
-            return false;
-        }
-        if (FileJudge::standsAsJudged(file, fileStamp(file.path(), lock)))
-            return openHeld(db, file.path(), lock, why);
-    }
-    // Changed since it was judged: judged again, as it stands now.
-    return openDatabaseFile(db, file.path(), why, file.check());
+    return toldOpen(openJudged(db, file), why);
 }
 
 void openToLook(Database &db, const QString &path)

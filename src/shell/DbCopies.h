@@ -97,6 +97,12 @@ QString copiedDatabaseProblem(const QString &path, const QString &copy, PageChec
 QString outsideDatabaseProblem(const QString &path, PageCheck check = PageCheck::Integrity,
                                JudgedFile *judged = nullptr);
 
+// Shows, once, the journals that another file left beside a file and that
+// the check, an open or a copy set aside since they were last shown
+// (ForeignJournal.h). The opens below show them when the file is open, and
+// every refusal of the check carries them in its why.
+void tellSetAsideJournals();
+
 // Opens the program's file at path into db after it passed the check
 // (outsideDatabaseProblem); false with why otherwise. Every opening of a
 // user's database or backup goes through here or the overload below.

@@ -221,11 +221,14 @@ void exportExam(const Exam &exam, const QString &target)
 
 bool exportToMdb(const Exam &exam, const QString &target)
 {
+    bool exported = true;
     try {
         exportExam(exam, target);
     } catch (const AppError &e) {
         showError(e, QStringLiteral("导出数据到“") + QDir::toNativeSeparators(target) + QStringLiteral("”失败："));
-        return false;
+        exported = false;
     }
-    return true;
+    // The file the export replaced may have had another file's journal.
+    tellSetAsideJournals();
+    return exported;
 }

@@ -7,6 +7,7 @@
 #include "db/ProgramKey.h"
 #include "db/ScoreSchema.h"
 #include "platform/db/FileMarks.h"
+#include "platform/db/ForeignJournal.h"
 #include "platform/files/FileBeside.h"
 
 #include <sqlite3.h>
@@ -267,8 +268,21 @@ QStringList journalFiles(const QString &path)
 
 namespace {
 
-bool copyWithJournals(const QString &file, const QString &target, QString *why, bool withJournals)
+// The copy is settled by playing the journals copied beside it: a journal
+// another file left is set aside first, and one that cannot be judged is
+// not handed on. held is the engine's lock on file, when the caller has it.
+bool copyWithJournals(const QString &file, const QString &target, QString *why, const EngineLock *held)
 {
+    const bool withJournals = !held || !held->writerAtWork();
+    if (withJournals) {
+        const JournalCheck journal =
+            held ? setAsideForeignJournal(file, *held) : setAsideForeignJournal(file, kReplaceWaitMs);
+        if (!journal.refusal.isEmpty()) {
+            if (why)
+                *why = journal.refusal;
+            return false;
+        }
+    }
     QStringList made;
     auto copy = [&](const QString &from, const QString &to) {
         qint64 size = 0;
@@ -302,15 +316,15 @@ bool copyWithJournals(const QString &file, const QString &target, QString *why, 
 
 bool copyWithJournals(const QString &file, const QString &target, QString *why)
 {
-    return copyWithJournals(file, target, why, true);
+    return copyWithJournals(file, target, why, nullptr);
 }
 
 bool copyWithJournals(const QString &file, const QString &target, QString *why, const EngineLock &lock)
 {
-    return copyWithJournals(file, target, why, !lock.writerAtWork());
+    return copyWithJournals(file, target, why, &lock);
 }
 
-bool keepInTempBackup(const QString &file, QString *copyPath, QString *why)
+bool keepInTempBackup(const QString &file, QString *copyPath, QString *why, const EngineLock *held)
 {
     QString folder = findNoCase(gstrAppPath, QStringLiteral("tempbackup"));
     if (folder.isEmpty()) {
@@ -325,7 +339,7 @@ bool keepInTempBackup(const QString &file, QString *copyPath, QString *why)
     folder = joinPath(gstrAppPath, folder);
     const QString target = joinPath(folder, freeCopyName(folder, fileTitle(file)));
     QString cause;
-    if (!copyWithJournals(file, target, &cause)) {
+    if (!copyWithJournals(file, target, &cause, held)) {
         if (why)
             *why = cause + QStringLiteral("，文件没有被取代");
         return false;
@@ -360,7 +374,7 @@ bool putInPlace(const QString &built, const QString &target, QString *why, const
         if (const QString refusal = anotherCopyRefusal(action, {target}); !refusal.isEmpty())
             return fail(refusal);
         QString cause;
-        if (!keepInTempBackup(target, nullptr, &cause))
+        if (!keepInTempBackup(target, nullptr, &cause, &*lock))
             return fail(cause);
     }
     // The journals step aside under names of our own (a crash now leaves them

@@ -42,7 +42,9 @@ bool copyFileBytes(const QString &from, const QString &to, QString *cause);
 // its journals beside the copy, then opens the copy once so that a journal
 // left by a crash is played into it; the engine never opens file itself. A
 // file that does not open with the program's key keeps its journal beside
-// the copy. False with the cause in why, and nothing left at target.
+// the copy. A journal beside file that another file left is set aside there
+// first (ForeignJournal.h), and one that cannot be judged refuses the copy.
+// False with the cause in why, and nothing left at target.
 bool copyWithJournals(const QString &file, const QString &target, QString *why);
 // The same under lock (held on file): a journal of a writer at work stays
 // behind, since the file alone is the state the lock holds.
@@ -50,8 +52,9 @@ bool copyWithJournals(const QString &file, const QString &target, QString *why, 
 
 // Copies file into the program folder's tempbackup (made when missing) under
 // a name that no earlier copy has, as copyWithJournals copies. The copy's
-// path goes to copyPath. False with the cause in why.
-bool keepInTempBackup(const QString &file, QString *copyPath, QString *why);
+// path goes to copyPath. False with the cause in why. held is the engine's
+// lock on file when the caller holds one: no other is taken beside it.
+bool keepInTempBackup(const QString &file, QString *copyPath, QString *why, const EngineLock *held = nullptr);
 
 // Moves the complete file built onto target in one step. A file at target is
 // first kept in tempbackup; its journals leave target's folder, and a journal

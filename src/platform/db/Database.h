@@ -126,11 +126,13 @@ public:
     // Opens an existing file and brings it up to date; throws DbError naming
     // the file and the cause (missing file, wrong key, an old-format file,
     // not a database, a step of the update that failed: the file then keeps
-    // the number of the step before, and nothing stays open).
+    // the number of the step before, and nothing stays open). A journal
+    // beside it that another file left is set aside first, and one whose
+    // file cannot be told fails the open (ForeignJournal.h).
     void open(const QString &path, const DbKey &key);
     // Opens an existing file for reading only: nothing is written into it,
     // no migration, no journal played (a hot journal beside it fails the
-    // open).
+    // open; another file's is set aside as open() sets it aside).
     void openReadOnly(const QString &path, const DbKey &key);
     // Creates a new file (which must not exist) keyed with key.
     void create(const QString &path, const DbKey &key);

@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "EngineErrors.h"
 #include "FileWatch.h"
+#include "ForeignJournal.h"
 #include "TextFunctions.h"
 
 #include <sqlite3.h>
@@ -128,6 +129,9 @@ void Database::openHandle(const QString &path, const DbKey &key, OpenMode mode)
             throw DbError(QStringLiteral("数据库文件“%1”不存在").arg(path));
         if (isOldJetFile(path))
             throw DbError(QStringLiteral("“%1”是旧版程序的Access(Jet)数据库文件，本程序不能直接打开它").arg(path));
+        // The engine would play another file's journal into this one.
+        if (const JournalCheck journal = setAsideForeignJournal(path, m_busyTimeoutMs); !journal.refusal.isEmpty())
+            throw DbError(journal.refusal);
     }
     const QByteArray p = path.toUtf8();
     // What the owner keeps in a connection is put in after it opened.

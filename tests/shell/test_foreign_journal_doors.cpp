@@ -1,0 +1,248 @@
+// Another school's journal beside a school's file, as a sync tool leaves
+// it when it renames that school's file over this one in the middle of a
+// commit: every door opens the file as it is and says where the journal
+// went; the file's own journal is still played.
+
+#include "DbFilesFixture.h"
+#include "FixtureKey.h"
+#include "TemplateDatabase.h"
+#include "platform/db/ForeignJournal.h"
+#include "platform/ui/Messages.h"
+#include "shell/BackUpFiles.h"
+#include "shell/DbCopies.h"
+#include "shell/DbFiles.h"
+#include "shell/FilePlacing.h"
+#include "shell/OpenDB.h"
+#include "shell/PathFiles.h"
+#include "shell/Startup.h"
+
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <functional>
+
+namespace {
+
+// How the killed unit began: page 1 first, as every commit changes it
+// before its journal is synced, or pages changed in place alone.
+enum class FirstChange { PageOne, InPlace };
+
+void run(sqlite3 *db, const char *sql)
+{
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql << ": " << sqlite3_errmsg(db);
+}
+
+// The file at path as its program leaves it when it is killed while the
+// engine writes a unit into it: the unit's pages partly in the file, the
+// old ones in its hot journal beside it. The unit runs on a connection of
+// the test's own whose tiny cache spills pages into the file before the
+// end; what it wrote is copied aside while it is open.
+void leaveKilledUnit(const QString &path, FirstChange first)
+{
+    const QString journal = path + u("-journal");
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    FixtureKey::key().keyHandle(db);
+    run(db, "PRAGMA cipher_page_size=4096");
+    if (first == FirstChange::InPlace) {
+        // Rows to change in place, committed first.
+        run(db, "CREATE TABLE filler(x TEXT)");
+        run(db, "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM c WHERE i<1500) "
+                "INSERT INTO filler SELECT lower(hex(randomblob(100))) FROM c");
+    }
+    run(db, "PRAGMA cache_size=10");
+    run(db, "BEGIN");
+    if (first == FirstChange::PageOne) {
+        run(db, "PRAGMA user_version=99");
+        run(db, "CREATE TABLE filler(x)");
+        run(db, "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM c WHERE i<200) "
+                "INSERT INTO filler SELECT randomblob(3000) FROM c");
+        run(db, "UPDATE tGrade SET Grade='改了' WHERE Gcode=1");
+    } else {
+        run(db, "UPDATE filler SET x=upper(x)");
+    }
+    EXPECT_TRUE(QFile::copy(path, path + u(".k")));
+    EXPECT_TRUE(QFile::copy(journal, journal + u(".k")));
+    run(db, "ROLLBACK");
+    sqlite3_close(db);
+    QFile::remove(path);
+    QFile::rename(path + u(".k"), path);
+    QFile::rename(journal + u(".k"), journal);
+}
+
+QString gradeOne(Database &db)
+{
+    return db.scalar(u("SELECT Grade FROM tGrade WHERE Gcode=1")).toString();
+}
+
+struct ForeignJournal : DbFilesFixture {
+    QString a, b, schoolB;
+    QByteArray bBytes, aJournal;
+
+    void SetUp() override
+    {
+        DbFilesFixture::SetUp();
+        // Two schools' files, each made by the program's builder with its
+        // own salt; B's first grade bears B's name.
+        a = folder.file(u("甲校.mdb"));
+        b = folder.file(u("乙校.mdb"));
+        makeTemplateDatabase(a);
+        makeTemplateDatabase(b);
+        schoolB = u("乙校的年级");
+        {
+            Database db;
+            db.open(b, FixtureKey::key());
+            db.exec(u("UPDATE tGrade SET Grade=? WHERE Gcode=1"), {schoolB});
+        }
+        bBytes = readFile(b);
+        takeSetAsideJournals();
+    }
+    QString aside() const { return b + u("-journal.另一文件的日志"); }
+    // B as it stood, with A's journal beside it.
+    void placeBesideB()
+    {
+        QFile::remove(b);
+        QFile::remove(aside());
+        writeFile(b, bBytes);
+        writeFile(b + u("-journal"), aJournal);
+    }
+    void expectBSound(Database &db)
+    {
+        EXPECT_EQ(db.scalar(u("PRAGMA integrity_check")).toString(), u("ok"));
+        EXPECT_EQ(gradeOne(db), schoolB);
+    }
+    void reopen()
+    {
+        saveDBPath(current, u("current.mdb"));
+        ASSERT_TRUE(OpenDB());
+    }
+    struct Door {
+        const char *name;
+        std::function<bool(const QString &path, UiRecorder &ui)> open;
+    };
+    // The doors that judge and open a user's file, each on the file at path;
+    // the user declines every choice offered.
+    static std::vector<Door> doors()
+    {
+        const auto dirOf = [](const QString &p) { return QFileInfo(p).absolutePath(); };
+        const auto nameOf = [](const QString &p) { return QFileInfo(p).fileName(); };
+        return {
+            {"start-up",
+             [](const QString &path, UiRecorder &ui) {
+                 saveDBPath(path, QFileInfo(path).fileName());
+                 gDB.close();
+                 ui.answers = {MsgResult::Cancel};
+                 return openStartupDatabase(false);
+             }},
+            {"打开",
+             [](const QString &path, UiRecorder &ui) {
+                 ui.files = {path};
+                 return openDBFile();
+             }},
+            {"restore",
+             [=](const QString &path, UiRecorder &) { return restoreBackUpFile(dirOf(path), nameOf(path)); }},
+            {"升级",
+             [=](const QString &path, UiRecorder &) { return upgradeBackUpFile(dirOf(path), nameOf(path)); }},
+        };
+    }
+};
+
+// Every door opens B as it is, with B's own data, and says once which
+// journal was set aside and under which name; the journal lies there byte
+// for byte. A, with its own journal, opens at its last committed state.
+TEST_F(ForeignJournal, EveryDoorSetsAsideAnotherSchoolsJournal)
+{
+    const QString gradeOfA = [&] {
+        Database db;
+        db.open(a, FixtureKey::key());
+        return gradeOne(db);
+    }();
+    leaveKilledUnit(a, FirstChange::PageOne);
+    aJournal = readFile(a + u("-journal"));
+    ASSERT_FALSE(aJournal.isEmpty());
+
+    for (const Door &door : doors()) {
+        SCOPED_TRACE(door.name);
+        placeBesideB();
+        UiRecorder ui;
+        EXPECT_TRUE(door.open(b, ui));
+        const QString said = ui.texts().join(u("\n"));
+        EXPECT_FALSE(said.contains(u("已损坏"))) << said.toStdString();
+        EXPECT_EQ(said.count(u("不属于这个文件")), 1) << said.toStdString();
+        EXPECT_TRUE(said.contains(u("“") + QDir::toNativeSeparators(b + u("-journal")) + u("”")))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains(u("已改名为“") + QDir::toNativeSeparators(aside()) + u("”"))) << said.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(b + u("-journal")));
+        EXPECT_EQ(readFile(aside()), aJournal);
+        ASSERT_TRUE(gDB.isOpen());
+        if (QByteArray(door.name) == "升级") {
+            Database db;
+            db.open(b, FixtureKey::key());
+            expectBSound(db);
+        } else {
+            expectBSound(gDB);
+        }
+        reopen();
+    }
+
+    UiRecorder ui;
+    ASSERT_TRUE(doors()[0].open(a, ui));
+    EXPECT_EQ(ui.texts(), QStringList());
+    EXPECT_EQ(gradeOne(gDB), gradeOfA);
+    EXPECT_FALSE(gDB.hasTable(u("filler")));
+    EXPECT_FALSE(QFileInfo::exists(a + u("-journal")));
+    EXPECT_TRUE(QDir(folder.path()).entryList({u("甲校.mdb-journal*")}, QDir::Files).isEmpty());
+}
+
+// A journal whose file cannot be told (its unit had not changed page 1
+// yet) is not handed to the engine at any door: the door refuses in words
+// that name it, and neither file changes.
+TEST_F(ForeignJournal, EveryDoorRefusesAJournalItCannotJudge)
+{
+    leaveKilledUnit(a, FirstChange::InPlace);
+    aJournal = readFile(a + u("-journal"));
+    for (const Door &door : doors()) {
+        SCOPED_TRACE(door.name);
+        placeBesideB();
+        UiRecorder ui;
+        EXPECT_FALSE(door.open(b, ui));
+        const QString said = ui.texts().join(u("\n"));
+        EXPECT_TRUE(said.contains(u("无法判断它是否属于这个文件"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(u("“") + QDir::toNativeSeparators(b + u("-journal")) + u("”")))
+            << said.toStdString();
+        EXPECT_FALSE(said.contains(u("已损坏"))) << said.toStdString();
+        EXPECT_EQ(readFile(b), bBytes);
+        EXPECT_EQ(readFile(b + u("-journal")), aJournal);
+        EXPECT_FALSE(QFileInfo::exists(aside()));
+        reopen();
+    }
+}
+
+// The copy kept in tempbackup before a file is replaced is the file as it
+// is: another school's journal beside it is set aside, not played into the
+// copy.
+TEST_F(ForeignJournal, TheKeptCopyIsTheFileAsItIs)
+{
+    leaveKilledUnit(a, FirstChange::PageOne);
+    aJournal = readFile(a + u("-journal"));
+    placeBesideB();
+    QString copy, why;
+    ASSERT_TRUE(keepInTempBackup(b, &copy, &why)) << why.toStdString();
+    {
+        Database db;
+        db.open(copy, FixtureKey::key());
+        expectBSound(db);
+    }
+    EXPECT_FALSE(QFileInfo::exists(copy + u("-journal")));
+    EXPECT_EQ(readFile(aside()), aJournal);
+    EXPECT_EQ(readFile(b), bBytes);
+    UiRecorder ui;
+    tellSetAsideJournals();
+    ASSERT_EQ(ui.texts().size(), 1);
+    EXPECT_TRUE(ui.texts()[0].contains(QDir::toNativeSeparators(aside()))) << ui.texts()[0].toStdString();
+}
+
+} // namespace
