@@ -8,6 +8,8 @@
 
 #include <csignal>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 // Nothing typed into the main grid is lost without a word: not by a sort,
 // not by a file replaced under the window, not by the desktop ending the
@@ -125,15 +127,18 @@ TEST_F(TypedKept, HoldARowHalfTypedForTheDesktopsEnd)
     std::fflush(stdout);
 }
 
-// The desktop's log-out or shutdown (a termination signal), a closed
+// The desktop's log-out or shutdown (a termination signal; a log-out sends
+// a hang-up with it, a `timeout` wrapper two terminations), a closed
 // terminal or Ctrl+C, with a row half typed: the row is stored and the
 // file closed, as the close box does, and the program ends normally.
 TEST_F(TypedKept, TheDesktopsEndStoresTheRowBeingTyped)
 {
     const QString id = scalar(u("SELECT ID FROM tHSR WHERE XueQi='上学期' AND TestT='期末考' AND cls=1 ORDER BY num"))
                            .toString();
-    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
-        SCOPED_TRACE(signal);
+    const std::vector<int> ends[] = {{SIGTERM}, {SIGHUP}, {SIGINT}, {SIGTERM, SIGHUP}, {SIGTERM, SIGTERM}};
+    for (const std::vector<int> &signals : ends) {
+        SCOPED_TRACE(signals.size() == 1 ? std::to_string(signals[0])
+                                         : std::to_string(signals[0]) + "+" + std::to_string(signals[1]));
         gDB.exec(u("UPDATE tHSR SET 语文='1', 数学='2' WHERE ID=? AND XueQi='上学期' AND TestT='期末考'"), {id});
         QProcess program;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -149,7 +154,8 @@ TEST_F(TypedKept, TheDesktopsEndStoresTheRowBeingTyped)
         while (!output.contains("typing\n") && program.state() == QProcess::Running && waitForOutput(program))
             output += program.readAllStandardOutput();
         ASSERT_TRUE(output.contains("typing\n")) << output.toStdString() << program.readAllStandardError().toStdString();
-        ::kill(pid_t(program.processId()), signal);
+        for (const int signal : signals)
+            ::kill(pid_t(program.processId()), signal);
         ASSERT_TRUE(waitToEnd(program));
         output += program.readAllStandardOutput();
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
