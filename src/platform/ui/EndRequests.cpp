@@ -75,3 +75,8 @@ void watchEndRequests(std::function<void()> end)
 #endif
     }
 }
+
+bool endRequested()
+{
+    return g_ending;
+}

@@ -11,3 +11,7 @@
 // the second must not cut the store short. Only Ctrl+C pressed again ends
 // the program at once, as the user at the terminal means it.
 void watchEndRequests(std::function<void()> end);
+
+// Whether an end has begun: a window that would stay open for what the file
+// refused lets go then, as the end cannot wait.
+bool endRequested();
