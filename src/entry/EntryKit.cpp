@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <functional>
+#include <utility>
 
 QComboBox *entrySelector(QWidget *parent, const char *name, const char *tip, int width)
 {
@@ -72,4 +73,19 @@ void keepWritableSubjects(QComboBox *box)
     const WriteRights rights;
     if (!rights.all())
         keepWritable(box, [&](const QString &subject) { return rights.subject(subject); });
+}
+
+void ShownPicks::keep(QList<QComboBox *> boxes)
+{
+    m_boxes = std::move(boxes);
+    m_texts.clear();
+    for (const QComboBox *box : m_boxes)
+        m_texts << box->currentText();
+}
+
+void ShownPicks::restore() const
+{
+    // A pick runs on the box's activation, which setting the index is not.
+    for (int i = 0; i < m_boxes.size() && i < m_texts.size(); ++i)
+        m_boxes[i]->setCurrentIndex(m_boxes[i]->findText(m_texts[i]));
 }

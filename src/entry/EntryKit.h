@@ -2,7 +2,9 @@
 
 #include "platform/ui/Progress.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 class QComboBox;
 class QProgressBar;
@@ -20,3 +22,18 @@ Progress barProgress(QProgressBar *bar);
 // selector, the subjects of a subject selector.
 void keepWritableGrades(QComboBox *box);
 void keepWritableSubjects(QComboBox *box);
+
+// The selectors' texts of the rows a window's grid shows. A pick the grid
+// cannot follow (the file refused a row typed there, told) takes them back,
+// so that what is typed next still belongs to the rows shown.
+class ShownPicks {
+public:
+    // The rows shown now are those of these selectors' texts.
+    void keep(QList<QComboBox *> boxes);
+    // Each selector back to its kept text, without running its pick.
+    void restore() const;
+
+private:
+    QList<QComboBox *> m_boxes;
+    QStringList m_texts;
+};

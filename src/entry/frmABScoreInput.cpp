@@ -15,6 +15,7 @@
 #include "platform/db/DbError.h"
 #include "platform/grid/GridCommands.h"
 #include "platform/ui/DialogKit.h"
+#include "platform/ui/EndRequests.h"
 #include "platform/ui/Messages.h"
 #include "roster/PickBox.h"
 #include "shell/WriteRights.h"
@@ -296,8 +297,23 @@ void frmABScoreInput::loadRows(bool generate)
     }
 }
 
+bool frmABScoreInput::leaveRows()
+{
+    if (grid->storeRows())
+        return true;
+    m_shown.restore();
+    return false;
+}
+
+void frmABScoreInput::keepShown()
+{
+    m_shown.keep({CmbYear, CmbXueqi, cmbTesttype, cmbgrade, cmbcls, cmbSub});
+}
+
 void frmABScoreInput::cmbgrade_Click()
 {
+    if (!leaveRows())
+        return;
     try {
         iniCmbCls(*m_cls, CmbYear->currentText(), cmbgrade->currentText());
         keepWritableClasses();
@@ -312,15 +328,20 @@ void frmABScoreInput::cmbgrade_Click()
 
 void frmABScoreInput::cmbcls_Click()
 {
+    if (!leaveRows())
+        return;
     setABGridCaption();
     loadRows(false);
+    keepShown();
 }
 
 void frmABScoreInput::cmbSub_Click()
 {
-    grid->commit();
+    if (!leaveRows())
+        return;
     setABPaperColumns();
     setABGridCaption();
+    keepShown();
 }
 
 void frmABScoreInput::keepWritableClasses()
@@ -362,23 +383,21 @@ void frmABScoreInput::checkABScoreCell(int column, QVariant &value)
     if (column >= SumColumn && column <= Paper2Column) {
         // Stored as every typed score is: a number's absolute value.
         const QString subject = grid->column(SumColumn).dataField;
-        try {
-            QString why = checkTypedScore(value, subject, m_bound.year, m_bound.grade);
-            // A paper that makes the sum of the two pass the full mark is
-            // refused as one above it is, with or without a name in the row.
-            if (why.isEmpty() && column != SumColumn) {
-                const QString other = model->text(row, column == Paper1Column ? Paper2Column : Paper1Column);
-                const QString sum = abPaperSum(value.toString(), other);
-                if (!sum.isEmpty() && !isWithinMaxs(float(scoreValue(sum)), subject, m_bound.year, m_bound.grade)) {
-                    why = scoreAboveFullMarkMessage(subject);
-                    value = QStringLiteral("0");
-                }
+        // A full mark that cannot be read refuses the cell: the grid tells it
+        // as the row's refusal.
+        QString why = checkTypedScore(value, subject, m_bound.year, m_bound.grade);
+        // A paper that makes the sum of the two pass the full mark is
+        // refused as one above it is, with or without a name in the row.
+        if (why.isEmpty() && column != SumColumn) {
+            const QString other = model->text(row, column == Paper1Column ? Paper2Column : Paper1Column);
+            const QString sum = abPaperSum(value.toString(), other);
+            if (!sum.isEmpty() && !isWithinMaxs(float(scoreValue(sum)), subject, m_bound.year, m_bound.grade)) {
+                why = scoreAboveFullMarkMessage(subject);
+                value = QStringLiteral("0");
             }
-            if (!why.isEmpty())
-                msgError(why);
-        } catch (const DbError &e) {
-            showError(e);
         }
+        if (!why.isEmpty())
+            msgError(why);
         return;
     }
     if ((column == ScoreCol::Cls || column == ScoreCol::Num) && !isNumericText(value.toString())) {
@@ -400,27 +419,25 @@ void frmABScoreInput::fillABRow(int column)
     const int row = model->editRow();
     if (row < 0 || m_bound.testt.isEmpty())
         return;
-    try {
-        if (!fillTypedRowKeys(*model, row, column, getClsFromLabel(m_bound.cls), m_bound.year, m_bound.xueqi,
-                              m_bound.testt, m_bound.grade))
-            return;
-        const QString subject = grid->column(SumColumn).dataField;
-        // A paper typed sums its row: now, or when a paper typed before the
-        // row could be written (a new student's, before his name) is still
-        // in the row's edit. No other edit makes a sum from papers stored.
-        bool summing = column == Paper1Column || column == Paper2Column;
-        for (int c : {int(Paper1Column), int(Paper2Column)})
-            summing = summing || model->value(row, c).toString() != model->storedCell(row, c).toString();
-        if (summing) {
-            // The paper typed has given way to the full mark already; a sum
-            // the other paper alone puts above it (stored before) is not
-            // taken: the subject keeps its score.
-            const QString sum = abPaperSum(model->text(row, Paper1Column), model->text(row, Paper2Column));
-            if (sum.isEmpty() || isWithinMaxs(float(scoreValue(sum)), subject, m_bound.year, m_bound.grade))
-                model->setValue(row, SumColumn, sum);
-        }
-    } catch (const DbError &e) {
-        showError(e, QStringLiteral("成绩没有保存："));
+    // What cannot be read here refuses the cell: the grid tells it as the
+    // row's refusal.
+    if (!fillTypedRowKeys(*model, row, column, getClsFromLabel(m_bound.cls), m_bound.year, m_bound.xueqi,
+                          m_bound.testt, m_bound.grade))
+        return;
+    const QString subject = grid->column(SumColumn).dataField;
+    // A paper typed sums its row: now, or when a paper typed before the
+    // row could be written (a new student's, before his name) is still
+    // in the row's edit. No other edit makes a sum from papers stored.
+    bool summing = column == Paper1Column || column == Paper2Column;
+    for (int c : {int(Paper1Column), int(Paper2Column)})
+        summing = summing || model->value(row, c).toString() != model->storedCell(row, c).toString();
+    if (summing) {
+        // The paper typed has given way to the full mark already; a sum
+        // the other paper alone puts above it (stored before) is not
+        // taken: the subject keeps its score.
+        const QString sum = abPaperSum(model->text(row, Paper1Column), model->text(row, Paper2Column));
+        if (sum.isEmpty() || isWithinMaxs(float(scoreValue(sum)), subject, m_bound.year, m_bound.grade))
+            model->setValue(row, SumColumn, sum);
     }
 }
 
@@ -518,6 +535,8 @@ void frmABScoreInput::cmdShengChengR_Click()
         msgInfo(QStringLiteral("请您指定年级!"));
         return;
     }
+    if (!grid->storeRows())
+        return;
     grid->close();
     try {
         const Exam exam = Exam::of(CmbYear->currentText(), CmbXueqi->currentText(), cmbTesttype->currentText(),
@@ -569,7 +588,10 @@ void frmABScoreInput::delABScoreRecord()
 
 void frmABScoreInput::CmdDelCls_Click()
 {
-    grid->close(); // a row being typed is written before its class may go
+    // A row being typed is written before its class may go.
+    if (!grid->storeRows())
+        return;
+    grid->close();
     QString year, grade;
     if (frmmain *w = frmmain::instance()) {
         year = w->CmbYear->currentText();
@@ -589,7 +611,9 @@ void frmABScoreInput::bindABScores(const QString &field, int descending)
     if (m_bound.testt.isEmpty())
         return;
     try {
-        grid->commit();
+        // Rows the file refuses stay as they are shown, as typed.
+        if (!grid->storeRows())
+            return;
         const Exam exam = Exam::of(m_bound.year, m_bound.xueqi, m_bound.testt, m_bound.grade);
         if (auto rows = openABRowsSortedBy(exam, getClsFromLabel(m_bound.cls), field, descending == 1))
             grid->setRecordset(rows, true);
@@ -612,6 +636,13 @@ void frmABScoreInput::mnu_unlock_Click()
 
 void frmABScoreInput::done(int result)
 {
+    // A row the file refuses keeps the window open, as typed, for a later
+    // try; the desktop's end cannot wait and goes on without it.
+    if (!grid->storeRows()) {
+        if (!endRequested())
+            return;
+        grid->model()->dropUnwritten();
+    }
     grid->close();
     QDialog::done(result);
     if (frmmain *w = frmmain::instance())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EntryKit.h"
 #include "platform/grid/BoundGrid.h"
 #include "shell/WriteRights.h"
 
@@ -66,6 +67,10 @@ private:
     void setUpGrid();
 
     void iniFrmABScoreInput();
+    // Stores what is typed before a pick leaves the rows shown; false, with
+    // the selectors back on those rows, when the file refused it (told).
+    bool leaveRows();
+    void keepShown();
     void setABPaperColumns();
     void setABGridCaption();
     void loadRows(bool generate);
@@ -92,4 +97,5 @@ private:
         QString year, xueqi, testt, grade, cls;
     } m_bound;
     std::unique_ptr<PickBox> m_year, m_xueqi, m_testt, m_grade, m_cls, m_sub;
+    ShownPicks m_shown;
 };

@@ -13,6 +13,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DialogKit.h"
+#include "platform/ui/EndRequests.h"
 #include "platform/ui/ExcelFileDialog.h"
 #include "platform/ui/ListBoxAdapters.h"
 #include "platform/ui/Messages.h"
@@ -208,11 +209,27 @@ void frmScoreInputByKS::iniKSGridColumns()
     grid->setColumns(c);
 }
 
+bool frmScoreInputByKS::leaveRows()
+{
+    if (grid->storeRows())
+        return true;
+    m_shown.restore();
+    return false;
+}
+
+void frmScoreInputByKS::keepShown()
+{
+    m_shown.keep({CmbYear, CmbXueqi, cmbTesttype, cmbgrade, cmbKS});
+}
+
 void frmScoreInputByKS::examChanged()
 {
+    if (!leaveRows())
+        return;
     fillKSList();
     bindKSScores();
     setKSGridCaption();
+    keepShown();
 }
 
 void frmScoreInputByKS::fillKSList()
@@ -237,8 +254,11 @@ void frmScoreInputByKS::cmbKS_Click()
         msgInfo(QStringLiteral("请您先按[生成]按纽以便生成相应成绩记录!"));
         return;
     }
+    if (!leaveRows())
+        return;
     bindKSScores();
     setKSGridCaption();
+    keepShown();
 }
 
 void frmScoreInputByKS::bindKSScores()
@@ -266,13 +286,16 @@ void frmScoreInputByKS::setKSGridCaption()
 
 void frmScoreInputByKS::bindKSScoresOrdered(const QString &field, int order)
 {
-    const Exam exam = Exam::of(CmbYear->currentText(), CmbXueqi->currentText(), cmbTesttype->currentText(),
-                               cmbgrade->currentText());
-    if (cmbKS->currentText().isEmpty() || exam.gcode == 0 || exam.xueqi.isEmpty() || exam.testt.isEmpty()
-        || field.isEmpty())
+    if (cmbKS->currentText().isEmpty() || field.isEmpty())
         return;
     try {
-        grid->commit();
+        // Rows the file refuses stay as they are shown, as typed.
+        if (!grid->storeRows())
+            return;
+        const Exam exam = Exam::of(CmbYear->currentText(), CmbXueqi->currentText(), cmbTesttype->currentText(),
+                                   cmbgrade->currentText());
+        if (exam.gcode == 0 || exam.xueqi.isEmpty() || exam.testt.isEmpty())
+            return;
         loadKSRowClasses(exam);
         grid->setRecordset(openKSScoreRows(exam, int(scoreValue(cmbKS->currentText())), field, order == 1), true);
         m_bound = {exam.year, exam.grade};
@@ -314,13 +337,11 @@ void frmScoreInputByKS::checkKSScoreCell(int column, QVariant &value)
 {
     if (column < kFirstSubject)
         return;
-    try {
-        if (const QString why = checkTypedScore(value, grid->column(column).dataField, m_bound.year, m_bound.grade);
-            !why.isEmpty())
-            msgError(why);
-    } catch (const DbError &e) {
-        showError(e);
-    }
+    // A full mark that cannot be read refuses the cell: the grid tells it as
+    // the row's refusal.
+    if (const QString why = checkTypedScore(value, grid->column(column).dataField, m_bound.year, m_bound.grade);
+        !why.isEmpty())
+        msgError(why);
 }
 
 void frmScoreInputByKS::loadKSRowClasses(const Exam &exam)
@@ -396,7 +417,8 @@ bool frmScoreInputByKS::checkKSRowRights(int column)
 
 bool frmScoreInputByKS::genKSScoreRows()
 {
-    grid->commit();
+    if (!grid->storeRows())
+        return false;
     Pro->setValue(0);
     if (m_rights.all())
         return ::genKSScoreRows(CmbYear->currentText(), CmbXueqi->currentText(), cmbTesttype->currentText(),
@@ -465,6 +487,13 @@ void frmScoreInputByKS::CmdOutPut_Click()
 
 void frmScoreInputByKS::done(int result)
 {
+    // A row the file refuses keeps the window open, as typed, for a later
+    // try; the desktop's end cannot wait and goes on without it.
+    if (!grid->storeRows()) {
+        if (!endRequested())
+            return;
+        grid->model()->dropUnwritten();
+    }
     grid->close();
     QDialog::done(result);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EntryKit.h"
 #include "platform/grid/BoundGrid.h"
 #include "shell/WriteRights.h"
 
@@ -67,6 +68,10 @@ private:
     void iniKSGridColumns();
     bool genKSScoreRows();
     void bindKSScores();
+    // Stores what is typed before a pick leaves the rows shown; false, with
+    // the selectors back on those rows, when the file refused it (told).
+    bool leaveRows();
+    void keepShown();
     void setKSGridCaption();
     void delChosenKSRows(const QList<int> &rows);
     void checkKSScoreCell(int column, QVariant &value);
@@ -88,4 +93,5 @@ private:
     bool m_classlessHeld = false; // the bound grade's students without a class are the user's
     QString m_leftOut;          // the classes the last generation passed over
     std::unique_ptr<PickBox> m_year, m_xueqi, m_testt, m_grade, m_ks;
+    ShownPicks m_shown;
 };

@@ -328,17 +328,23 @@ bool frmmain::pickAllowed()
 {
     // Nothing chosen is nothing to refuse, nor is the whole grade; the
     // refusal names the grade or class outside, as every refusal does.
-    const QString why = WriteRights().refusal(cmbgrade->currentText(), getClsFromLabel(cmbcls->currentText()));
-    if (why.isEmpty())
-        return true;
-    msgError(why);
+    try {
+        const QString why = WriteRights().refusal(cmbgrade->currentText(), getClsFromLabel(cmbcls->currentText()));
+        if (why.isEmpty())
+            return true;
+        msgError(why);
+    } catch (const DbError &e) {
+        showError(e);
+    }
     return false;
 }
 
 void frmmain::onPick(Selector which)
 {
     QComboBox *box = selector(which);
-    if (!pickAllowed()) {
+    // The rows shown are left: what is typed in them is stored first, and
+    // a row the file refuses keeps them shown, as typed.
+    if (!grid->storeRows() || !pickAllowed()) {
         // The selector goes back to the entry the grid shows, so that what
         // is typed next still belongs to that exam.
         box->setCurrentIndex(box->findText(m_accepted[which]));
@@ -513,13 +519,11 @@ void frmmain::checkScoreCell(int column, QVariant &value)
     RecordsetModel *model = grid->model();
     const int row = model->editRow();
     if (column >= ScoreCol::FirstSubject) {
-        try {
-            if (const QString why = checkTypedScore(value, model->column(column).dataField, m_bound.year, m_bound.grade);
-                !why.isEmpty())
-                msgError(why);
-        } catch (const DbError &e) {
-            showError(e);
-        }
+        // A full mark that cannot be read refuses the cell: the grid tells it
+        // as the row's refusal.
+        if (const QString why = checkTypedScore(value, model->column(column).dataField, m_bound.year, m_bound.grade);
+            !why.isEmpty())
+            msgError(why);
         return;
     }
     if ((column == ScoreCol::Cls || column == ScoreCol::Num) && !isNumericText(value.toString())) {
@@ -672,6 +676,12 @@ void frmmain::kHideFields_Click()
 
 void frmmain::closeEvent(QCloseEvent *event)
 {
+    // A row the file refuses keeps the window open, as typed, for a later
+    // try; the desktop's end cannot wait and goes on without it.
+    if (!m_unloaded && !endRequested() && !grid->storeRows()) {
+        event->ignore();
+        return;
+    }
     MDIForm_Unload();
     event->accept();
 }
@@ -681,9 +691,14 @@ void frmmain::MDIForm_Unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
-    // What is being typed is written before the rows go.
+    // What is being typed is written before the rows go, tried once. A file
+    // that refused it takes none of the closing's own writes now either:
+    // they wait for its next closing, and the refusal has been told.
+    const bool stored = grid->storeRows();
+    if (!stored)
+        grid->model()->dropUnwritten();
     releaseGrid();
-    if (gDB.isOpen()) {
+    if (gDB.isOpen() && stored) {
         // A limited user's guard keeps rows that are not the user's: the
         // placeholders, which hold no student, wait for the administrator.
         try {

@@ -113,10 +113,12 @@ void frmmain::sortGridByField(const QString &field, int descending)
     // The rows shown, not what the selectors may have moved to since.
     if (m_bound.testt.isEmpty() || field.isEmpty())
         return;
-    const Exam exam = Exam::of(m_bound.year, m_bound.xueqi, m_bound.testt, m_bound.grade);
     try {
-        // What is being typed belongs to the rows before they are ordered.
-        grid->commit();
+        // What is being typed belongs to the rows before they are ordered;
+        // rows the file refuses stay as they are shown, as typed.
+        if (!grid->storeRows())
+            return;
+        const Exam exam = Exam::of(m_bound.year, m_bound.xueqi, m_bound.testt, m_bound.grade);
         auto rows = openScoreRowsSortedBy(exam, getClsFromLabel(m_bound.cls), field, descending == 1);
         if (rows)
             grid->setRecordset(rows, true);

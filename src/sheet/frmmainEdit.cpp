@@ -266,7 +266,9 @@ void frmmain::mnu_FindandReplace_Click()
         cmbgrade->setFocus();
         return;
     }
-    grid->commit();
+    // The search moves through the rows: what is typed is stored first.
+    if (!grid->storeRows())
+        return;
     {
         frmFindandReplace dialog(*this, this);
         dialog.exec();

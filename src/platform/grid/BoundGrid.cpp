@@ -194,16 +194,29 @@ void BoundGrid::setRecordset(std::shared_ptr<Recordset> rs, bool keepColumns)
 
 void BoundGrid::close()
 {
-    // Leaving the cell commits the open editor, in the frozen columns too:
-    // both views follow one current cell.
-    if (m_view->editing() || (m_frozenView && m_frozenView->editing()))
-        m_view->setCurrentIndex(QModelIndex());
+    // The model's reset stores the open editor first, then the rows, once.
     m_model->close();
 }
 
 void BoundGrid::refresh()
 {
     m_model->refresh();
+}
+
+bool BoundGrid::commit()
+{
+    finishEditing();
+    return m_model->commitRow();
+}
+
+bool BoundGrid::storeRows()
+{
+    const int before = m_model->refusals();
+    finishEditing();
+    // An editor's text the file refused has told it: the rows wait.
+    if (m_model->refusals() != before)
+        return false;
+    return m_model->storeRows();
 }
 
 void BoundGrid::setColumns(const QVector<GridColumn> &columns)

@@ -39,7 +39,14 @@ public:
     // Writes the pending row and shows no rows until the next binding.
     void close();
     void refresh();
-    bool commit() { return m_model->commitRow(); }
+    // Writes what the open editor holds and the pending row.
+    bool commit();
+    // What a door that replaces or closes the rows asks first: the open
+    // editor's text, the pending row and every row the file refused for a
+    // passing cause are written, each tried once. False when the file
+    // refused any of it now, told once: the door then stays where it is,
+    // the rows as typed, so that "try later" holds.
+    bool storeRows();
 
     // Columns; call applyColumns() after changing them in place.
     int columnCount() const { return int(m_model->columns().size()); }
@@ -101,7 +108,8 @@ public:
     // block of the text's size from it (shown columns to the right, stored
     // rows below), as a spreadsheet pastes. Any other selection stays.
     void selectPasteBlock(const QString &text);
-    // Stores what an open cell editor holds and closes it.
+    // Stores what an open cell editor holds and closes it, whatever the
+    // view's state and focus.
     void finishEditing();
     // The text editor of the cell being typed; null when none is open.
     QLineEdit *cellEditor() const;

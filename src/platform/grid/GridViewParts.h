@@ -429,11 +429,13 @@ protected:
     }
 
 public:
-    // Stores what the open editor holds and closes it.
+    // Stores what the open editor holds and closes it. Asked of the editor
+    // itself, not of the view's state, which a dialog or menu opened over
+    // the grid may have changed while the editor stays open.
     void finishEditing()
     {
-        QWidget *editor = static_cast<GridDelegate *>(itemDelegate())->openEditor();
-        if (state() != EditingState || !editor || editor->parentWidget() != viewport())
+        QWidget *editor = openEditor();
+        if (!editor)
             return;
         commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
@@ -441,13 +443,19 @@ public:
     // Closes the open editor without storing what it holds.
     void cancelEditing()
     {
-        QWidget *editor = static_cast<GridDelegate *>(itemDelegate())->openEditor();
-        if (state() != EditingState || !editor || editor->parentWidget() != viewport())
-            return;
-        closeEditor(editor, QAbstractItemDelegate::NoHint);
+        if (QWidget *editor = openEditor())
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
 
 private:
+    // This view's editor while it is open for a cell; null otherwise.
+    QWidget *openEditor() const
+    {
+        // A closed editor is hidden at once and deleted later.
+        QWidget *editor = static_cast<GridDelegate *>(itemDelegate())->openEditor();
+        return editor && editor->parentWidget() == viewport() && !editor->isHidden() ? editor : nullptr;
+    }
+
     BoundGrid *m_grid;
     QPersistentModelIndex m_pressed;
     bool m_toEdge = false;

@@ -7,13 +7,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 RecordsetModel::RecordsetModel(QObject *parent) : QAbstractTableModel(parent) {}
 
 void RecordsetModel::setRecordset(std::shared_ptr<Recordset> rs, bool keepColumns)
 {
-    Q_EMIT resetComing();
-    storeRows();
+    storeBeforeReset();
     beginResetModel();
     m_rs = std::move(rs);
     m_pendingRow = -1;
@@ -37,8 +37,7 @@ void RecordsetModel::setRecordset(std::shared_ptr<Recordset> rs, bool keepColumn
 
 void RecordsetModel::close()
 {
-    Q_EMIT resetComing();
-    storeRows();
+    storeBeforeReset();
     beginResetModel();
     m_rs.reset();
     m_positions.clear();
@@ -51,14 +50,23 @@ void RecordsetModel::close()
 
 void RecordsetModel::refresh()
 {
-    Q_EMIT resetComing();
-    storeRows();
+    storeBeforeReset();
     beginResetModel();
     m_unsaved.clear();
     if (m_rs)
         m_rs->requery();
     rebuildPositions();
     endResetModel();
+}
+
+void RecordsetModel::storeBeforeReset()
+{
+    // The open editor's text first; one the file refused has been told, and
+    // the rows are not asked again for it.
+    const int before = m_refusals;
+    Q_EMIT resetComing();
+    if (m_refusals == before)
+        storeRows();
 }
 
 void RecordsetModel::rebuildPositions()
@@ -271,6 +279,7 @@ bool RecordsetModel::startPending(int row)
     m_pendingRow = row;
     m_pendingIsNew = isNewRowLine(row);
     // A row the file did not take goes on from what was typed in it.
+    m_pendingWasRefused = m_unsaved.contains(row);
     m_pending = m_unsaved.take(row).fields;
     if (m_pendingIsNew) {
         // The new-row line becomes a row of its own; a fresh line follows it.
@@ -345,6 +354,24 @@ bool RecordsetModel::setData(const QModelIndex &idx, const QVariant &typed, int 
         msgInfo(why);
         return false;
     }
+    // The cell's hooks read the file (a full mark, the exam's keys): a file
+    // gone or busy under them refuses the cell, and the row says so once,
+    // as its write would.
+    try {
+        return editCell(idx, col, std::move(v));
+    } catch (const DbError &e) {
+        if (m_pendingRow == idx.row()) {
+            refuseRow(e, m_pendingIsNew ? 0 : rowidOf(idx.row()), false);
+        } else {
+            ++m_refusals;
+            tell(QStringLiteral("这一行没有保存：%1").arg(e.message()));
+        }
+        return false;
+    }
+}
+
+bool RecordsetModel::editCell(const QModelIndex &idx, int col, QVariant v)
+{
     struct EditRow {
         int &row;
         int before;
@@ -407,13 +434,13 @@ bool RecordsetModel::commitRow()
     }
     if (!m_pendingIsNew && isRowGone(row)) {
         cancelRow();
-        if (onWriteError)
-            onWriteError(rowGoneMessage());
-        else
-            msgError(rowGoneMessage());
+        tell(rowGoneMessage());
         return false;
     }
     const qint64 rowid = m_pendingIsNew ? 0 : rowidOf(row);
+    // Inside a caller's unit the write is not the file's until that unit
+    // commits: the caller tells the outcome then.
+    const bool ownUnit = m_rs->database().transactionDepth() == 0;
     bool rowWritten = false;
     try {
         // The owner's check reads the file as the write does: a file gone
@@ -456,10 +483,15 @@ bool RecordsetModel::commitRow()
         m_rs->moveLast();
         m_positions.push_back(m_rs->position());
     }
+    const bool refusedBefore = std::exchange(m_pendingWasRefused, false);
     m_pendingRow = -1;
     m_pendingIsNew = false;
     m_pending.clear();
     Q_EMIT dataChanged(index(row, 0), index(row, qMax(0, columnCount() - 1)));
+    // The user was told this row was not saved: the later write is told
+    // too, or a saved row would be believed lost.
+    if (refusedBefore && ownUnit)
+        msgInfo(QStringLiteral("第%1行先前没有保存，现在已经保存。").arg(row + 1));
     if (afterUpdate)
         afterUpdate(row);
     Q_EMIT rowCommitted(row);
@@ -507,6 +539,7 @@ void RecordsetModel::refuseRow(const DbError &e, qint64 rowid, bool rowWritten)
             beginInsertRows({}, row + 1, row + 1);
             endInsertRows();
         }
+        m_pendingWasRefused = true;
     } else {
         // A stored row keeps what was typed aside, so that the rows typed
         // after it keep theirs too. It is written again when it is left,
@@ -517,7 +550,12 @@ void RecordsetModel::refuseRow(const DbError &e, qint64 rowid, bool rowWritten)
         m_unsaved[row] = {typed, !Database::isMovedFile(e)};
         Q_EMIT dataChanged(index(row, 0), index(row, qMax(0, columnCount() - 1)));
     }
-    const QString message = QStringLiteral("这一行没有保存：%1").arg(e.message());
+    ++m_refusals;
+    tell(QStringLiteral("这一行没有保存：%1").arg(e.message()));
+}
+
+void RecordsetModel::tell(const QString &message)
+{
     if (onWriteError)
         onWriteError(message);
     else
@@ -538,11 +576,30 @@ bool RecordsetModel::storeRow(int row)
 
 bool RecordsetModel::storeRows()
 {
-    bool all = commitRow();
-    for (const int row : m_unsaved.keys())
-        if (m_unsaved.value(row).retry && !storeRow(row))
-            all = false;
-    return all;
+    // One try each: a row refused now is not asked again at once, which
+    // would only wait as long again and tell the same, or store it unsaid.
+    QList<int> kept;
+    for (auto it = m_unsaved.cbegin(); it != m_unsaved.cend(); ++it)
+        if (it->retry)
+            kept << it.key();
+    const int before = m_refusals;
+    commitRow();
+    for (const int row : kept)
+        if (m_refusals == before)
+            storeRow(row);
+    return m_refusals == before;
+}
+
+void RecordsetModel::dropUnwritten()
+{
+    cancelRow();
+    if (m_unsaved.isEmpty())
+        return;
+    const QList<int> rows = m_unsaved.keys();
+    m_unsaved.clear();
+    for (const int row : rows)
+        if (row < rowCount())
+            Q_EMIT dataChanged(index(row, 0), index(row, qMax(0, columnCount() - 1)));
 }
 
 void RecordsetModel::cancelRow()
@@ -553,6 +610,7 @@ void RecordsetModel::cancelRow()
     const bool wasNew = m_pendingIsNew;
     m_pendingRow = -1;
     m_pendingIsNew = false;
+    m_pendingWasRefused = false;
     m_pending.clear();
     if (wasNew) {
         // The line that followed the abandoned new row goes again.
@@ -644,11 +702,7 @@ bool RecordsetModel::deleteRows(QList<int> rows)
             m_rs->deleteRow();
         } catch (const DbError &e) {
             all = false;
-            const QString message = QStringLiteral("没有删除这一行：%1").arg(e.message());
-            if (onWriteError)
-                onWriteError(message);
-            else
-                msgError(message);
+            tell(QStringLiteral("没有删除这一行：%1").arg(e.message()));
             continue;
         }
         beginRemoveRows({}, row, row);

@@ -101,9 +101,16 @@ public:
     // refused for a passing cause (busy, say): what leaving a row does.
     // False when it stays unwritten.
     bool storeRow(int row);
-    // The pending row and every row kept for a passing cause: what goes
-    // before the rows are replaced.
+    // The pending row and every row kept for a passing cause, each tried
+    // once: what goes before the rows are replaced. False when the file
+    // refused one of them now; that refusal has been told.
     bool storeRows();
+    // Lets go of the pending row and of every row the file refused, all
+    // unwritten: for an end that cannot wait, once the refusal was told.
+    void dropUnwritten();
+    // How many refusals of the file have been told so far: a caller sees
+    // whether a step of its own (an editor's text stored) was refused.
+    int refusals() const { return m_refusals; }
     // Deletes stored rows at once (no buffer).
     bool deleteRows(QList<int> rows);
 
@@ -173,9 +180,12 @@ private:
     QVariant storedValue(int row, int field) const;
     QVariant cellData(const QModelIndex &index, int role) const;
     void resolveColumns();
+    void storeBeforeReset();
     void rebuildPositions();
     bool startPending(int row);
+    bool editCell(const QModelIndex &index, int col, QVariant v);
     void refuseRow(const DbError &e, qint64 rowid, bool rowWritten);
+    void tell(const QString &message);
 
     std::shared_ptr<Recordset> m_rs;
     QVector<GridColumn> m_columns;
@@ -184,6 +194,10 @@ private:
     int m_pendingRow = -1;
     int m_editRow = -1;
     bool m_pendingIsNew = false;
+    // The pending row holds what the file refused before, as told: its
+    // write is told too.
+    bool m_pendingWasRefused = false;
+    int m_refusals = 0;
     QHash<int, QVariant> m_pending; // recordset field -> value
     // Rows the file did not take, as typed, for as long as the rows are
     // shown: model row -> recordset field -> value; retry when leaving the

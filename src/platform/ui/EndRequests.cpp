@@ -16,16 +16,23 @@ namespace {
 // loop reads.
 int g_wake[2] = {-1, -1};
 volatile std::sig_atomic_t g_signalled = 0;
+volatile std::sig_atomic_t g_interrupted = 0;
 std::function<void()> g_end;
 bool g_ending = false;
 
 void onEndSignal(int signal)
 {
-    if (g_signalled) {
-        std::signal(signal, SIG_DFL);
-        std::raise(signal);
-        return;
+    if (signal == SIGINT) {
+        if (g_interrupted) {
+            std::signal(signal, SIG_DFL);
+            std::raise(signal);
+            return;
+        }
+        g_interrupted = 1;
     }
+    // One end runs; what comes after it waits for it to finish.
+    if (g_signalled)
+        return;
     g_signalled = 1;
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(g_wake[1], &byte, 1);
@@ -46,6 +53,7 @@ void watchEndRequests(std::function<void()> end)
     g_end = std::move(end);
     g_ending = false;
     g_signalled = 0;
+    g_interrupted = 0;
     if (g_wake[0] < 0) {
         if (::pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0)
             return;
@@ -66,4 +74,9 @@ void watchEndRequests(std::function<void()> end)
         QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, qGuiApp, [](QSessionManager &) { runEnd(); });
 #endif
     }
+}
+
+bool endRequested()
+{
+    return g_ending;
 }

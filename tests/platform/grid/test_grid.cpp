@@ -624,9 +624,16 @@ TEST_F(GridFixture, EveryResetStoresOrRefusesTheOpenEditorFirst)
 
 // A row the file refuses because another program holds it keeps what was
 // typed on screen, and is written when it is left again or before the rows
-// are replaced; typed on the new-row line, it stays that line's until then.
+// are replaced, which is told, since its refusal was; typed on the new-row
+// line, it stays that line's until then.
 TEST_F(GridFixture, ARowTheFileRefusedKeepsWhatWasTypedUntilItIsStored)
 {
+    UiRecorder ui(UiRecorder::Strict);
+    const auto savedLater = [&](int line) {
+        const QStringList told = ui.texts();
+        ui.messages.clear();
+        return told == QStringList{QStringLiteral("第%1行先前没有保存，现在已经保存。").arg(line)};
+    };
     BoundGrid grid;
     grid.model()->allowAddNew = true;
     grid.setRecordset(rows());
@@ -653,18 +660,24 @@ TEST_F(GridFixture, ARowTheFileRefusedKeepsWhatWasTypedUntilItIsStored)
     EXPECT_EQ(stored(1, QStringLiteral("语文")), QStringLiteral("81"));
     other.execScript(QStringLiteral("COMMIT"));
     grid.setCurrentCell(0, yw);
+    EXPECT_TRUE(ui.messages.empty());
     grid.setCurrentCell(1, yw);
     EXPECT_EQ(stored(1, QStringLiteral("语文")), QStringLiteral("95"));
     EXPECT_TRUE(said.isEmpty()) << said.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(savedLater(1));
 
     other.execScript(QStringLiteral("BEGIN IMMEDIATE"));
     ASSERT_TRUE(m->setData(m->index(1, yw), QStringLiteral("96"), Qt::EditRole));
     grid.setCurrentCell(2, yw);
     EXPECT_EQ(busy(QStringLiteral("left")), QString());
     EXPECT_EQ(m->text(1, yw), QStringLiteral("96"));
+    // Asked again before the rows go, it is tried once and told once.
+    EXPECT_FALSE(grid.storeRows());
+    EXPECT_EQ(busy(QStringLiteral("stored again")), QString());
     other.execScript(QStringLiteral("COMMIT"));
     grid.setRecordset(rows(), true);
     EXPECT_EQ(stored(2, QStringLiteral("语文")), QStringLiteral("96"));
+    EXPECT_TRUE(savedLater(2));
 
     other.execScript(QStringLiteral("BEGIN IMMEDIATE"));
     const int fresh = m->rowCount() - 1;
@@ -682,6 +695,78 @@ TEST_F(GridFixture, ARowTheFileRefusedKeepsWhatWasTypedUntilItIsStored)
     grid.setCurrentCell(0, yw);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM tHSR WHERE stname='新生'")).toInt(), 1);
     EXPECT_TRUE(said.isEmpty()) << said.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(savedLater(fresh + 1));
+}
+
+// A store before the rows go takes the open editor's text first, and tries
+// each row once: a file that refuses the editor's cell (its rule reads the
+// file) or the row is told once, and the rows are not asked again.
+TEST_F(GridFixture, AStoreBeforeTheRowsGoIsOneTryToldOnce)
+{
+    UiRecorder ui(UiRecorder::Strict);
+    BoundGrid grid;
+    grid.resize(600, 300);
+    grid.show();
+    grid.setRecordset(rows());
+    RecordsetModel *m = grid.model();
+    const int yw = grid.columnIndex(QStringLiteral("语文"));
+    const int name = grid.columnIndex(QStringLiteral("stname"));
+    bool ruleFails = false;
+    m->beforeColUpdate = [&](int, QVariant &, bool &) {
+        if (ruleFails)
+            throw DbError(Database::movedFileText(), 1032); // the engine's "moved under the connection"
+    };
+    const auto openEditor = [&](int row, int column, const QString &text) {
+        grid.setCurrentCell(row, column);
+        grid.view()->edit(m->index(row, column));
+        ASSERT_NE(grid.cellEditor(), nullptr);
+        grid.cellEditor()->setText(text);
+    };
+
+    // Nothing refuses: commit and storeRows write what the editor holds.
+    openEditor(0, yw, QStringLiteral("91"));
+    EXPECT_TRUE(grid.commit());
+    EXPECT_EQ(stored(1, QStringLiteral("语文")), QStringLiteral("91"));
+    openEditor(1, yw, QStringLiteral("92"));
+    EXPECT_TRUE(grid.storeRows());
+    EXPECT_EQ(stored(2, QStringLiteral("语文")), QStringLiteral("92"));
+    EXPECT_TRUE(ui.messages.empty());
+
+    // The rule cannot read the file, gone under the connection: the cell is
+    // refused with the row, once, and the name typed before it stays on
+    // screen, unwritten and not asked again.
+    ASSERT_TRUE(m->setData(m->index(2, name), QStringLiteral("新名"), Qt::EditRole));
+    ruleFails = true;
+    openEditor(2, yw, QStringLiteral("93"));
+    EXPECT_FALSE(grid.storeRows());
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("这一行没有保存：") + Database::movedFileText()});
+    EXPECT_EQ(stored(3, QStringLiteral("stname")), QStringLiteral("学生3"));
+    EXPECT_EQ(stored(3, QStringLiteral("语文")), QStringLiteral("83"));
+    EXPECT_EQ(grid.cellEditor(), nullptr);
+    EXPECT_EQ(grid.text(2, yw), QStringLiteral("83"));
+    EXPECT_EQ(grid.text(2, name), QStringLiteral("新名"));
+
+    // The file busy: the rows are tried once, the refusal told once.
+    ruleFails = false;
+    ui.messages.clear();
+    db.setBusyTimeout(50);
+    Database other;
+    other.open(db.path(), DbKey(QStringLiteral("k")));
+    other.execScript(QStringLiteral("BEGIN IMMEDIATE"));
+    openEditor(0, yw, QStringLiteral("94"));
+    EXPECT_FALSE(grid.storeRows());
+    ASSERT_EQ(ui.messages.size(), 1u) << ui.texts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(ui.last().startsWith(QStringLiteral("这一行没有保存：另一个程序正在使用这个数据库")))
+        << ui.last().toStdString();
+    other.execScript(QStringLiteral("COMMIT"));
+
+    // Let go of at the end: nothing of it is written or told.
+    ui.messages.clear();
+    m->dropUnwritten();
+    grid.close();
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(stored(1, QStringLiteral("语文")), QStringLiteral("91"));
+    EXPECT_EQ(stored(3, QStringLiteral("stname")), QStringLiteral("学生3"));
 }
 
 // A row deleted by another statement while it was typed is answered as

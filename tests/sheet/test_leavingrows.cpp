@@ -1,0 +1,243 @@
+// Leaving the typed rows of the main grid by any door: stored without a
+// word; or, when the file refuses them, told once with the cause, the door
+// staying where it was and the row as typed, so that "try later" holds and
+// the later try that stores it says so.
+#include "OtherCopy.h"
+#include "SheetFixture.h"
+
+#include "shell/CommandRegistry.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+enum class Typed { Row, Editor }; // a cell left within the row, or still in its editor
+enum class Refusing { Busy, Replaced };
+
+struct LeavingRows : SheetFixture {
+    QPointer<frmmain> w;
+    int chinese = -1;
+    QString id;
+
+    void SetUp() override
+    {
+        SheetFixture::SetUp();
+        registerSheetCommands();
+    }
+    void TearDown() override
+    {
+        if (w) {
+            w->markUnloaded();
+            delete w;
+        }
+        SheetFixture::TearDown();
+    }
+    // A fresh school and window on 1班 of 期末考, its first row's 语文
+    // typed as 77.
+    void openAndType(Typed typed)
+    {
+        if (w) {
+            w->markUnloaded();
+            delete w;
+        }
+        gDB.close();
+        copyTemplate(schoolTemplate(), dbPath);
+        gDB.open(dbPath, FixtureKey::key());
+        w = new frmmain;
+        w->show();
+        ASSERT_TRUE(w->choose(w->cmbgrade, u("初一年")));
+        ASSERT_TRUE(w->choose(w->cmbTesttype, u("期末考")));
+        ASSERT_TRUE(w->choose(w->cmbcls, u("1班")));
+        chinese = w->grid->columnIndex(u("语文"));
+        id = w->grid->text(0, ScoreCol::Id);
+        ASSERT_NE(stored(), u("77"));
+        if (typed == Typed::Editor)
+            ASSERT_NE(typeKeys(w->grid, 0, chinese, u("77")), nullptr);
+        else
+            ASSERT_EQ(typeInto(*w, 0, chinese, u("77")), u("77"));
+    }
+    QString stored()
+    {
+        return scalar(u("SELECT 语文 FROM tHSR WHERE ID=? AND XueQi='上学期' AND TestT='期末考'"), {id}).toString();
+    }
+    // What the grid shows in the typed row's 语文, wherever the row is: an
+    // editor still open there shows its own text.
+    QString shown() const
+    {
+        if (const QLineEdit *editor = w->grid->cellEditor())
+            return editor->text();
+        for (int r = 0; r < w->grid->model()->storedRowCount(); ++r)
+            if (w->grid->text(r, ScoreCol::Id) == id)
+                return w->grid->text(r, chinese);
+        return u("<row not shown>");
+    }
+    // Another school's file copied over the open one, in place.
+    void replaceFile()
+    {
+        QFile in(templateDatabase()), out(dbPath);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(out.open(QIODevice::ReadWrite));
+        ASSERT_GT(out.write(in.readAll()), 0);
+    }
+};
+
+void click(QWidget *on, const QPoint &at)
+{
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, at, on->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(on, &e);
+    }
+}
+
+// The typed row (the first) is current, as after typing or going back to it.
+void backToFirstRow(frmmain &w)
+{
+    if (w.grid->currentRow() != 0)
+        w.grid->setCurrentCell(0, ScoreCol::Stname);
+}
+
+struct Door {
+    const char *name;
+    std::function<void(frmmain &, int column)> leave;
+    // Whether the store comes before anything else reads the file: the menu
+    // items ask the user's rights of the file first.
+    bool storesFirst = true;
+};
+
+const std::vector<Door> &doors()
+{
+    static const std::vector<Door> all = {
+        {"keys",
+         [](frmmain &w, int) {
+             backToFirstRow(w);
+             QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+             QApplication::sendEvent(w.grid->view(), &down);
+         }},
+        {"mouse",
+         [](frmmain &w, int column) {
+             backToFirstRow(w);
+             QTableView *v = w.grid->view();
+             click(v->viewport(), v->visualRect(w.grid->model()->index(2, column)).center());
+         }},
+        {"class box", [](frmmain &w, int) { w.choose(w.cmbcls, u("2班")); }},
+        {"exam box", [](frmmain &w, int) { w.choose(w.cmbTesttype, u("期中考")); }},
+        {"sort",
+         [](frmmain &w, int column) {
+             w.gColindex = qint16(column);
+             w.runMenuItem(u("mnu_MShengxu"));
+         },
+         false},
+        {"header click",
+         [](frmmain &w, int column) {
+             QHeaderView *header = w.grid->view()->horizontalHeader();
+             click(header->viewport(), QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                                              header->height() / 2));
+             ASSERT_TRUE(w.Pop_menuex->isVisible());
+             w.Pop_menuex->hide();
+             w.menuAction(u("mnu_Shengxu"))->trigger();
+         },
+         false},
+        {"查找",
+         [](frmmain &w, int) {
+             // The dialog, when it opens, is closed at once; the timer goes
+             // with this step.
+             QTimer closer;
+             closer.setSingleShot(true);
+             QObject::connect(&closer, &QTimer::timeout, [] {
+                 if (QWidget *dialog = QApplication::activeModalWidget())
+                     dialog->close();
+             });
+             closer.start(0);
+             w.runMenuItem(u("mnu_FindandReplace"));
+         },
+         false},
+        {"close box", [](frmmain &w, int) { w.close(); }},
+    };
+    return all;
+}
+
+} // namespace
+
+// Nothing refuses: every door stores what was typed, the editor's text too.
+TEST_F(LeavingRows, EveryDoorStoresTheTypedRow)
+{
+    for (const Typed typed : {Typed::Row, Typed::Editor})
+        for (const Door &door : doors()) {
+            SCOPED_TRACE(std::string(door.name) + (typed == Typed::Editor ? " with the editor open" : ""));
+            UiRecorder ui(UiRecorder::Strict);
+            openAndType(typed);
+            door.leave(*w, chinese);
+            if (!gDB.isOpen())
+                gDB.open(dbPath, FixtureKey::key());
+            EXPECT_EQ(stored(), u("77"));
+            EXPECT_EQ(ui.texts(), QStringList());
+        }
+}
+
+// The file refuses the row: each door tells it once and stays on the rows
+// as typed (the close box keeps the window). Another program's lock let go,
+// the same door stores the row and says so.
+TEST_F(LeavingRows, ARefusalIsToldOnceAndTheDoorWaits)
+{
+    for (const Refusing refusing : {Refusing::Busy, Refusing::Replaced})
+        for (const Typed typed : {Typed::Row, Typed::Editor})
+            for (const Door &door : doors()) {
+                SCOPED_TRACE(std::string(door.name) + (refusing == Refusing::Busy ? " busy" : " replaced")
+                             + (typed == Typed::Editor ? " with the editor open" : ""));
+                UiRecorder ui(UiRecorder::Strict);
+                openAndType(typed);
+                const QString before = stored();
+                std::unique_ptr<OtherCopy> other;
+                QString cause = Database::movedFileText();
+                if (refusing == Refusing::Busy) {
+                    other = std::make_unique<OtherCopy>(dbPath, FixtureKey::text());
+                    ASSERT_EQ(other->run(u("BEGIN IMMEDIATE")), u("ok"));
+                    gDB.setBusyTimeout(50);
+                    // The words of a write refused meanwhile.
+                    try {
+                        gDB.exec(u("DELETE FROM tHSR WHERE 0"));
+                        ADD_FAILURE() << "the other program's lock is not held";
+                    } catch (const DbError &e) {
+                        cause = e.message();
+                    }
+                } else {
+                    replaceFile();
+                }
+                door.leave(*w, chinese);
+                const bool toldAsTheRows = refusing == Refusing::Busy || door.storesFirst;
+                EXPECT_EQ(ui.texts(), QStringList{toldAsTheRows ? u("这一行没有保存：") + cause : cause});
+                ASSERT_TRUE(w);
+                EXPECT_TRUE(w->isVisible());
+                EXPECT_EQ(w->cmbcls->currentText(), u("1班"));
+                EXPECT_EQ(w->cmbTesttype->currentText(), u("期末考"));
+                EXPECT_EQ(w->boundExam().cls, u("1班"));
+                if (refusing == Refusing::Replaced) {
+                    // A cell's own rule reads the file (its full mark): in
+                    // a file gone the editor's text is refused with the row.
+                    const bool cellRefused = typed == Typed::Editor && door.storesFirst;
+                    EXPECT_EQ(shown(), cellRefused ? before : u("77"));
+                    continue;
+                }
+                EXPECT_EQ(shown(), u("77"));
+                EXPECT_EQ(stored(), before);
+
+                other->run(u("COMMIT"));
+                other.reset();
+                ui.messages.clear();
+                door.leave(*w, chinese);
+                EXPECT_EQ(ui.texts(), QStringList{u("第1行先前没有保存，现在已经保存。")});
+                if (!gDB.isOpen())
+                    gDB.open(dbPath, FixtureKey::key());
+                EXPECT_EQ(stored(), u("77"));
+                gDB.setBusyTimeout(Database::kDefaultBusyTimeoutMs);
+            }
+}
