@@ -18,8 +18,10 @@ inline void leaveCrashedMidWrite(const QString &path)
     {
         Database db;
         db.open(path, FixtureKey::key());
-        // A small cache makes the engine write changed pages into the file
-        // before the change is complete, as a large write does.
+        // A small cache that spills makes the engine write changed pages
+        // into the file before the change is complete, as a large write of
+        // a connection that lets its cache spill does.
+        db.exec(QStringLiteral("PRAGMA cache_spill=ON"));
         db.exec(QStringLiteral("PRAGMA cache_size=10"));
         db.exec(QStringLiteral("BEGIN"));
         db.exec(QStringLiteral("CREATE TABLE filler(x)"));
