@@ -17,6 +17,8 @@
 //   import <rows> <ms>      one unit storing rows rows in t one by one over
 //                           about ms milliseconds, as an import does;
 //                           answers as a statement does.
+//   value <statement>       answers the statement's first value as text
+//                           (a connection's setting, say).
 #include "platform/db/Database.h"
 
 #include <QCoreApplication>
@@ -78,6 +80,12 @@ int main(int argc, char **argv)
             continue;
         }
         try {
+            if (words.size() > 1 && words[0] == QLatin1String("value")) {
+                const QString sql = QString::fromUtf8(line.c_str()).mid(words[0].size() + 1);
+                std::printf("%s\n", db.scalar(sql).toString().toUtf8().constData());
+                std::fflush(stdout);
+                continue;
+            }
             if (words.size() == 3 && words[0] == QLatin1String("import")) {
                 const int rows = words[1].toInt();
                 const unsigned long pause = words[2].toULong() * 1000 / unsigned(qMax(1, rows));
