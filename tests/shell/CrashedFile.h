@@ -18,12 +18,11 @@ inline void leaveCrashedMidWrite(const QString &path)
     {
         Database db;
         db.open(path, FixtureKey::key());
-        // A small cache makes the engine write changed pages into the file
-        // before the change is complete, as a large write does.
-        db.exec(QStringLiteral("PRAGMA cache_size=10"));
-        // The program's connections keep a unit in memory until its commit;
-        // the pages written here stand for a commit cut off half way.
+        // A small cache that spills makes the engine write changed pages
+        // into the file before the change is complete, as a large write of
+        // a connection that lets its cache spill does.
         db.exec(QStringLiteral("PRAGMA cache_spill=ON"));
+        db.exec(QStringLiteral("PRAGMA cache_size=10"));
         db.exec(QStringLiteral("BEGIN"));
         db.exec(QStringLiteral("CREATE TABLE filler(x)"));
         for (int i = 0; i < 200; ++i)

@@ -26,6 +26,8 @@
 //                           for.
 // Each answers "held", or "refused " and the message ("refused" alone for
 // an engine lock the file system does not give).
+//   value <statement>       answers the statement's first value as text
+//                           (a connection's setting, say).
 #include "platform/db/Database.h"
 #include "platform/db/EngineLock.h"
 
@@ -148,6 +150,12 @@ int main(int argc, char **argv)
             continue;
         }
         try {
+            if (words.size() > 1 && words[0] == QLatin1String("value")) {
+                const QString sql = QString::fromUtf8(line.c_str()).mid(words[0].size() + 1);
+                std::printf("%s\n", db.scalar(sql).toString().toUtf8().constData());
+                std::fflush(stdout);
+                continue;
+            }
             if (words.size() == 3 && words[0] == QLatin1String("import")) {
                 const int rows = words[1].toInt();
                 const unsigned long pause = words[2].toULong() * 1000 / unsigned(qMax(1, rows));
