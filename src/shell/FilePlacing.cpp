@@ -230,11 +230,17 @@ std::optional<CopyFailure> copyBytes(const QString &from, const QString &to, qin
                 done += put;
         }
     }
+    // The copy is kept before what it keeps is replaced: it must be on the
+    // disk by then, with its name.
+    if (!failure && ::fsync(out) != 0)
+        failure = CopyFailure{errno, FileEnd::Write};
     if (::close(out) != 0 && !failure)
         failure = CopyFailure{errno, FileEnd::Write};
     ::sigaction(SIGXFSZ, &previous, nullptr);
     if (failure)
         QFile::remove(to);
+    else
+        syncFolderOf(to);
     return failure;
 }
 

@@ -72,6 +72,16 @@ QString nameBeside(const QString &target, const QString &tag)
     return name;
 }
 
+void syncFolderOf(const QString &path)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 bool moveIntoPlace(const QString &built, const QString &target, QString *cause, AtTarget atTarget)
 {
     const QByteArray from = QFile::encodeName(built);
@@ -79,8 +89,12 @@ bool moveIntoPlace(const QString &built, const QString &target, QString *cause, 
     // rename(2) replaces an existing target in one step.
     const int error = atTarget == AtTarget::Replace ? (std::rename(from.constData(), to.constData()) == 0 ? 0 : errno)
                                                     : renameKeeping(from, to);
-    if (error == 0)
+    if (error == 0) {
+        // The new name reaches the disk with the folder: a power cut after
+        // "saved" must not bring the old file back.
+        syncFolderOf(target);
         return true;
+    }
     if (cause)
         *cause = error == EEXIST && atTarget == AtTarget::Keep ? QStringLiteral("文件已存在") : systemCause(error);
     return false;

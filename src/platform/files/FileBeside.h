@@ -17,6 +17,10 @@ QString nameBeside(const QString &target, const QString &tag);
 // words; the system's own text goes to the log.
 QString systemCause(int code);
 
+// Makes the folder's entries for path durable (a file made, renamed or
+// removed in it), as a commit of the engine does with its journal.
+void syncFolderOf(const QString &path);
+
 // What happens to a file already at the target.
 enum class AtTarget { Replace, Keep };
 
