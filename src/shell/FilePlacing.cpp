@@ -86,8 +86,11 @@ void settleCopy(const QString &copy)
             rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
         }
         sqlite3_close_v2(db);
-        if (rc == SQLITE_OK)
+        if (rc == SQLITE_OK) {
+            // The journal's deletion, durable with the folder.
+            syncFolderOf(copy);
             return;
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "FileWatch.h"
 #include "ForeignJournal.h"
 #include "TextFunctions.h"
+#include "platform/files/FileBeside.h"
 
 #include <sqlite3.h>
 
@@ -134,6 +135,9 @@ void Database::openHandle(const QString &path, const DbKey &key, OpenMode mode)
             throw DbError(journal.refusal);
     }
     const QByteArray p = path.toUtf8();
+    // A crash's journal is played by the engine's first read, before any
+    // setting of the connection applies: its deletion is made durable here.
+    const bool journalBeside = !create && QFileInfo::exists(path + QStringLiteral("-journal"));
     // What the owner keeps in a connection is put in after it opened.
     struct Opening {
         bool &flag;
@@ -186,6 +190,8 @@ void Database::openHandle(const QString &path, const DbKey &key, OpenMode mode)
     }
     if (!m_db)
         throw failure;
+    if (journalBeside && !QFileInfo::exists(path + QStringLiteral("-journal")))
+        syncFolderOf(path);
     if (!mark)
         mark = std::make_unique<FileMark>(path);
     else if (mark->identity().valid && !(fileIdentity(path) == mark->identity())) {
