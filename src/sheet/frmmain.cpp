@@ -705,12 +705,17 @@ void frmmain::MDIForm_Unload()
             if (RightsModel::current().all)
                 delBlankRecords(QStringLiteral("thsr"));
         } catch (const DbError &e) {
-            showError(e, QStringLiteral("没有删除空白成绩记录："));
+            // The closing's own tidying waits for the next closing; at the
+            // desktop's end nobody is there to answer a message about it,
+            // and the end must not stop at one.
+            if (!endRequested())
+                showError(e, QStringLiteral("没有删除空白成绩记录："));
         }
         try {
             applySubjectChanges();
         } catch (const DbError &e) {
-            showError(e, QStringLiteral("科目的增加或删除没有完成："));
+            if (!endRequested())
+                showError(e, QStringLiteral("科目的增加或删除没有完成："));
         }
     }
     gDB.close();

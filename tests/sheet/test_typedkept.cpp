@@ -123,8 +123,10 @@ TEST_F(TypedKept, HoldARowHalfTypedForTheDesktopsEnd)
     auto *w = new frmmain;
     w->show();
     open(*w);
-    typeInto(*w, 0, w->grid->columnIndex(u("语文")), u("44"));
-    ASSERT_NE(typeKeys(w->grid, 0, w->grid->columnIndex(u("数学")), u("55")), nullptr);
+    if (!qEnvironmentVariableIsSet("TALLYRA_END_UNTYPED")) {
+        typeInto(*w, 0, w->grid->columnIndex(u("语文")), u("44"));
+        ASSERT_NE(typeKeys(w->grid, 0, w->grid->columnIndex(u("数学")), u("55")), nullptr);
+    }
     endProgramOnDesktopRequests();
     std::fputs("typing\n", stdout);
     std::fflush(stdout);
@@ -142,10 +144,12 @@ namespace {
 // sent together once it is typing and meanwhile() has run. It must end
 // normally; what it told the user is given back.
 QStringList endHalfTyped(const QString &file, const std::vector<int> &signals,
-                         const std::function<void()> &meanwhile = {}, int busyWaitMs = 0)
+                         const std::function<void()> &meanwhile = {}, int busyWaitMs = 0, bool typed = true)
 {
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!typed)
+        env.insert(u("TALLYRA_END_UNTYPED"), u("1"));
     env.insert(u("TALLYRA_END_FILE"), file);
     env.insert(u("TALLYRA_END_BUSY_MS"), QString::number(busyWaitMs));
     env.insert(u("QT_QPA_PLATFORM"), u("offscreen"));
@@ -235,5 +239,22 @@ TEST_F(TypedKept, TheDesktopsEndWithARefusingFileTellsItOnce)
             ASSERT_GT(out.write(in.readAll()), 0);
         });
         EXPECT_EQ(said, QStringList{u("这一行没有保存：") + Database::movedFileText()});
+    }
+    {
+        // Nothing typed: the closing's own tidying is refused by the file,
+        // and the end does not stop at a message about it.
+        SCOPED_TRACE("replaced, nothing typed");
+        copyTemplate(schoolTemplate(), dbPath);
+        const QString another = folder.file(u("another.mdb"));
+        const QStringList said = endHalfTyped(
+            dbPath, {SIGTERM, SIGHUP},
+            [&] {
+                QFile in(another), out(dbPath);
+                ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+                ASSERT_TRUE(out.open(QIODevice::ReadWrite));
+                ASSERT_GT(out.write(in.readAll()), 0);
+            },
+            0, false);
+        EXPECT_EQ(said, QStringList());
     }
 }

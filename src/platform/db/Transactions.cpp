@@ -120,9 +120,47 @@ void Database::releaseSavepoint(int level)
         }
         const bool wrote = count != m_commitCount;
         const quint64 watchMark = m_watch ? m_watch->mark() : 0;
+        // The same look once more inside the commit, where the engine holds
+        // the file's exclusive lock and has written nothing yet: a reader
+        // may make the commit wait for that lock for seconds, and a file
+        // copied over in place meanwhile would take the unit's pages into
+        // its own. Refused there, the engine takes the unit back from its
+        // memory and writes nothing into the file.
+        struct CommitLook {
+            const Database *db;
+            QByteArray head;
+            int fd;
+            QString refusal;
+            int code = 0;
+        } look{this, start.head, m_mark ? m_mark->fd() : -1, {}, 0};
+        sqlite3_commit_hook(
+            m_db,
+            [](void *data) -> int {
+                auto *look = static_cast<CommitLook *>(data);
+                try {
+                    look->db->requireSameFile();
+                    if (!look->head.isEmpty() && look->fd >= 0
+                        && readHead(look->fd, kUnitHeadBytes) != look->head)
+                        throw DbError(movedFileText(), SQLITE_READONLY_DBMOVED);
+                } catch (const DbError &e) {
+                    look->refusal = e.message();
+                    look->code = e.code();
+                    return 1;
+                }
+                return 0;
+            },
+            &look);
         // A commit that cannot get the file (another program reading it past
         // the wait) throws; the guard then rolls the unit back whole.
-        execScript(QStringLiteral("COMMIT"));
+        try {
+            execScript(QStringLiteral("COMMIT"));
+        } catch (const DbError &) {
+            sqlite3_commit_hook(m_db, nullptr, nullptr);
+            if (!look.refusal.isEmpty())
+                throw DbError(look.refusal, look.code);
+            throw;
+        }
+        sqlite3_commit_hook(m_db, nullptr, nullptr);
         m_outerBegun = false;
         m_depth = 0;
         m_commitCount = count;

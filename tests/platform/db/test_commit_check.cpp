@@ -9,8 +9,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -42,24 +44,112 @@ void copyInPlace(const QString &from, const QString &to)
     ASSERT_EQ(out.write(readFile(from)), QFileInfo(from).size());
 }
 
-// Runs work when the engine begins the commit, after the layer's last look
-// before it and before the engine writes the file: the moment a sync tool
-// that watches the file replaces it.
+// Runs work when the engine first writes a page into a database file, at
+// its commit: after every look of the layer's before it, the moment a sync
+// tool that watches the file replaces it. A file system of the test's own,
+// made the default before the connection opens, passes everything else on.
+namespace atwrite {
+
+std::function<void()> work;
+sqlite3_vfs *below = nullptr;
+
+struct File {
+    sqlite3_file base;
+    sqlite3_file *real;
+    bool mainDb;
+};
+
+sqlite3_file *real(sqlite3_file *f)
+{
+    return reinterpret_cast<File *>(f)->real;
+}
+
+int writeFile(sqlite3_file *f, const void *data, int amount, sqlite3_int64 at)
+{
+    if (reinterpret_cast<File *>(f)->mainDb && work)
+        std::exchange(work, nullptr)();
+    return real(f)->pMethods->xWrite(real(f), data, amount, at);
+}
+
+int closeFile(sqlite3_file *f)
+{
+    return real(f)->pMethods->xClose(real(f));
+}
+
+const sqlite3_io_methods *methodsFor(const sqlite3_io_methods *r)
+{
+    static sqlite3_io_methods m;
+    static bool made = false;
+    if (made)
+        return &m;
+    made = true;
+    m.iVersion = r->iVersion;
+    m.xClose = closeFile;
+    m.xRead = [](sqlite3_file *f, void *d, int n, sqlite3_int64 at) {
+        return real(f)->pMethods->xRead(real(f), d, n, at);
+    };
+    m.xWrite = writeFile;
+    m.xTruncate = [](sqlite3_file *f, sqlite3_int64 n) { return real(f)->pMethods->xTruncate(real(f), n); };
+    m.xSync = [](sqlite3_file *f, int flags) { return real(f)->pMethods->xSync(real(f), flags); };
+    m.xFileSize = [](sqlite3_file *f, sqlite3_int64 *n) { return real(f)->pMethods->xFileSize(real(f), n); };
+    m.xLock = [](sqlite3_file *f, int l) { return real(f)->pMethods->xLock(real(f), l); };
+    m.xUnlock = [](sqlite3_file *f, int l) { return real(f)->pMethods->xUnlock(real(f), l); };
+    m.xCheckReservedLock = [](sqlite3_file *f, int *out) {
+        return real(f)->pMethods->xCheckReservedLock(real(f), out);
+    };
+    m.xFileControl = [](sqlite3_file *f, int op, void *arg) {
+        return real(f)->pMethods->xFileControl(real(f), op, arg);
+    };
+    m.xSectorSize = [](sqlite3_file *f) { return real(f)->pMethods->xSectorSize(real(f)); };
+    m.xDeviceCharacteristics = [](sqlite3_file *f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); };
+    m.xShmMap = [](sqlite3_file *f, int i, int size, int extend, void volatile **p) {
+        return real(f)->pMethods->xShmMap(real(f), i, size, extend, p);
+    };
+    m.xShmLock = [](sqlite3_file *f, int offset, int n, int flags) {
+        return real(f)->pMethods->xShmLock(real(f), offset, n, flags);
+    };
+    m.xShmBarrier = [](sqlite3_file *f) { real(f)->pMethods->xShmBarrier(real(f)); };
+    m.xShmUnmap = [](sqlite3_file *f, int del) { return real(f)->pMethods->xShmUnmap(real(f), del); };
+    m.xFetch = [](sqlite3_file *f, sqlite3_int64 at, int n, void **p) {
+        return real(f)->pMethods->xFetch(real(f), at, n, p);
+    };
+    m.xUnfetch = [](sqlite3_file *f, sqlite3_int64 at, void *p) {
+        return real(f)->pMethods->xUnfetch(real(f), at, p);
+    };
+    return &m;
+}
+
+int openFile(sqlite3_vfs *, const char *name, sqlite3_file *f, int flags, int *outFlags)
+{
+    auto *file = reinterpret_cast<File *>(f);
+    file->real = reinterpret_cast<sqlite3_file *>(file + 1);
+    file->mainDb = (flags & SQLITE_OPEN_MAIN_DB) != 0;
+    const int rc = below->xOpen(below, name, file->real, flags, outFlags);
+    file->base.pMethods = file->real->pMethods ? methodsFor(file->real->pMethods) : nullptr;
+    return rc;
+}
+
+// Made the default file system once, before the test's first connection.
+void install()
+{
+    static sqlite3_vfs vfs;
+    if (below)
+        return;
+    below = sqlite3_vfs_find(nullptr);
+    vfs = *below;
+    vfs.zName = "atwrite";
+    vfs.szOsFile = int(sizeof(File)) + below->szOsFile;
+    vfs.xOpen = openFile;
+    sqlite3_vfs_register(&vfs, 1);
+}
+
+} // namespace atwrite
+
 struct AtCommit {
-    Database &db;
-    std::function<void()> work;
-    AtCommit(Database &d, std::function<void()> w) : db(d), work(std::move(w))
-    {
-        sqlite3_commit_hook(db.handle(), &AtCommit::hook, this);
-    }
-    ~AtCommit() { sqlite3_commit_hook(db.handle(), nullptr, nullptr); }
-    static int hook(void *self)
-    {
-        auto *at = static_cast<AtCommit *>(self);
-        if (at->work)
-            std::exchange(at->work, nullptr)();
-        return 0;
-    }
+    explicit AtCommit(std::function<void()> w) { atwrite::work = std::move(w); }
+    ~AtCommit() { atwrite::work = nullptr; }
+    AtCommit(const AtCommit &) = delete;
+    AtCommit &operator=(const AtCommit &) = delete;
 };
 
 // The import of a class's scores: many rows in one unit.
@@ -132,6 +222,7 @@ TEST(CommitCheck, AFileReplacedDuringTheCommitIsTold)
         // The engine then writes its pages onto the very bytes it had.
         {"the same bytes copied over it in place", [&] { copyInPlace(before, path); }, Saved, 1000 + 1 + 500},
     };
+    atwrite::install();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         for (const QString &f : QDir(folder.path()).entryList(QDir::Files))
@@ -146,7 +237,7 @@ TEST(CommitCheck, AFileReplacedDuringTheCommitIsTold)
         ASSERT_TRUE(QFile::copy(path, before));
         QString message;
         {
-            AtCommit at(db, c.change);
+            AtCommit at(c.change);
             try {
                 importRows(db, 500);
             } catch (const DbError &e) {
@@ -294,5 +385,65 @@ TEST(CommitCheck, ALargeUnitFindsAFileCopiedInDuringIt)
         Database check;
         check.open(path, kKey);
         EXPECT_EQ(check.scalar(u("PRAGMA integrity_check")).toString(), u("ok"));
+    }
+}
+
+// A reader of the file makes a commit wait for the file's exclusive lock,
+// for seconds if it likes, with the unit's journal already beside the file.
+// Whatever is put in place meanwhile, the same school's older copy among
+// it, the commit looks once more when it has the lock and writes nothing
+// into it: the unit is refused, and the file at the path stays as it was
+// put there, no mixture of its pages and the unit's.
+TEST(CommitCheck, AFileReplacedWhileTheCommitWaitsIsNotWritten)
+{
+    TempFolder folder;
+    const QString path = folder.file(u("学校.mdb"));
+    const QString older = folder.file(u("早.mdb"));
+    const QString other = folder.file(u("另一所学校.mdb"));
+    const struct {
+        const char *what;
+        std::function<void()> change;
+    } cases[] = {
+        {"the same school's older copy copied over it", [&] { copyInPlace(older, path); }},
+        {"another school's file copied over it", [&] { copyInPlace(other, path); }},
+        {"cut to nothing", [&] { ASSERT_TRUE(QFile::resize(path, 0)); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &f : QDir(folder.path()).entryList(QDir::Files))
+            QFile::remove(folder.file(f));
+        makeFile(path, 1000);
+        makeFile(other, 1000);
+        Database db;
+        db.open(path, kKey);
+        db.exec(u("UPDATE t SET n = 50 WHERE rowid = 1"));
+        ASSERT_TRUE(QFile::copy(path, older));
+        db.exec(u("UPDATE t SET n = 61 WHERE rowid = 1"));
+
+        Database reader;
+        reader.open(path, kKey);
+        ASSERT_EQ(sqlite3_exec(reader.handle(), "BEGIN; SELECT count(*) FROM t;", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        QByteArray putThere;
+        std::thread meanwhile([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            c.change();
+            putThere = readFile(path);
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            sqlite3_exec(reader.handle(), "COMMIT", nullptr, nullptr, nullptr);
+        });
+        QString message;
+        try {
+            db.exec(u("UPDATE t SET n = 62 WHERE rowid = 900"));
+        } catch (const DbError &e) {
+            message = e.message();
+        }
+        meanwhile.join();
+        EXPECT_EQ(message, Database::movedFileText());
+        EXPECT_EQ(db.transactionDepth(), 0);
+        db.close();
+        reader.close();
+        EXPECT_EQ(readFile(path), putThere);
+        EXPECT_FALSE(QFile::exists(path + u("-journal")));
     }
 }
