@@ -21,8 +21,11 @@ QString workingDatabasePath();
 bool isWorkingDatabase(const QString &path);
 
 // Asks before a database file at path is replaced by a new one: false when
-// path is the working database or another running copy of the program has
-// it open (each with its message, before any question), when the user's
+// path is a name the engine takes for a journal (engineNameRefusal), or one
+// a stick reads as an existing file's (StickNames.h; the working database
+// is named as such), when path is the working database or another running
+// copy of the program has it open (each with its message, before any
+// question), when the user's
 // rights are less than the whole school's (checkSchoolFile) or when the user
 // says No; true when nothing is there or the user agrees. shownName names the file.
 bool confirmReplacingDatabase(const QString &path, const QString &shownName);

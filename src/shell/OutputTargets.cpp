@@ -7,7 +7,9 @@
 #include "db/Globals.h"
 #include "db/ProgramKey.h"
 #include "platform/db/Database.h"
+#include "platform/db/EngineNames.h"
 #include "platform/db/FileMarks.h"
+#include "platform/files/StickNames.h"
 #include "platform/ui/OutputGate.h"
 
 #include <QDir>
@@ -70,18 +72,9 @@ QString refusal(const QString &path, const QString &what)
         .arg(QDir::toNativeSeparators(path), what);
 }
 
-} // namespace
-
-QString schoolDatabaseRefusal(const QString &path)
+// The refusal of the file standing at path when it is a school's database.
+QString existingSchoolFileRefusal(const QString &path)
 {
-    // The engine's own files beside a database: a report there would be
-    // taken for its journal, rolled into the file or deleted with it.
-    for (const char *companion : {"-journal", "-wal", "-shm"}) {
-        const QString suffix = QString::fromLatin1(companion);
-        if (path.endsWith(suffix, Qt::CaseInsensitive) && path.size() > suffix.size()
-            && !schoolDatabaseRefusal(path.left(path.size() - suffix.size())).isEmpty())
-            return refusal(path, QStringLiteral("是数据库文件的日志文件"));
-    }
     const FileIdentity id = fileIdentity(path);
     if (!id.valid)
         return {};
@@ -98,6 +91,41 @@ QString schoolDatabaseRefusal(const QString &path)
     if (isJetFile(path) || !journalFiles(path).isEmpty() || SchoolFileProbe::opensWithProgramKey(path))
         return refusal(path, QStringLiteral("是学校的数据库文件"));
     return {};
+}
+
+} // namespace
+
+QString engineNameRefusal(const QString &path)
+{
+    for (const QString &name : {path, stickName(path)}) {
+        if (const QString owner = engineFileOwner(name); !owner.isEmpty())
+            return QStringLiteral("“%1”是数据库引擎给文件“%2”的日志用的名字：保存在这里的文件会被引擎当作“%3”的日志，"
+                                  "改写或删除。什么也没有写，请您另换一个文件名字!")
+                .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(owner), QFileInfo(owner).fileName());
+    }
+    return {};
+}
+
+QString sameOnAStickRefusal(const QString &path, const QString &existing)
+{
+    return QStringLiteral("“%1”和已有的文件“%2”只差名字末尾的空格或点：在U盘上和Windows里它们是同一个文件，"
+                          "一个会代替另一个。什么也没有写，请您另换一个文件名字!")
+        .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(existing));
+}
+
+QString schoolDatabaseRefusal(const QString &path)
+{
+    // By name first: nothing need stand at path yet for a file written
+    // there to be taken for a school's.
+    if (QString said = engineNameRefusal(path); !said.isEmpty())
+        return said;
+    if (QString said = existingSchoolFileRefusal(path); !said.isEmpty())
+        return said;
+    const QStringList same = sameOnAStick(path);
+    for (const QString &file : same)
+        if (QString said = existingSchoolFileRefusal(file); !said.isEmpty())
+            return said;
+    return same.isEmpty() ? QString() : sameOnAStickRefusal(path, same.first());
 }
 
 void installSchoolFileJudge()

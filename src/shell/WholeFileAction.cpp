@@ -1,5 +1,7 @@
 #include "WholeFileAction.h"
 #include "DbCopies.h"
+#include "OutputTargets.h"
+#include "Paths.h"
 #include "SchoolWide.h"
 #include "Users.h"
 
@@ -7,11 +9,13 @@
 #include "platform/db/Database.h"
 
 #include "platform/db/FileMarks.h"
+#include "platform/files/StickNames.h"
 #include "platform/ui/Messages.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <optional>
 
 QString openInAnotherCopyText(const QString &action, const QString &file)
@@ -90,10 +94,26 @@ bool schoolPasswordGiven(const QString &path, const QString &shownName)
 
 bool confirmReplacingDatabase(const QString &path, const QString &shownName)
 {
+    const auto workingRefusal = [](const QString &name) {
+        return name + QStringLiteral("是当前系统数据库文件,不能被取代!请您另换一个文件名字!");
+    };
+    // Judged by name before any look for a file there: a copy saved at the
+    // engine's name for a journal is taken for one and deleted, and one
+    // whose name differs from a file's only by spaces or dots at the end
+    // takes that file's place on a stick.
+    if (const QString refusal = engineNameRefusal(path); !refusal.isEmpty()) {
+        msgError(refusal);
+        return false;
+    }
+    if (const QStringList same = sameOnAStick(path); !same.isEmpty()) {
+        const auto working = std::find_if(same.begin(), same.end(), isWorkingDatabase);
+        msgError(working != same.end() ? workingRefusal(fileTitle(*working)) : sameOnAStickRefusal(path, same.first()));
+        return false;
+    }
     if (!QFileInfo::exists(path))
         return true;
     if (isWorkingDatabase(path)) {
-        msgError(shownName + QStringLiteral("是当前系统数据库文件,不能被取代!请您另换一个文件名字!"));
+        msgError(workingRefusal(shownName));
         return false;
     }
     // The file there may hold the whole school's data.

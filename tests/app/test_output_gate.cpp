@@ -261,7 +261,8 @@ TEST_F(OutputGate, EveryReportOutputButtonMeetsTheGate)
 }
 
 // What the gate takes for a school's database, whatever name it has, and
-// what it takes for any other file.
+// what it takes for any other file; names are judged whether or not a file
+// stands at them yet.
 TEST_F(OutputGate, ASchoolFileIsKnownByWhatItIs)
 {
     const QString backups = defaultBackUpFolder();
@@ -279,31 +280,116 @@ TEST_F(OutputGate, ASchoolFileIsKnownByWhatItIs)
     writeText(report, QByteArray(4096, 'p'));
     const QString linked = QDir(out).filePath(u("链接.txt"));
     hardLink(dbPath, linked);
+    // A school's file whose own name ends in a dot, as a sync tool may
+    // leave one.
+    const QString dotted = QDir(out).filePath(u("末尾点.mdb."));
+    copyTemplate(schoolTemplate(), dotted);
+    const QString engine = u("是数据库引擎给文件");
+    const QString sameOnAStick = u("只差名字末尾的空格或点：在U盘上和Windows里它们是同一个文件");
     const struct {
         const char *what;
         QString path;
         QString refusal; // empty: no school file
+        QString named;   // the file the refusal names, when not path
     } cases[] = {
-        {"the open file", dbPath, kOpenFileRefused},
-        {"the open file under a second name", linked, kOpenFileRefused},
-        {"another copy's file", otherPath, kOtherCopyRefused},
-        {"a file of the backup folder", backup, u("是数据库的备份文件")},
-        {"a copy of a school file under a report's name", keyed, u("是学校的数据库文件")},
-        {"the old program's database", jet, u("是学校的数据库文件")},
-        {"a file the engine left a journal beside", journalled, u("是学校的数据库文件")},
-        {"the open file's journal name", dbPath + u("-journal"), u("是数据库文件的日志文件")},
-        {"another copy's file's write-ahead log name", otherPath + u("-wal"), u("是数据库文件的日志文件")},
-        {"a report", report, QString()},
-        {"nothing", QDir(out).filePath(u("没有.pdf")), QString()},
+        {"the open file", dbPath, kOpenFileRefused, {}},
+        {"the open file under a second name", linked, kOpenFileRefused, {}},
+        {"another copy's file", otherPath, kOtherCopyRefused, {}},
+        {"a file of the backup folder", backup, u("是数据库的备份文件"), {}},
+        {"a copy of a school file under a report's name", keyed, u("是学校的数据库文件"), {}},
+        {"the old program's database", jet, u("是学校的数据库文件"), {}},
+        {"a file the engine left a journal beside", journalled, u("是学校的数据库文件"), {}},
+        // The engine's files beside a database, none of which stands yet.
+        {"the open file's journal name", dbPath + u("-journal"), engine, {}},
+        {"another copy's file's write-ahead log name", otherPath + u("-wal"), engine, {}},
+        {"the open file's log index name", dbPath + u("-shm"), engine, {}},
+        {"a super-journal's name", dbPath + u("-mj0A1B2C93F"), engine, {}},
+        {"a journal name in capitals", dbPath + u("-JOURNAL"), engine, {}},
+        {"a journal name with a space at the end", dbPath + u("-wal "), engine, {}},
+        {"the journal name of a file not made yet", QDir(out).filePath(u("明年.mdb-journal")), engine, {}},
+        // What a stick or Windows reads as an existing file's name.
+        {"the open file's name with a space at the end", dbPath + u(" "), kOpenFileRefused, dbPath},
+        {"with dots and spaces", dbPath + u(". ."), kOpenFileRefused, dbPath},
+        {"another copy's file's with a dot", otherPath + u("."), kOtherCopyRefused, otherPath},
+        {"a school file's that ends in a dot itself", QDir(out).filePath(u("末尾点.mdb")), u("是学校的数据库文件"), dotted},
+        {"a report's with a space at the end", report + u(" "), sameOnAStick, {}},
+        {"a report", report, QString(), {}},
+        {"nothing", QDir(out).filePath(u("没有.pdf")), QString(), {}},
+        {"a journal's suffix inside a name", dbPath + u("-journal.pdf"), QString(), {}},
+        {"a name of dots alone", QDir(out).filePath(u("...")), QString(), {}},
     };
     for (const auto &c : cases) {
         const QString said = schoolDatabaseRefusal(c.path);
         if (c.refusal.isEmpty())
             EXPECT_EQ(said, QString()) << c.what;
         else
-            EXPECT_TRUE(said.contains(c.refusal) && said.contains(QDir::toNativeSeparators(c.path)))
+            EXPECT_TRUE(said.contains(c.refusal)
+                        && said.startsWith(u("“") + QDir::toNativeSeparators(c.named.isEmpty() ? c.path : c.named) + u("”")))
                 << c.what << ": " << said.toStdString();
     }
+    // The whole text, once: what the engine would do with the file, and what
+    // the user is to do.
+    EXPECT_EQ(schoolDatabaseRefusal(dbPath + u("-wal")),
+              u("“%1-wal”是数据库引擎给文件“%1”的日志用的名字：保存在这里的文件会被引擎当作“%2”的日志，"
+                "改写或删除。什么也没有写，请您另换一个文件名字!")
+                  .arg(QDir::toNativeSeparators(dbPath), QFileInfo(dbPath).fileName()));
+    EXPECT_EQ(schoolDatabaseRefusal(report + u(" ")),
+              u("“%1 ”和已有的文件“%1”只差名字末尾的空格或点：在U盘上和Windows里它们是同一个文件，"
+                "一个会代替另一个。什么也没有写，请您另换一个文件名字!")
+                  .arg(QDir::toNativeSeparators(report)));
+}
+
+// 另存 in PDF, RTF and text keeps the name typed, whatever its suffix. At
+// names where nothing stands yet but that the engine takes for a school
+// file's own (its journal, write-ahead log and index, another copy's
+// journal), or a stick for the school file itself (spaces and dots at the
+// end), every report dialog refuses in words and writes nothing: the
+// school's file keeps its journal mode and nothing appears beside it.
+TEST_F(OutputGate, NamesTakenForASchoolFileAreRefusedWhereNothingStandsYet)
+{
+    ReportDialogFrame::setPreviewer([](ReportCanvas &, QWidget *) {});
+    const QString journalMode = gDB.scalar(u("PRAGMA journal_mode")).toString();
+    const auto quoted = [](const QString &path) { return u("“") + QDir::toNativeSeparators(path) + u("”"); };
+    const struct {
+        QString name;
+        QString said; // the start of the one message
+    } names[] = {
+        {dbPath + u("-journal"), quoted(dbPath + u("-journal")) + u("是数据库引擎给文件") + quoted(dbPath)},
+        {dbPath + u("-wal"), quoted(dbPath + u("-wal")) + u("是数据库引擎给文件") + quoted(dbPath)},
+        {dbPath + u("-shm"), quoted(dbPath + u("-shm")) + u("是数据库引擎给文件") + quoted(dbPath)},
+        {otherPath + u("-journal"), quoted(otherPath + u("-journal")) + u("是数据库引擎给文件") + quoted(otherPath)},
+        {dbPath + u(" "), quoted(dbPath) + kOpenFileRefused},
+        {dbPath + u(". "), quoted(dbPath) + kOpenFileRefused},
+        {otherPath + u(" "), quoted(otherPath) + kOtherCopyRefused},
+    };
+    int dialogs = 0, presses = 0;
+    for (const QString &command : dialogItems()) {
+        withReportDialog(command, [&](ReportDialogFrame &d) {
+            ++dialogs;
+            chooseAsUser(d);
+            for (const Button &b : outputButtons(d)) {
+                if (QByteArray(b.name) != "另存" || b.filter < kPdf || b.widget->isHidden() || !b.widget->isEnabled())
+                    continue;
+                const QStringList before = contents(folder.path());
+                for (const auto &n : names) {
+                    ++presses;
+                    const std::string at = (command + u(" ") + d.windowTitle() + u(" | 另存 ")).toStdString()
+                                         + std::to_string(b.filter) + " at " + n.name.toStdString();
+                    const Said said = press(b, n.name, {});
+                    EXPECT_TRUE(said.asked) << at;
+                    EXPECT_TRUE(said.texts.size() == 1 && said.texts[0].startsWith(n.said))
+                        << at << ": " << said.texts.join(u("|")).toStdString();
+                    EXPECT_FALSE(QFileInfo::exists(n.name)) << at;
+                }
+                EXPECT_EQ(contents(folder.path()), before) << command.toStdString();
+            }
+        });
+    }
+    std::cout << dialogs << " report dialogs, " << presses << " presses\n";
+    EXPECT_GE(dialogs, 30);
+    EXPECT_GE(presses, 30 * 3 * int(std::size(names)));
+    EXPECT_EQ(gDB.scalar(u("PRAGMA journal_mode")).toString(), journalMode);
+    EXPECT_EQ(gDB.scalar(u("PRAGMA integrity_check")).toString(), u("ok"));
 }
 
 // The save dialog of workbooks, which every export, blank file and settings
@@ -423,6 +509,81 @@ TEST_F(OutputGate, PrintingToAFileMeetsTheGate)
         EXPECT_EQ(contents(folder.path()), root) << c.what;
         dialog.hide();
     }
+}
+
+// The print dialog writes a name typed without a folder into the home
+// folder, whatever folder the program was started from, and takes the name
+// as typed, spaces and all: the gate judges that file. With the school's
+// file in the home folder and the program started from another folder, its
+// name, its journal's and its name with a space at the end are refused; a
+// name that is a school file's only in the current folder is a new file in
+// the home folder. Nothing is made in either folder by the press.
+TEST_F(OutputGate, PrintingToAFileJudgesTheFileQtWillWrite)
+{
+    const QString home = folder.file(u("家"));
+    QDir().mkpath(home);
+    const QString school = home + u("/学校.mdb");
+    hardLink(dbPath, school);
+    hardLink(dbPath, QDir(out).filePath(u("本校.pdf")));
+    struct Away {
+        QByteArray home = qgetenv("HOME");
+        QString current = QDir::currentPath();
+        ~Away()
+        {
+            qputenv("HOME", home);
+            QDir::setCurrent(current);
+        }
+    } away;
+    qputenv("HOME", QFile::encodeName(home));
+    ASSERT_TRUE(QDir::setCurrent(out));
+    const QString quotedSchool = u("“") + QDir::toNativeSeparators(school) + u("”");
+    const struct {
+        const char *what;
+        QString typed;
+        QString said; // the start of the one message; empty for none
+        QString written; // the file the printer then writes; empty: refused
+    } cases[] = {
+        {"the school's file by its name", u("学校.mdb"), quotedSchool + kOpenFileRefused, {}},
+        {"its name with a space at the end", u("学校.mdb "), quotedSchool + kOpenFileRefused, {}},
+        {"its name with a dot at the end", u("学校.mdb."), quotedSchool + kOpenFileRefused, {}},
+        {"its journal's name", u("学校.mdb-journal"), u("“") + QDir::toNativeSeparators(school) + u("-journal”是数据库引擎给文件"), {}},
+        {"its write-ahead log's name", u("学校.mdb-wal"), u("“") + QDir::toNativeSeparators(school) + u("-wal”是数据库引擎给文件"), {}},
+        {"a school file's name in the current folder only", u("本校.pdf"), {}, home + u("/本校.pdf")},
+        {"a new report", u("报表.pdf"), {}, home + u("/报表.pdf")},
+    };
+    for (const auto &c : cases) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(home + u("/起初.pdf"));
+        QPrintDialog dialog(&printer);
+        gateFilePrinting(dialog);
+        dialog.show();
+        QApplication::processEvents();
+        auto *file = dialog.findChild<QLineEdit *>(u("filename"));
+        ASSERT_TRUE(file && file->isEnabled()) << c.what << ": the dialog does not print to a file";
+        file->setText(c.typed);
+        const QStringList here = contents(out), inHome = contents(home);
+        ui->setStrict(true);
+        ui->messages.clear();
+        dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        EXPECT_TRUE(ui->takeUnanswered().isEmpty()) << c.what;
+        ui->setStrict(false);
+        if (c.said.isEmpty())
+            EXPECT_TRUE(ui->texts().isEmpty()) << c.what << ": " << ui->texts().join(u("|")).toStdString();
+        else
+            EXPECT_TRUE(ui->texts().size() == 1 && ui->texts()[0].startsWith(c.said))
+                << c.what << ": " << ui->texts().join(u("|")).toStdString();
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, !c.written.isEmpty()) << c.what;
+        EXPECT_EQ(printFileTarget(c.typed), home + u("/") + c.typed) << c.what;
+        // What Qt's dialog set up, which the printing writes, is the file
+        // the gate judged.
+        if (!c.written.isEmpty())
+            EXPECT_EQ(printer.outputFileName(), c.written) << c.what;
+        EXPECT_EQ(contents(out), here) << c.what;
+        EXPECT_EQ(contents(home), inHome) << c.what;
+        dialog.hide();
+    }
+    EXPECT_EQ(gDB.scalar(u("PRAGMA integrity_check")).toString(), u("ok"));
 }
 
 // Every button of every other dialog the menus open (exports, blank files,

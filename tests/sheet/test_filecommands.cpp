@@ -6,6 +6,7 @@
 #include "shell/BackUpFiles.h"
 #include "shell/CommandRegistry.h"
 #include "shell/OpenDB.h"
+#include "shell/OutputTargets.h"
 #include "shell/Users.h"
 #include "shell/WholeFileAction.h"
 #include "shell/frmBackUpAndRestore.h"
@@ -478,4 +479,87 @@ TEST_F(FileCommands, SavingOverACrashedFile)
     kept.open(folder.file(u("tempbackup/copy.mdb")), FixtureKey::key());
     EXPECT_EQ(kept.scalar(u("PRAGMA integrity_check")).toString(), u("ok"));
     EXPECT_EQ(kept.scalar(u("SELECT Grade FROM tGrade WHERE Gcode=1")).toString(), u("初一年"));
+}
+
+// Each door that writes a database file judges the name before it looks for
+// a file there. 另存 and 备份 keep a name typed with a suffix of its own: at
+// names where nothing stands yet but that the engine takes for a school
+// file's journal, write-ahead log or index, or a stick for the school file
+// itself (spaces and dots at the end), they refuse in words before anything
+// is copied. 新建 and 导出 give a name ".mdb" unless it ends so, and refuse
+// one whose file a stick reads as another's. Nothing appears anywhere, and
+// the copy the engine would have taken for its own is never made.
+TEST_F(FileCommands, NoDatabaseFileIsWrittenAtANameTakenForAnotherFile)
+{
+    const QString other = folder.file(u("other.mdb"));
+    copyTemplate(schoolTemplate(), other);
+    const QString backup = folder.file(u("backup"));
+    ASSERT_TRUE(QDir().mkpath(backup));
+    const QString kept = backup + u("/全校备份.mdb");
+    ASSERT_TRUE(QFile::copy(dbPath, kept));
+    saveBackUpPath(backup, QString());
+    // A file whose own name ends in a dot.
+    const QString dotted = folder.file(u("旧名.mdb."));
+    writeFile(dotted, "an older file");
+    const auto filesNow = [&] {
+        std::map<QString, QByteArray> all;
+        for (const QString &dir : {folder.path(), backup, folder.file(u("tempbackup"))})
+            for (const QString &name : QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System))
+                if (!name.endsWith(u(".Sys"), Qt::CaseInsensitive))
+                    all[dir + u("/") + name] = readFile(dir + u("/") + name);
+        return all;
+    };
+    const QString working = fileTitle(dbPath) + u("是当前系统数据库文件,不能被取代!请您另换一个文件名字!");
+    const struct {
+        const char *item;
+        QString typed;
+        QString said;
+    } cases[] = {
+        {"mnu_Save", dbPath + u("-journal"), engineNameRefusal(dbPath + u("-journal"))},
+        {"mnu_Save", dbPath + u("-wal"), engineNameRefusal(dbPath + u("-wal"))},
+        {"mnu_Save", dbPath + u("-shm"), engineNameRefusal(dbPath + u("-shm"))},
+        {"mnu_Save", other + u("-journal"), engineNameRefusal(other + u("-journal"))},
+        {"mnu_Save", dbPath + u("-mj0A1B2C93F"), engineNameRefusal(dbPath + u("-mj0A1B2C93F"))},
+        {"mnu_Save", dbPath + u(" "), working},
+        {"mnu_Save", dbPath + u(". "), working},
+        {"mnu_Save", other + u(" "), sameOnAStickRefusal(other + u(" "), other)},
+        {"mnu_new", folder.file(u("旧名.mdb")), sameOnAStickRefusal(folder.file(u("旧名.mdb")), dotted)},
+        {"mnu_outPortAccess", folder.file(u("旧名.mdb")), sameOnAStickRefusal(folder.file(u("旧名.mdb")), dotted)},
+        // The backup's name, typed into the input box of the dialog's 备份.
+        {"备份", u("全校备份.mdb-journal"), engineNameRefusal(kept + u("-journal"))},
+        {"备份", u("全校备份.mdb "), sameOnAStickRefusal(kept + u(" "), kept)},
+    };
+    EXPECT_TRUE(engineNameRefusal(dbPath + u("-journal")).startsWith(u("“") + QDir::toNativeSeparators(dbPath)
+                                                                       + u("-journal”是数据库引擎给文件")));
+    UiRecorder ui;
+    frmmain w;
+    ASSERT_TRUE(w.choose(w.cmbgrade, u("初一年")));
+    ASSERT_TRUE(w.choose(w.cmbTesttype, u("期末考")));
+    const auto before = filesNow();
+    const QString journalMode = gDB.scalar(u("PRAGMA journal_mode")).toString();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.item + (u(" at ") + c.typed).toStdString());
+        ui.messages.clear();
+        // A question would be answered Yes: none may come.
+        ui.answers = {MsgResult::Yes, MsgResult::Yes};
+        if (QByteArray(c.item) == "备份") {
+            ui.inputs = {c.typed};
+            QTimer::singleShot(0, [] {
+                if (auto *dialog = qobject_cast<frmBackUpAndRestore *>(QApplication::activeModalWidget())) {
+                    dialog->CmdBackUp->click();
+                    dialog->close();
+                }
+            });
+            w.runMenuItem(u("mnu_Backup"));
+        } else {
+            ui.files = {c.typed};
+            w.runMenuItem(u(c.item));
+        }
+        EXPECT_EQ(ui.texts(), QStringList{c.said});
+        for (const Message &m : ui.messages)
+            EXPECT_EQ(m.icon, MsgIcon::Error);
+        EXPECT_TRUE(filesNow() == before);
+        EXPECT_EQ(gDB.path(), dbPath);
+    }
+    EXPECT_EQ(gDB.scalar(u("PRAGMA journal_mode")).toString(), journalMode);
 }

@@ -8,6 +8,7 @@
 #include "platform/ui/OutputGate.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPageLayout>
@@ -242,6 +243,16 @@ bool printCanvasPages(QPrinter &printer, const CanvasPages &pages, int from, int
     return painter.end();
 }
 
+QString printFileTarget(const QString &typed)
+{
+    // As the dialog sets up the printer when it is accepted: the name as
+    // typed, and a relative one in the home folder, whatever the current
+    // folder is.
+    if (QDir::isRelativePath(typed))
+        return QDir::homePath() + QLatin1Char('/') + typed;
+    return typed;
+}
+
 void gateFilePrinting(QPrintDialog &dialog)
 {
     auto *buttons = dialog.findChild<QDialogButtonBox *>();
@@ -254,13 +265,16 @@ void gateFilePrinting(QPrintDialog &dialog)
     // gate instead, and a printer keeps Qt's checks.
     QObject::disconnect(buttons, SIGNAL(accepted()), &dialog, static_cast<const char *>(nullptr));
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&dialog, file] {
-        if (!file->isEnabled()) {
-            QMetaObject::invokeMethod(&dialog, "_q_checkFields");
+        if (!file->isEnabled() || file->text().trimmed().isEmpty()) {
+            QMetaObject::invokeMethod(&dialog, "_q_checkFields"); // Qt names what is wrong
             return;
         }
-        const QString path = file->text().trimmed();
-        if (path.isEmpty() || QFileInfo(path).isDir())
-            QMetaObject::invokeMethod(&dialog, "_q_checkFields"); // Qt names what is wrong
+        // Qt's check reads a relative name in the current folder; the file
+        // written is the one the gate judges.
+        const QString path = printFileTarget(file->text());
+        if (QFileInfo(path).isDir())
+            msgError(QStringLiteral("“%1”是一个文件夹，不能打印到它上面。请您另换一个文件名字!")
+                         .arg(QDir::toNativeSeparators(path)));
         else if (mayWriteOutput(path))
             dialog.accept();
     });

@@ -43,9 +43,15 @@ QString printerSheetRefusal(const QPrinter &printer, const CanvasPages &pages);
 // throws the CanvasError of that file.
 bool printCanvasPages(QPrinter &printer, const CanvasPages &pages, int from = 0, int to = 0);
 
+// The file the print dialog prints to for the name typed in its file box:
+// the name as typed, spaces and all, and a relative name in the home folder
+// (not the current one).
+QString printFileTarget(const QString &typed);
+
 // Makes the print dialog's 打印到文件 pass the output gate (mayWriteOutput)
-// in place of Qt's own check: a school's database is refused, another file
-// is replaced only after the program's question, and a No keeps the dialog.
+// in place of Qt's own check, with the file the printer will write
+// (printFileTarget): a school's database is refused, another file is
+// replaced only after the program's question, and a No keeps the dialog.
 void gateFilePrinting(QPrintDialog &dialog);
 
 // The preview's print button: the print dialog with the page settings, then

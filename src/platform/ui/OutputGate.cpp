@@ -26,16 +26,19 @@ QString replaceFileQuestion(const QString &path)
 
 bool mayWriteOutput(const QString &path, AtExisting how)
 {
-    const QFileInfo info(path);
-    // A link that leads nowhere is replaced itself, as a file is.
-    if (!info.exists() && !info.isSymLink())
-        return true;
-    if (const SchoolFileJudge &judge = schoolFileJudge(); judge && info.exists()) {
+    // Judged before any look for a file there: a name can be a school
+    // file's while nothing stands at it yet (its journal's name, or its
+    // own with a space at the end).
+    if (const SchoolFileJudge &judge = schoolFileJudge()) {
         if (const QString refusal = judge(path); !refusal.isEmpty()) {
             msgError(refusal);
             return false;
         }
     }
+    const QFileInfo info(path);
+    // A link that leads nowhere is replaced itself, as a file is.
+    if (!info.exists() && !info.isSymLink())
+        return true;
     // A folder is no file to replace: the writer says so.
     if (info.isDir() || how == AtExisting::AddSheets)
         return true;

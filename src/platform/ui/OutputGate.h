@@ -15,15 +15,17 @@ enum class AtExisting { Replace, AddSheets };
 
 // True when the output may be written at path. False, with the refusal or
 // the question already shown, when path names a school's database (see
-// setSchoolFileJudge) or the user answered No to replacing the file there.
-// Nothing is written or opened here.
+// setSchoolFileJudge; the judge is asked whether or not a file stands at
+// path) or the user answered No to replacing the file there. Nothing is
+// written or opened here.
 bool mayWriteOutput(const QString &path, AtExisting how = AtExisting::Replace);
 
 // The question asked before an existing file is replaced.
 QString replaceFileQuestion(const QString &path);
 
 // What tells a school's database: the refusal naming the file, or empty when
-// path is no such file. The database layer of the program installs it; until
-// then no file counts as one.
+// path is no such file, nor a name that would be taken for one. The
+// database layer of the program installs it; until then no file counts as
+// one.
 using SchoolFileJudge = std::function<QString(const QString &path)>;
 void setSchoolFileJudge(SchoolFileJudge judge);
