@@ -49,20 +49,13 @@ void openWebPage(const QString &page)
     showPageToUser(site + page);
 }
 
-// A database opened while none was open: start-up had no one to log in.
-// Who proved the administrator's password, or made the file, is its
-// administrator.
+// Who proved the administrator's password of the file now open, or made it,
+// is its administrator: the session on the file before keeps nothing, neither
+// its user nor that user's rights text.
 void takeAdministrator()
 {
-    if (!gstrUser.isEmpty() || !gDB.isOpen())
-        return;
-    gstrUser = builtinUserName();
-    try {
-        gstrAuthority = getAdditionalAuthority();
-    } catch (const DbError &e) {
-        // No extra rights read: the administrator has all rights anyway.
-        logPassed(e, "extra rights of the administrator not read");
-    }
+    if (gDB.isOpen())
+        logInAsAdministrator();
 }
 
 } // namespace
@@ -196,9 +189,7 @@ void frmmain::mnu_Backup_Click()
     dialog->reloadMainWindow = [this] {
         // The exam, grade and class shown come back where the restored file has them.
         const QStringList place = shownPlace();
-        // Restored while no one was logged in: the restored file's login.
-        if (gstrUser.isEmpty() && gDB.isOpen())
-            logIn();
+        // The restore has logged in to the restored file already.
         rebuildAfterDatabaseChange();
         if (gDB.isOpen())
             returnTo(place);

@@ -6,6 +6,8 @@
 #include "Paths.h"
 #include "WholeFileAction.h"
 #include "SchoolWide.h"
+#include "Startup.h"
+#include "Users.h"
 
 #include "db/CreateDB.h"
 #include "db/Globals.h"
@@ -40,6 +42,32 @@ QString restoreTarget(const WorkingDatabase &working, const QString &backUpName)
     const QString name = working.path.isEmpty() ? backUpName : fileTitle(working.path);
     const QString found = findNoCase(folder, name);
     return joinPath(folder, found.isEmpty() ? name : found);
+}
+
+// The administrator password of the school a restore puts in place, read
+// from its judged copy (a crash's journal already played into it), opened
+// for reading only and closed again before anyone is asked. Throws DbError.
+QVariant adminPasswordOfCopy(const QString &copy)
+{
+    Database db;
+    openToLook(db, copy);
+    return storedAdminPassword(db);
+}
+
+// After a restore the session is the restored file's own, as after 打开:
+// its administrator, whose password has just been given (or who has none),
+// with that file's rights text; nothing of the session before stays.
+void logInToRestored(const QString &typed)
+{
+    logInAsAdministrator();
+    if (typed.isEmpty())
+        return;
+    try {
+        // An old file's clear-text password is hashed at the first right answer.
+        checkAdminPwd(typed.toUpper());
+    } catch (const DbError &e) {
+        logPassed(e, "restored administrator password not hashed");
+    }
 }
 
 } // namespace
@@ -269,6 +297,26 @@ bool restoreBackUpFile(const QString &folder, const QString &name, const std::fu
         msgError(cannot + why);
         return false;
     }
+    // The school restored becomes the working one: whoever restores it
+    // gives its administrator's password first, as 打开 asks it.
+    QString typed;
+    try {
+        switch (askAdminPassword(name, adminPasswordOfCopy(building), &typed)) {
+        case AdminAnswer::Right:
+            break;
+        case AdminAnswer::Wrong:
+            removeDatabaseFile(building);
+            msgError(QStringLiteral("密码错误,请联系管理员!"));
+            return false;
+        case AdminAnswer::Cancelled:
+            removeDatabaseFile(building);
+            return false;
+        }
+    } catch (const DbError &e) {
+        removeDatabaseFile(building);
+        msgError(cannot + e.message());
+        return false;
+    }
 
     // The move into place sets the copy's change time: what is moved must be
     // the copy as judged, so that the token taken again after it still is.
@@ -293,6 +341,8 @@ bool restoreBackUpFile(const QString &folder, const QString &name, const std::fu
     if (!opened) {
         msgError(cannot + why);
         reopenDatabase(kept);
+    } else {
+        logInToRestored(typed);
     }
     // gDB has been closed and opened again either way.
     if (reload)

@@ -42,8 +42,12 @@ bool deleteBackUpFile(const QString &folder, const QString &name);
 // the copy, checked whole (key, integrity, core tables) before anything
 // changes, goes into the program's DataBases folder under the working
 // file's name (a file there goes to tempbackup first), DBpath.Sys names it
-// and gDB opens it. The backup itself is never written. reload runs after
-// gDB has been reopened. True when the copy is now the working database.
+// and gDB opens it. The backup itself is never written. The administrator
+// password of the school in the copy is asked before anything changes (a
+// wrong one is told, a cancel is not), and the session afterwards is the
+// restored file's own, as after 打开: its administrator, with that file's
+// rights text. reload runs after gDB has been reopened. True when the copy
+// is now the working database.
 bool restoreBackUpFile(const QString &folder, const QString &name, const std::function<void()> &reload = {});
 // Brings the file of folder up to the current layout (through gDB when it is
 // the open database). True when every step succeeded.

@@ -4,6 +4,7 @@
 #include "OpenDB.h"
 #include "PathFiles.h"
 #include "Paths.h"
+#include "Startup.h"
 #include "Users.h"
 
 #include "db/CreateDB.h"
@@ -105,19 +106,23 @@ bool openDBFile()
         return false;
     }
 
-    bool granted = false;
+    AdminAnswer answer = AdminAnswer::Wrong;
     try {
         QString typed;
-        granted = askAdminPassword(title, storedAdminPassword(gDB), &typed) == AdminAnswer::Right;
-        // An old file's clear-text password is hashed at the first right answer.
-        if (granted)
+        answer = askAdminPassword(title, storedAdminPassword(gDB), &typed);
+        if (answer == AdminAnswer::Right) {
+            // Who gave the password works as the file's administrator, with
+            // nothing of the session on the file before.
+            logInAsAdministrator();
+            // An old file's clear-text password is hashed at the first right answer.
             checkAdminPwd(typed.toUpper());
+        }
     } catch (const DbError &e) {
         showError(e);
         reopenDatabase(kept);
         return false;
     }
-    if (granted) {
+    if (answer == AdminAnswer::Right) {
         // The file is the working database now: an older layout gets what
         // the copy was judged with.
         QStringList failures;
@@ -129,7 +134,9 @@ bool openDBFile()
         msgInfo(QStringLiteral("成功打开数据库：") + title);
         return true;
     }
-    msgError(QStringLiteral("密码错误,请联系管理员!"));
+    // A cancelled question is the user changing his mind: nothing to tell.
+    if (answer == AdminAnswer::Wrong)
+        msgError(QStringLiteral("密码错误,请联系管理员!"));
     reopenDatabase(kept);
     return false;
 }

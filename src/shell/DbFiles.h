@@ -21,9 +21,10 @@ bool chooseDBFileToSave(const QString &defaultName, QString &fullPath, bool reco
 
 // Lets the user pick another database file ("打开数据库文件") and makes it
 // the working database (DBpath.Sys and gDB) when it opens as a score
-// database and the user knows its administrator password; otherwise the
-// previous database stays in use, and the user is told why. True when the
-// chosen file is now the working database.
+// database and the user knows its administrator password, who then works as
+// that file's administrator; otherwise the previous database stays in use,
+// and the user is told why (not when he cancelled the password question).
+// True when the chosen file is now the working database.
 bool openDBFile();
 
 // Copies the open database's data of one exam into a new database file at

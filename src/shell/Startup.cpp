@@ -183,6 +183,18 @@ bool logIn()
     return true;
 }
 
+void logInAsAdministrator()
+{
+    gstrUser = builtinUserName();
+    gstrAuthority.clear();
+    try {
+        gstrAuthority = getAdditionalAuthority();
+    } catch (const DbError &e) {
+        // No extra rights read: the administrator passes every check anyway.
+        logPassed(e, "extra rights of the administrator not read");
+    }
+}
+
 bool Main()
 {
     // A user whose rights are not the whole school writes through guards

@@ -30,6 +30,11 @@ bool Main();
 // Also for a database opened while none was, when no one has logged in.
 bool logIn();
 
+// The session of whoever has just proved the open file's administrator
+// password (or made the file): its built-in administrator, with that file's
+// own rights text; nothing of the session before it stays.
+void logInAsAdministrator();
+
 // The skin start-up applies: the file named in CurrentSknpath.Sys (".urf"
 // read as ".qss") in the program folder, or the default skin.
 QString startupSkinFile();

@@ -215,18 +215,28 @@ TEST_F(OpenFileTest, TheAdministratorPasswordIsAskedMaskedAndCheckedWithoutCase)
         QVariant stored;     // as the file holds it
         QString typed;       // a null text cancels the box
         bool opens;
+        QStringList told;    // when it does not open: a cancel is told nothing
     };
+    const QStringList wrong{u("密码错误,请联系管理员!")};
     const Case cases[] = {
-        {"hash, typed in lower case", storedPassword(u("SECRET")), u("secret"), true},
-        {"old clear text, typed in lower case", u("ABC"), u("abc"), true},
-        {"wrong password", storedPassword(u("SECRET")), u("secreT1"), false},
-        {"empty answer", storedPassword(u("SECRET")), u(""), false},
-        {"cancelled", storedPassword(u("SECRET")), QString(), false},
+        {"hash, typed in lower case", storedPassword(u("SECRET")), u("secret"), true, {}},
+        {"old clear text, typed in lower case", u("ABC"), u("abc"), true, {}},
+        {"wrong password", storedPassword(u("SECRET")), u("secreT1"), false, wrong},
+        {"empty answer", storedPassword(u("SECRET")), u(""), false, wrong},
+        {"cancelled", storedPassword(u("SECRET")), QString(), false, {}},
     };
     const QString before = dbPathLine();
+    {
+        Database db;
+        db.open(other, FixtureKey::key());
+        db.exec(u("UPDATE [User] SET AdditionalAuthority='*1*' WHERE Id=1"));
+    }
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         setAdminPwd(c.stored);
+        // Whoever worked on the file before: a super user of that school.
+        gstrUser = u("王主任");
+        gstrAuthority = u("+初一年");
         UiRecorder ui;
         ui.files = {other};
         ui.inputs = {c.typed};
@@ -236,13 +246,20 @@ TEST_F(OpenFileTest, TheAdministratorPasswordIsAskedMaskedAndCheckedWithoutCase)
         if (c.opens) {
             EXPECT_EQ(ui.texts(), QStringList{u("成功打开数据库：other.mdb")});
             EXPECT_EQ(gDB.path(), other);
+            // Who gave the password is that file's administrator, with its
+            // rights text; nothing of the session before stays.
+            EXPECT_EQ(gstrUser, u("管理员"));
+            EXPECT_EQ(gstrAuthority, u("*1*"));
             // Back to the working database for the next case.
             saveDBPath(current, u("current.mdb"));
             ASSERT_TRUE(OpenDB());
         } else {
-            EXPECT_EQ(ui.texts(), QStringList{u("密码错误,请联系管理员!")});
-            EXPECT_EQ(ui.messages[0].icon, MsgIcon::Error);
+            EXPECT_EQ(ui.texts(), c.told);
+            for (const Message &m : ui.messages)
+                EXPECT_EQ(m.icon, MsgIcon::Error);
             expectPreviousKept(before);
+            EXPECT_EQ(gstrUser, u("王主任"));
+            EXPECT_EQ(gstrAuthority, u("+初一年"));
         }
     }
 }
