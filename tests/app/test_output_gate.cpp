@@ -568,17 +568,19 @@ TEST_F(OutputGate, PrintingToAFileJudgesTheFileQtWillWrite)
         dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
         EXPECT_TRUE(ui->takeUnanswered().isEmpty()) << c.what;
         ui->setStrict(false);
-        if (c.said.isEmpty())
+        if (c.said.isEmpty()) {
             EXPECT_TRUE(ui->texts().isEmpty()) << c.what << ": " << ui->texts().join(u("|")).toStdString();
-        else
+        } else {
             EXPECT_TRUE(ui->texts().size() == 1 && ui->texts()[0].startsWith(c.said))
                 << c.what << ": " << ui->texts().join(u("|")).toStdString();
+        }
         EXPECT_EQ(dialog.result() == QDialog::Accepted, !c.written.isEmpty()) << c.what;
         EXPECT_EQ(printFileTarget(c.typed), home + u("/") + c.typed) << c.what;
         // What Qt's dialog set up, which the printing writes, is the file
         // the gate judged.
-        if (!c.written.isEmpty())
+        if (!c.written.isEmpty()) {
             EXPECT_EQ(printer.outputFileName(), c.written) << c.what;
+        }
         EXPECT_EQ(contents(out), here) << c.what;
         EXPECT_EQ(contents(home), inHome) << c.what;
         dialog.hide();
