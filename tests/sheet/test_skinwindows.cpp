@@ -41,14 +41,10 @@ struct SkinWindows : SheetFixture {
         main.reset();
         SheetFixture::TearDown();
     }
-    // The windows measured under sheet with that decoration, the look
-    // restored after.
+    // The windows measured under sheet with that decoration.
     QString measured(const QString &sheet, const QSize &decoration = QSize(0, 0))
     {
-        qApp->setStyleSheet(sheet);
-        const QString why = windowsOffScreen(QSize(1366, 768), decoration).problem;
-        qApp->setStyleSheet(QString());
-        return why;
+        return windowsOffScreen(QSize(1366, 768), decoration, sheet).problem;
     }
 };
 
