@@ -13,6 +13,7 @@ PACKAGES=(
     libreoffice-calc-nogui libreoffice-writer-nogui
     fonts-noto-cjk fonts-arphic-gkai00mp
     espeak-ng qt6-multimedia-dev
+    xvfb openbox x11-utils  # an X server and a window manager for the skin test
 )
 
 missing=()

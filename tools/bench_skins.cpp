@@ -133,10 +133,8 @@ int main(int argc, char *argv[])
     std::vector<Timing> timings(looks.size());
     for (int run = 0; run < runs; ++run)
         for (size_t i = 0; i < looks.size(); ++i) {
-            qApp->setStyleSheet(looks[i].second);
-            QApplication::processEvents();
             WindowFit fit;
-            timings[i].time([&] { fit = windowsOffScreen(skinScreenArea(), windowDecoration()); });
+            timings[i].time([&] { fit = windowsOffScreen(skinScreenArea(), windowDecoration(), looks[i].second); });
             if (run == 0 && (!fit.problem.isEmpty() || !fit.unbuilt.isEmpty()))
                 std::printf("  %s: %s; no window: %s\n", qPrintable(looks[i].first), qPrintable(fit.problem),
                             qPrintable(fit.unbuilt.join(QLatin1Char(' '))));

@@ -181,16 +181,59 @@ private:
     QList<QPointer<QWidget>> m_viewports;
 };
 
-// Takes each window a command shows before it reaches the screen, measures
-// it and leaves it.
+// A layout and the layouts inside it forget the sizes they computed.
+void forgetSizes(QLayout *layout)
+{
+    layout->invalidate();
+    for (int i = 0; QLayoutItem *item = layout->itemAt(i); ++i)
+        if (QLayout *inner = item->layout())
+            forgetSizes(inner);
+}
+
+// Gives window the style sheet and lays it out afresh: what its layouts
+// computed under the plain look as it showed (on the hidden pages of a tab
+// too, whose layouts wait until they show) is computed again.
+void restyle(QWidget *window, const QString &sheet)
+{
+    window->setStyleSheet(window->styleSheet().isEmpty() ? sheet : sheet + QLatin1Char('\n') + window->styleSheet());
+    window->ensurePolished();
+    for (QWidget *widget : window->findChildren<QWidget *>()) {
+        widget->updateGeometry();
+        if (QLayout *layout = widget->layout())
+            forgetSizes(layout);
+    }
+    if (QLayout *layout = window->layout()) {
+        forgetSizes(layout);
+        layout->activate();
+    }
+}
+
+// The main window at the place shown, built again unseen, under sheet.
+QSize unseenMainWindow(const frmmain &shown, Database *standIn, const QString &sheet)
+{
+    const ReadingStandIn reading(standIn);
+    const std::unique_ptr<frmmain> copy = shown.unseenCopy();
+    restyle(copy.get(), sheet);
+    return windowLeastSize(copy.get());
+}
+
+// Takes each window a command shows before it reaches the screen, gives it
+// the skin on trial, measures it and leaves it.
 class Catcher : public QObject {
 public:
-    Catcher(const QSize &area, const QSize &decoration, const QWidget *progress)
-        : m_area(area), m_decoration(decoration), m_progress(progress)
+    Catcher(const QSize &area, const QSize &decoration, const QString &sheet, const QWidget *progress)
+        : m_area(area), m_decoration(decoration), m_sheet(sheet), m_progress(progress)
     {
         qApp->installEventFilter(this);
     }
-    ~Catcher() override { qApp->removeEventFilter(this); }
+    ~Catcher() override
+    {
+        qApp->removeEventFilter(this);
+        // A window kept for later shows its own look again.
+        for (const Given &given : m_given)
+            if (given.window)
+                given.window->setStyleSheet(given.before);
+    }
 
     int shown = 0;      // windows caught
     bool found = false; // a window that does not fit
@@ -209,6 +252,11 @@ protected:
         // The Show event comes before the window is put on the screen.
         window->setAttribute(Qt::WA_DontShowOnScreen);
         ++shown;
+        if (!m_sheet.isEmpty() && !givenAbove(window)) {
+            m_given.append({window, window->styleSheet()});
+            // Its layouts sized it under the plain look as it showed.
+            restyle(window, m_sheet);
+        }
         if (!found) {
             const QSize frame = windowLeastSize(window) + m_decoration;
             if (!fits(frame, m_area)) {
@@ -241,8 +289,25 @@ protected:
     }
 
 private:
+    struct Given {
+        QPointer<QWidget> window;
+        QString before;
+    };
+
+    // A window inside one given the skin has it already.
+    bool givenAbove(const QWidget *window) const
+    {
+        for (const QWidget *above = window->parentWidget(); above; above = above->parentWidget())
+            for (const Given &given : m_given)
+                if (given.window == above)
+                    return true;
+        return false;
+    }
+
     QSize m_area, m_decoration;
+    QString m_sheet;
     const QWidget *m_progress;
+    QList<Given> m_given;
 };
 
 // Shown only when the check takes long: a skin of many rules makes every
@@ -251,12 +316,14 @@ constexpr int kProgressAfterMs = 700;
 
 } // namespace
 
-WindowFit windowsOffScreen(const QSize &area, const QSize &decoration)
+WindowFit windowsOffScreen(const QSize &area, const QSize &decoration, const QString &sheet)
 {
     WindowFit out;
-    if (frmmain *main = frmmain::instance()) {
+    const Declined declined;
+    Database *standIn = StandIn::forSchool(gDB);
+    if (const frmmain *main = frmmain::instance()) {
         ++out.windows;
-        const QSize frame = windowLeastSize(main) + decoration;
+        const QSize frame = unseenMainWindow(*main, standIn, sheet) + decoration;
         if (!fits(frame, area)) {
             out.problem = tooLarge(QStringLiteral("主窗口"), frame);
             return out;
@@ -271,10 +338,8 @@ WindowFit windowsOffScreen(const QSize &area, const QSize &decoration)
     progress.setMinimumDuration(kProgressAfterMs);
     progress.setValue(0);
 
-    const Declined declined;
     const GridsUnpainted unpainted;
-    Database *standIn = StandIn::forSchool(gDB);
-    Catcher catcher(area, decoration, &progress);
+    Catcher catcher(area, decoration, sheet, &progress);
     const auto run = [&](const QString &item) {
         try {
             runCommand(item);

@@ -40,6 +40,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -102,9 +103,35 @@ frmmain::frmmain(QWidget *parent) : QMainWindow(parent)
 
 frmmain::~frmmain()
 {
-    soundOutput().stop();
+    // The read-back is the window shown's.
+    if (!m_unseen)
+        soundOutput().stop();
     if (g_instance == this)
         g_instance = nullptr;
+}
+
+std::unique_ptr<frmmain> frmmain::unseenCopy() const
+{
+    const QPointer<frmmain> shown = g_instance;
+    auto copy = std::make_unique<frmmain>();
+    g_instance = shown;
+    copy->m_unseen = true;
+    copy->markUnloaded();
+    copy->setAttribute(Qt::WA_DeleteOnClose, false);
+    copy->setAttribute(Qt::WA_DontShowOnScreen);
+    // What the lists and the caption hold sets the window's least width.
+    for (int i = 0; i < SelectorCount; ++i) {
+        const QComboBox *from = selector(Selector(i));
+        QComboBox *to = copy->selector(Selector(i));
+        const QSignalBlocker quiet(to);
+        to->clear();
+        for (int row = 0; row < from->count(); ++row)
+            to->addItem(from->itemIcon(row), from->itemText(row));
+        to->setCurrentIndex(from->currentIndex());
+    }
+    copy->gridCaption->setText(gridCaption->text());
+    copy->m_proAction->setVisible(m_proAction->isVisible());
+    return copy;
 }
 
 void frmmain::buildSelectors()

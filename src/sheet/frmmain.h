@@ -41,6 +41,11 @@ public:
 
     // The main window that is open, or null.
     static frmmain *instance();
+    // Another main window at this one's place (its lists, choices and
+    // caption), never shown, built from gDB as it is then; instance() stays
+    // this one. What a skin on trial makes of the main window is measured
+    // on it, since a window on the screen must not take the skin.
+    std::unique_ptr<frmmain> unseenCopy() const;
 
     // Controls.
     QToolBar *mditoolbar;
@@ -243,6 +248,7 @@ private:
     QHash<QString, QAction *> m_actions;
     QVector<QAction *> m_toolActions;
     bool m_unloaded = false;
+    bool m_unseen = false; // a copy from unseenCopy()
     // The read-back: a value being spoken, and the reading past the last row.
     bool m_speaking = false;
     bool m_readPastEnd = false;

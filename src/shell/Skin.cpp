@@ -15,7 +15,6 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QPointer>
-#include <QRect>
 #include <QScreen>
 #include <QWidget>
 
@@ -180,9 +179,11 @@ QString offScreen(const QString &file, const QString &why, const QSize &area)
         .arg(area.height());
 }
 
-// Empty when every window fits under the look now applied, sheet read
-// from file; a refusal is kept, and one kept for the same sheet on the
-// same screen is taken instead of measuring again.
+QString judgeUnseen(const QSize &area, const QString &sheet);
+
+// Empty when every window fits under sheet, read from file; a refusal is
+// kept, and one kept for the same sheet on the same screen is taken
+// instead of measuring again.
 QString offScreenProblem(const QString &file, const QString &sheet)
 {
     if (!g_fitCheck)
@@ -193,7 +194,7 @@ QString offScreenProblem(const QString &file, const QString &sheet)
         return kept;
     if (g_taken.value(absolute(file)) == key)
         return {};
-    const QString why = g_fitCheck(area, windowDecoration()).problem;
+    const QString why = judgeUnseen(area, sheet);
     // Only what the windows came to refuses a skin here: how long judging
     // took depends on what else the machine is doing, and a skin too
     // complex is refused by its text before it is applied (skinProblem).
@@ -278,11 +279,9 @@ void installSkinGuard()
     qApp->installEventFilter(guard);
 }
 
-// A window shown, where it was and how (maximized, full screen).
+// A window on the screen and how its layout sizes it.
 struct ShownWindow {
     QPointer<QWidget> window;
-    QRect geometry;
-    Qt::WindowStates state;
     QLayout::SizeConstraint constraint = QLayout::SetDefaultConstraint;
 };
 
@@ -291,87 +290,67 @@ QList<ShownWindow> shownWindows()
     QList<ShownWindow> shown;
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w->isVisible() && !w->testAttribute(Qt::WA_DontShowOnScreen))
-            shown.append({w, w->geometry(), w->windowState(),
-                          w->layout() ? w->layout()->sizeConstraint() : QLayout::SetDefaultConstraint});
+            shown.append({w, w->layout() ? w->layout()->sizeConstraint() : QLayout::SetDefaultConstraint});
     return shown;
 }
 
-// While a skin is on trial the least sizes its layouts give are measured,
-// never given to the windows shown: a maximized window grown past the
-// screen loses its place (and, in the window system, its state) in a way
-// that putting the look back does not undo.
-void holdSizes(const QList<ShownWindow> &shown)
+// What the windows come to under sheet, measured on windows no one sees
+// (g_fitCheck builds them). A window on the screen never takes a skin on
+// trial: one grown past the screen is moved, or taken out of its maximized
+// state, by the window manager after the look is put back, and nothing the
+// program does at once undoes that. Meanwhile they show the plain look, so
+// that no rule of the look before reaches the windows measured, and their
+// layouts are held, so that the plain look does not size them either; the
+// look before comes back after.
+QString judgeUnseen(const QSize &area, const QString &sheet)
 {
-    for (const ShownWindow &was : shown)
-        if (was.window && was.window->layout())
-            was.window->layout()->setSizeConstraint(QLayout::SetNoConstraint);
-}
-
-void releaseSizes(const QList<ShownWindow> &shown)
-{
-    for (const ShownWindow &was : shown)
-        if (was.window && was.window->layout())
-            was.window->layout()->setSizeConstraint(was.constraint);
+    const QSize decoration = windowDecoration();
+    struct Trial {
+        QList<ShownWindow> shown = shownWindows();
+        bool judgingBefore = g_judging;
+        Trial()
+        {
+            g_judging = true;
+            for (const ShownWindow &was : shown)
+                if (was.window && was.window->layout())
+                    was.window->layout()->setSizeConstraint(QLayout::SetNoConstraint);
+            qApp->setStyleSheet(QString());
+        }
+        ~Trial()
+        {
+            applyLook();
+            // The layouts take the look before while still held, and only
+            // then size their windows again: as they were.
+            QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            for (const ShownWindow &was : shown)
+                if (was.window && was.window->layout())
+                    was.window->layout()->setSizeConstraint(was.constraint);
+            g_judging = judgingBefore;
+        }
+        Trial(const Trial &) = delete;
+        Trial &operator=(const Trial &) = delete;
+    } trial;
+    return g_fitCheck(area, decoration, sheet).problem;
 }
 
 } // namespace
 
 bool applySkinThatFits(const QString &file, QString *why)
 {
-    const QString sheetBefore = g_skin, fileBefore = g_skinFile;
-    // A window on the screen grows under a skin refused: it comes back.
-    const QList<ShownWindow> shown = shownWindows();
-    const bool judgingBefore = g_judging;
-    g_judging = true;
-    QString problem;
-    holdSizes(shown);
-    const bool read = SkinStart(file, why);
-    if (read)
-        problem = offScreenProblem(file, g_skin);
-    const auto judged = [&] { g_judging = judgingBefore; };
-    if (read && problem.isEmpty()) {
-        // Taken: the windows get the sizes the skin gives them.
-        releaseSizes(shown);
-        judged();
-        return true;
-    }
-    if (read) {
-        g_skin = sheetBefore;
-        g_skinFile = fileBefore;
-        applyLook();
-        // The least sizes of the look before, then the sizes before.
-        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    }
-    releaseSizes(shown);
-    if (read) {
-        for (const ShownWindow &was : shown) {
-            QWidget *w = was.window;
-            if (!w)
-                continue;
-            const Qt::WindowStates whole = Qt::WindowMaximized | Qt::WindowFullScreen;
-            // Qt sets a window's least size to 0 when a min-width of the
-            // skin leaves it: its layout gives it again.
-            if (QLayout *layout = w->layout()) {
-                w->setMinimumSize(0, 0);
-                layout->invalidate();
-                layout->activate();
-            }
-            // A window grown past the screen is taken out of its maximized
-            // state by the window system: it goes back to it.
-            if (was.state & whole) {
-                if ((w->windowState() & whole) != (was.state & whole))
-                    w->setWindowState(was.state);
-            } else {
-                if (w->windowState() & whole)
-                    w->setWindowState(was.state);
-                w->setGeometry(was.geometry);
-            }
-        }
+    QString sheet;
+    QString problem = readSkinFile(file, &sheet);
+    if (problem.isEmpty())
+        problem = offScreenProblem(file, sheet);
+    if (!problem.isEmpty()) {
         if (why)
             *why = problem;
+        return false;
     }
-    judged();
-    return false;
+    installSkinGuard();
+    g_skin = sheet;
+    g_skinFile = file;
+    applyLook();
+    return true;
 }
 
 void keepStartupSkinOnScreen(const QString &defaultSkin)

@@ -43,18 +43,22 @@ struct WindowFit {
     QStringList unbuilt; // the items that showed no window
 };
 // Measures the frames (least size and decoration) of the main window and
-// every dialog against area. The application installs it, since it knows
-// the windows; without one nothing is measured.
-using WindowFitCheck = std::function<WindowFit(const QSize &area, const QSize &decoration)>;
+// every dialog against area under the style sheet sheet, given to windows
+// built unseen for the purpose alone: a window on the screen never takes a
+// skin on trial. It is called with the plain look applied to the
+// application, so that what it measures is sheet's alone. The application
+// installs it, since it knows the windows; without one nothing is measured.
+using WindowFitCheck = std::function<WindowFit(const QSize &area, const QSize &decoration, const QString &sheet)>;
 void installWindowFitCheck(const WindowFitCheck &check);
 
-// Applies the skin in file as SkinStart does and keeps it only when every
-// window fits skinScreenArea(); otherwise the look before comes back, with
-// each window shown as it was (maximized again where it was), and why names
-// the file and the window that does not fit, or what of its text is
-// refused (readSkinFile). A refusal is kept (SkinVerdicts.h): the same skin on the same
-// screen is refused again without judging; a skin taken is not judged again
-// in this run.
+// Applies the skin in file as SkinStart does, only when every window fits
+// skinScreenArea() under it; otherwise why names the file and the window
+// that does not fit, or what of its text is refused (readSkinFile). While
+// the skin is on trial the windows on the screen show the plain look, their
+// layouts held: a skin refused never reaches them, so no window manager
+// moves them or takes them out of their maximized state. A refusal is kept
+// (SkinVerdicts.h): the same skin on the same screen is refused again
+// without judging; a skin taken is not judged again in this run.
 bool applySkinThatFits(const QString &file, QString *why = nullptr);
 // At start-up, after the remembered skin was applied and before any window
 // shows: a skin refused as it now is on this screen (a window held to the

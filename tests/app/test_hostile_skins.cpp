@@ -497,9 +497,9 @@ struct SkinsThatFit : SheetFixture {
     {
         SheetFixture::SetUp();
         registerAllCommands();
-        installWindowFitCheck([this](const QSize &area, const QSize &decoration) {
+        installWindowFitCheck([this](const QSize &area, const QSize &decoration, const QString &sheet) {
             ++judged;
-            lastFit = windowsOffScreen(area, decoration);
+            lastFit = windowsOffScreen(area, decoration, sheet);
             return lastFit;
         });
         applyPlainLook();
@@ -982,8 +982,8 @@ TEST_F(SkinsThatFit, EveryDialogIsBuiltWithoutReadingARowOfTheSchool)
     const qint64 written = gDB.totalChanges();
     const QByteArray before = readFile(dbPath);
     writeFile(folder.file(u("青瓷.qss")), programSkin(u("青瓷.qss")));
-    ASSERT_TRUE(SkinStart(folder.file(u("青瓷.qss"))));
-    const WindowFit fit = windowsOffScreen(skinScreenArea(), windowDecoration());
+    const WindowFit fit =
+        windowsOffScreen(skinScreenArea(), windowDecoration(), QString::fromUtf8(programSkin(u("青瓷.qss"))));
     sqlite3_trace_v2(school, 0, nullptr, nullptr);
 
     EXPECT_EQ(fit.problem, QString());

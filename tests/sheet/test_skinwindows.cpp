@@ -41,14 +41,10 @@ struct SkinWindows : SheetFixture {
         main.reset();
         SheetFixture::TearDown();
     }
-    // The windows measured under sheet with that decoration, the look
-    // restored after.
+    // The windows measured under sheet with that decoration.
     QString measured(const QString &sheet, const QSize &decoration = QSize(0, 0))
     {
-        qApp->setStyleSheet(sheet);
-        const QString why = windowsOffScreen(QSize(1366, 768), decoration).problem;
-        qApp->setStyleSheet(QString());
-        return why;
+        return windowsOffScreen(QSize(1366, 768), decoration, sheet).problem;
     }
 };
 
@@ -83,6 +79,53 @@ TEST_F(SkinWindows, TheFirstWindowLargerThanTheScreenIsNamedWithItsSize)
             EXPECT_GT(m.captured(2).toInt(), 768) << why.toStdString();
         else
             EXPECT_GT(m.captured(1).toInt(), 1366) << why.toStdString();
+    }
+    EXPECT_EQ(ui.texts(), QStringList());
+}
+
+// The windows a skin is measured on are not the ones on the screen: the
+// main window is a copy built unseen, each dialog takes the sheet only once
+// built. They come to what the windows would under the sheet applied to
+// the whole program: the main window (measured against a screen of one
+// pixel) and the first dialog larger than it (against the main window's
+// own least size) are named with the same size both ways.
+TEST_F(SkinWindows, TheUnseenWindowsComeToWhatTheProgramWouldShow)
+{
+    const char *const sheets[] = {
+        "",
+        "* { font-size: 20px; padding: 3px; }",
+        "QToolBar { min-height: 300px; } QComboBox { min-width: 400px; }",
+        "QCheckBox { min-width: 1300px; }",
+        "QGroupBox { margin: 30px; padding: 12px; } QPushButton { min-height: 60px; }",
+        "QDialog { min-width: 900px; } QMainWindow { min-height: 700px; }",
+    };
+    // Measured as before the windows on the screen were spared: the sheet
+    // on the whole program, the windows shown under it.
+    const auto underTheProgram = [&](const QString &sheet, const QSize &area) {
+        qApp->setStyleSheet(sheet);
+        QApplication::processEvents();
+        const QString why = windowsOffScreen(area, QSize(0, 0), QString()).problem;
+        qApp->setStyleSheet(QString());
+        QApplication::processEvents();
+        return why;
+    };
+    const QRegularExpression size(u("^主窗口至少有(\\d+)×(\\d+)像素$"));
+    for (const char *sheet : sheets) {
+        SCOPED_TRACE(sheet);
+        const QRect shown = main->geometry();
+        const QSize least = main->minimumSize();
+        const QString unseen = windowsOffScreen(QSize(1, 1), QSize(0, 0), u(sheet)).problem;
+        // The main window on the screen kept its look and its size.
+        EXPECT_EQ(main->geometry(), shown);
+        EXPECT_EQ(main->minimumSize(), least);
+        EXPECT_EQ(main->styleSheet(), QString());
+        EXPECT_EQ(unseen, underTheProgram(u(sheet), QSize(1, 1)));
+        const QRegularExpressionMatch main = size.match(unseen);
+        ASSERT_TRUE(main.hasMatch()) << unseen.toStdString();
+        const QSize mainLeast(main.captured(1).toInt(), main.captured(2).toInt());
+        const QString dialog = windowsOffScreen(mainLeast, QSize(0, 0), u(sheet)).problem;
+        EXPECT_EQ(dialog, underTheProgram(u(sheet), mainLeast));
+        EXPECT_TRUE(dialog.startsWith(u("“"))) << dialog.toStdString();
     }
     EXPECT_EQ(ui.texts(), QStringList());
 }
