@@ -471,7 +471,9 @@ TEST_F(FileCommands, SavingOverACrashedFile)
     ui.files = {target};
     ui.answers = {MsgResult::Yes};
     w.runMenuItem(u("mnu_Save"));
-    EXPECT_EQ(ui.last(), u("数据库成功地保存在:") + QDir::toNativeSeparators(target));
+    // The message says where the file it replaced went.
+    EXPECT_EQ(ui.last(), u("数据库成功地保存在:") + QDir::toNativeSeparators(target) + u("\n被取代的原文件已先保存在:")
+                             + QDir::toNativeSeparators(folder.file(u("tempbackup/copy.mdb"))));
     EXPECT_FALSE(QFile::exists(target + u("-journal")));
     EXPECT_EQ(rowsIn(target, u("期末考")), 8);
     Database kept;
