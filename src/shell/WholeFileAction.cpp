@@ -133,6 +133,14 @@ SchoolPassword schoolPasswordIn(const QString &path, const QString &shownName, c
             std::nullopt,
             QStringLiteral("读不出数据库文件《%1》中学校的管理员密码，%2：\n%3").arg(shownName, notDone(action), why)};
     };
+    // A journal beside its file is that file's unfinished state: gone or
+    // replaced alone, it leaves the file half written.
+    for (const char *companion : {"-journal", "-wal", "-shm"})
+        if (const QString suffix = QString::fromLatin1(companion);
+            path.endsWith(suffix) && QFileInfo(path.chopped(suffix.size())).isFile())
+            return {std::nullopt,
+                    QStringLiteral("文件《%1》是数据库文件“%2”旁未完成的日志，没有它那个文件就不完整，%3。")
+                        .arg(shownName, QDir::toNativeSeparators(path.chopped(suffix.size())), notDone(action))};
     if (const QString why = unreadableFileProblem(path); !why.isEmpty())
         return cannotRead(why);
     const EngineLock lock(path, EngineLock::Read, kOtherProgramWaitMs);

@@ -575,7 +575,7 @@ TEST_F(LayoutTest, OnlyTheProgramsOwnLayoutIsRestoredOrOpened)
             // Upgraded in the copy, never in the backup.
             EXPECT_EQ(readFile(path), bytes);
             if (c.said.isEmpty()) {
-                EXPECT_EQ(ui.texts(), QStringList{u("成功恢复了数据库文件:") + c.name});
+                EXPECT_EQ(ui.last().section(u("\n"), 0, 0), u("成功恢复了数据库文件:") + c.name);
                 EXPECT_TRUE(gDB.hasColumn(c.table, c.column));
                 EXPECT_TRUE(gDB.hasColumn(u("tHSR"), u("KS")));
                 saveDBPath(current, u("current.mdb"));

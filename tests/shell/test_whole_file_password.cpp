@@ -380,4 +380,23 @@ TEST_F(OtherSchoolTest, AFileAnotherProgramHoldsIsWaitedForThenRefused)
     }
 }
 
+// The backup list shows a crash's journal beside its file by its name: it
+// is that file's unfinished state, and is never deleted alone.
+TEST_F(OtherSchoolTest, AJournalBesideItsFileIsNotDeletedAlone)
+{
+    const QString school = backup + u("/school.mdb");
+    makeSchool(school, QString());
+    leaveCrashedMidWrite(school);
+    const QByteArray bytes = readFile(school), journal = readFile(school + u("-journal"));
+    UiRecorder ui;
+    ui.answers = {MsgResult::Yes};
+    EXPECT_FALSE(deleteBackUpFile(backup, u("school.mdb-journal")));
+    EXPECT_EQ(ui.texts(),
+              QStringList{u("文件《school.mdb-journal》是数据库文件“%1”旁未完成的日志，没有它那个文件就不完整，"
+                            "所以没有删除，文件没有改动。")
+                              .arg(QDir::toNativeSeparators(school))});
+    EXPECT_EQ(readFile(school), bytes);
+    EXPECT_EQ(readFile(school + u("-journal")), journal);
+}
+
 } // namespace
