@@ -123,9 +123,11 @@ void frmmain::mnu_Save_Click()
     const QString building = buildingName(target);
     QString why;
     bool busy = false;
-    const bool ok = copyDatabase(gDB, building, &why, &busy) && putInPlace(building, target, &why);
+    QString kept;
+    const bool ok = copyDatabase(gDB, building, &why, &busy)
+                    && putInPlace(building, target, &why, QStringLiteral("用新文件代替它"), &kept);
     if (ok)
-        msgInfo(QStringLiteral("数据库成功地保存在:") + native(target));
+        msgInfo(QStringLiteral("数据库成功地保存在:") + native(target) + keptCopyText(kept));
     else if (busy)
         msgError(QStringLiteral("源数据库文件:") + native(source) + QLatin1Char('\n')
                  + QStringLiteral("被其他程序占用,请先关闭其他相应程序再保存!"));

@@ -204,11 +204,12 @@ bool backUpDatabase(const QString &folder)
             msgError(QStringLiteral("数据库备份失败：\n") + why);
         return false;
     }
-    if (!putInPlace(building, target, &why)) {
+    QString kept;
+    if (!putInPlace(building, target, &why, QStringLiteral("用新文件代替它"), &kept)) {
         msgError(QStringLiteral("数据库备份失败：\n") + why);
         return false;
     }
-    msgInfo(QStringLiteral("数据库成功地保存在:") + native(target));
+    msgInfo(QStringLiteral("数据库成功地保存在:") + native(target) + keptCopyText(kept));
     // The file the backup replaced may have had another file's journal.
     tellSetAsideJournals();
     return true;
@@ -231,7 +232,7 @@ bool deleteBackUpFile(const QString &folder, const QString &name)
         msgError(refusal);
         return false;
     }
-    if (!schoolPasswordGiven(path, name))
+    if (!schoolPasswordGiven(path, name, inUse))
         return false;
     if (!msgYesNo(QStringLiteral("您确定要删除数据库文件《") + name + QStringLiteral("》吗?")))
         return false;
@@ -240,9 +241,8 @@ bool deleteBackUpFile(const QString &folder, const QString &name)
         msgError(refusal);
         return false;
     }
-    QFile file(path);
-    if (!file.remove()) {
-        msgError(QStringLiteral("无法删除数据库文件") + name + QStringLiteral("：") + file.errorString());
+    if (QString why; !removeWholeDatabase(path, &why)) {
+        msgError(QStringLiteral("无法删除数据库文件") + name + QStringLiteral("：") + why);
         return false;
     }
     msgInfo(QStringLiteral("成功删除数据库文件:") + name);
@@ -279,7 +279,7 @@ bool restoreBackUpFile(const QString &folder, const QString &name, const std::fu
         return false;
     }
     // The file the copy takes the place of may be another school's.
-    if (!schoolPasswordGiven(target, fileTitle(target)))
+    if (!schoolPasswordGiven(target, fileTitle(target), QStringLiteral("恢复")))
         return false;
 
     // The backup is copied as it lies and only the copy is opened: checking
@@ -327,7 +327,8 @@ bool restoreBackUpFile(const QString &folder, const QString &name, const std::fu
     }
     gDB.close();
     QString why;
-    bool opened = putInPlace(building, target, &why, QStringLiteral("恢复"));
+    QString keptCopy;
+    bool opened = putInPlace(building, target, &why, QStringLiteral("恢复"), &keptCopy);
     if (opened && !sameFile(target, workingDatabasePath())) {
         try {
             saveDBPath(target, fileTitle(target));
@@ -350,7 +351,7 @@ bool restoreBackUpFile(const QString &folder, const QString &name, const std::fu
     // The reload may have closed it again (a login cancelled).
     if (!opened || !gDB.isOpen())
         return false;
-    msgInfo(QStringLiteral("成功恢复了数据库文件:") + name);
+    msgInfo(QStringLiteral("成功恢复了数据库文件:") + name + keptCopyText(keptCopy));
     return true;
 }
 
@@ -368,7 +369,7 @@ bool upgradeBackUpFile(const QString &folder, const QString &name)
         msgError(QStringLiteral("无法升级数据库文件:") + name + QLatin1Char('\n') + refusal);
         return false;
     }
-    if (!schoolPasswordGiven(path, name))
+    if (!schoolPasswordGiven(path, name, QStringLiteral("升级")))
         return false;
     QStringList failures;
     if (gDB.isOpen() && sameFile(path, gDB.path())) {

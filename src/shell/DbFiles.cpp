@@ -57,11 +57,13 @@ bool chooseDBFileToSave(const QString &defaultName, QString &fullPath, bool reco
         return true;
     }
     // Built aside and moved into place whole; a file there goes to tempbackup.
-    QString why;
-    if (!buildNewDatabase(path, &why)) {
+    QString why, kept;
+    if (!buildNewDatabase(path, &why, &kept)) {
         msgError(why);
         return false;
     }
+    if (!kept.isEmpty())
+        msgInfo(QStringLiteral("数据库文件《%1》已用新文件代替。").arg(title) + keptCopyText(kept));
     try {
         saveDBPath(path, title);
     } catch (const PathFileError &e) {

@@ -39,5 +39,6 @@ bool openDBFile();
 // has been copied.
 bool exportToMdb(const Exam &exam, const QString &target);
 
-// The export without messages: throws DbError on failure.
-void exportExam(const Exam &exam, const QString &target);
+// The export without messages: throws DbError on failure. kept (when given)
+// receives where the file it replaced was kept, empty when none stood there.
+void exportExam(const Exam &exam, const QString &target, QString *kept = nullptr);

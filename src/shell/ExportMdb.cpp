@@ -168,7 +168,7 @@ void checkExport(const QString &path, const QHash<QString, qint64> &written)
 
 } // namespace
 
-void exportExam(const Exam &exam, const QString &target)
+void exportExam(const Exam &exam, const QString &target, QString *kept)
 {
     const QString &year = exam.year, &xueqi = exam.xueqi, &testt = exam.testt, &grade = exam.grade;
     if (!gDB.isOpen())
@@ -215,7 +215,7 @@ void exportExam(const Exam &exam, const QString &target)
         throw;
     }
     QString why;
-    if (!putInPlace(building, path, &why))
+    if (!putInPlace(building, path, &why, QStringLiteral("用新文件代替它"), kept))
         throw DbError(why);
 }
 
@@ -223,7 +223,10 @@ bool exportToMdb(const Exam &exam, const QString &target)
 {
     bool exported = true;
     try {
-        exportExam(exam, target);
+        QString kept;
+        exportExam(exam, target, &kept);
+        if (!kept.isEmpty())
+            msgInfo(QStringLiteral("数据库文件《%1》已用导出的数据代替。").arg(fileTitle(target)) + keptCopyText(kept));
     } catch (const AppError &e) {
         showError(e, QStringLiteral("导出数据到“") + QDir::toNativeSeparators(target) + QStringLiteral("”失败："));
         exported = false;

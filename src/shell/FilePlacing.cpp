@@ -358,14 +358,18 @@ bool keepInTempBackup(const QString &file, QString *copyPath, QString *why, cons
     return true;
 }
 
-bool putInPlace(const QString &built, const QString &target, QString *why, const QString &action)
+bool putInPlace(const QString &built, const QString &target, QString *why, const QString &action, QString *kept)
 {
     auto fail = [&](const QString &cause) {
         removeDatabaseFile(built);
         if (why)
             *why = cause;
+        if (kept)
+            kept->clear();
         return false;
     };
+    if (kept)
+        kept->clear();
     // Held from the copy kept in tempbackup until the new file is in place:
     // a commit of another program either lands before the copy (and is in
     // it) or waits, and then meets a moved file.
@@ -382,9 +386,11 @@ bool putInPlace(const QString &built, const QString &target, QString *why, const
             return fail(lock->failure());
         if (const QString refusal = anotherCopyRefusal(action, {target}); !refusal.isEmpty())
             return fail(refusal);
-        QString cause;
-        if (!keepInTempBackup(target, nullptr, &cause, &*lock))
+        QString cause, copy;
+        if (!keepInTempBackup(target, &copy, &cause, &*lock))
             return fail(cause);
+        if (kept)
+            *kept = copy;
     }
     // The journals step aside under names of our own (a crash now leaves them
     // to removeLeftovers) and come back should the new file not get there.
@@ -413,7 +419,12 @@ bool putInPlace(const QString &built, const QString &target, QString *why, const
     return true;
 }
 
-bool buildNewDatabase(const QString &target, QString *why)
+QString keptCopyText(const QString &kept)
+{
+    return kept.isEmpty() ? QString() : QStringLiteral("\n被取代的原文件已先保存在:") + native(kept);
+}
+
+bool buildNewDatabase(const QString &target, QString *why, QString *kept)
 {
     removeLeftovers(folderOf(target));
     const QString building = nameBeside(target, QStringLiteral("building"));
@@ -430,7 +441,7 @@ bool buildNewDatabase(const QString &target, QString *why)
         }
         return false;
     }
-    return putInPlace(building, target, why);
+    return putInPlace(building, target, why, QStringLiteral("用新文件代替它"), kept);
 }
 
 void removeLeftovers(const QString &folder)

@@ -62,13 +62,19 @@ bool keepInTempBackup(const QString &file, QString *copyPath, QString *why, cons
 // target open refuses it; from the kept copy to the move the engine's write
 // lock on target is held. On failure built is removed, target stays as it
 // was, and why says why; action names what the user asked for in the
-// refusal for another copy ("恢复", or replacing the file).
+// refusal for another copy ("恢复", or replacing the file). kept (when
+// given) receives the path of the copy kept in tempbackup, empty when no
+// file stood at target.
 bool putInPlace(const QString &built, const QString &target, QString *why,
-                const QString &action = QStringLiteral("用新文件代替它"));
+                const QString &action = QStringLiteral("用新文件代替它"), QString *kept = nullptr);
+
+// The line a door adds to its message when it replaced a file, with the line
+// break before it: where the file it replaced was kept. Empty when kept is.
+QString keptCopyText(const QString &kept);
 
 // Builds a complete new score database beside target and puts it in place as
 // putInPlace does. False with the cause (naming target) in why.
-bool buildNewDatabase(const QString &target, QString *why);
+bool buildNewDatabase(const QString &target, QString *why, QString *kept = nullptr);
 
 // Removes from folder what an interrupted operation of this program left:
 // files named "<name>.building-<id>" or "<name>.copying-<id>" and their

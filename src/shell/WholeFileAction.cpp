@@ -1,19 +1,27 @@
 #include "WholeFileAction.h"
 #include "DbCopies.h"
+#include "FilePlacing.h"
 #include "OutputTargets.h"
 #include "Paths.h"
 #include "SchoolWide.h"
 #include "Users.h"
 
+#include "db/CreateDB.h"
 #include "db/Globals.h"
+#include "platform/base/AppError.h"
 #include "platform/db/Database.h"
-
+#include "platform/db/EngineLock.h"
 #include "platform/db/FileMarks.h"
+#include "platform/db/ForeignJournal.h"
+#include "platform/files/FileBeside.h"
+#include "platform/db/EngineNames.h"
 #include "platform/files/StickNames.h"
 #include "platform/ui/Messages.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <optional>
@@ -36,36 +44,135 @@ namespace {
 
 // The engine's verdict on a file that is no database of its key.
 constexpr int kNotADatabase = 26;
+constexpr int kBusy = 5;
+constexpr int kLocked = 6;
 
-// The administrator password of the school in the file at path, read from
-// one state of it and the file closed again before anyone is asked: Null
-// when there is none; nullopt, with why, when the file could not be read.
-std::optional<QVariant> schoolPasswordIn(const QString &path, QString *why)
+// How long a whole-file action waits for another program to finish with
+// the file before it says the file is in use: a commit takes far less.
+constexpr int kOtherProgramWaitMs = 5000;
+
+// The end of a refusal: what was not done, and that the file is as it was.
+QString notDone(const QString &action)
 {
-    Database db;
+    return action.isEmpty() ? QStringLiteral("文件没有改动") : QStringLiteral("所以没有%1，文件没有改动").arg(action);
+}
+
+QString inUseText(const QString &shownName, const QString &action)
+{
+    return QStringLiteral("数据库文件《%1》正被其他程序使用，等了%2秒仍未结束，"
+                          "读不出其中学校的管理员密码，%3。请先关闭那个程序再试。")
+        .arg(shownName, QString::number(kOtherProgramWaitMs / 1000), notDone(action));
+}
+
+QString journalText(const QString &shownName, const QString &action, const QString &why)
+{
+    return QStringLiteral("数据库文件《%1》旁有未完成的日志，读不出其中学校的管理员密码，%2。\n%3")
+        .arg(shownName, notDone(action), why);
+}
+
+// What the look at a file's password found.
+struct SchoolPassword {
+    std::optional<QVariant> stored; // Null: no school, or no password
+    QString refusal;                // when stored is empty: why, for the user
+};
+
+// The administrator password stored in the file at path, opened read only.
+// A file that is no database of the program's key holds no school; any
+// other failure (the old program's format among them) is a file that cannot
+// be read now, with the open's words.
+SchoolPassword storedIn(const QString &path, int *code)
+{
+    *code = 0;
     try {
+        Database db;
         openToLook(db, path);
-    } catch (const DbError &e) {
-        // A file that is no database of the program's holds no school; one
-        // that is and cannot be read now is not taken for one without.
-        if ((e.code() & 0xff) == kNotADatabase || e.code() == 0)
-            return QVariant();
-        *why = e.message();
-        return std::nullopt;
-    }
-    try {
         if (!db.hasTable(QStringLiteral("User")))
-            return QVariant();
-        return storedAdminPassword(db);
+            return {QVariant(), {}};
+        return {storedAdminPassword(db), {}};
     } catch (const DbError &e) {
-        *why = e.message();
-        return std::nullopt;
+        *code = e.code();
+        if ((e.code() & 0xff) == kNotADatabase)
+            return {QVariant(), {}};
+        return {std::nullopt, e.message()};
     }
+}
+
+// The file as the journal a crash left beside it restores it, read on a
+// copy: the engine plays the journal into the copy and never into the file,
+// which stays as it lies until the action itself. The copy goes into the
+// program's DataBases (start-up removes one a crash leaves), else into a
+// temporary folder.
+SchoolPassword storedAfterRecovery(const QString &path, const EngineLock &lock, int *code)
+{
+    *code = 0;
+    QString why;
+    const auto readCopy = [&](const QString &copy) -> std::optional<SchoolPassword> {
+        if (!copyWithJournals(path, copy, &why, lock))
+            return std::nullopt;
+        SchoolPassword found = storedIn(copy, code);
+        removeDatabaseFile(copy);
+        return found;
+    };
+    const QString databases = appFile(QStringLiteral("DataBases"));
+    if (QFileInfo(databases).isWritable())
+        if (auto found =
+                readCopy(nameBeside(joinPath(databases, QStringLiteral("owner.mdb")), QStringLiteral("copying"))))
+            return *found;
+    const QTemporaryDir folder;
+    if (folder.isValid())
+        if (auto found = readCopy(folder.filePath(QStringLiteral("owner.mdb"))))
+            return *found;
+    return {std::nullopt, why.isEmpty() ? folder.errorString() : why};
+}
+
+// The administrator password of the school in the file at path, from one
+// state of it taken under the engine's lock, which is let go before anyone
+// is asked: Null when there is none. A file that cannot be read now is made
+// readable where it can be (a crash's journal played on a copy, a short wait
+// for a program committing to it); else the refusal says why.
+SchoolPassword schoolPasswordIn(const QString &path, const QString &shownName, const QString &action)
+{
+    const auto cannotRead = [&](const QString &why) {
+        return SchoolPassword{
+            std::nullopt,
+            QStringLiteral("读不出数据库文件《%1》中学校的管理员密码，%2：\n%3").arg(shownName, notDone(action), why)};
+    };
+    // A journal beside its file is that file's unfinished state: gone or
+    // replaced alone, it leaves the file half written.
+    if (const QString owner = engineFileOwner(path); !owner.isEmpty() && QFileInfo(owner).isFile())
+        return {std::nullopt, QStringLiteral("文件《%1》是数据库文件“%2”旁未完成的日志，没有它那个文件就不完整，%3。")
+                                  .arg(shownName, QDir::toNativeSeparators(owner), notDone(action))};
+    if (const QString why = unreadableFileProblem(path); !why.isEmpty())
+        return cannotRead(why);
+    const EngineLock lock(path, EngineLock::Read, kOtherProgramWaitMs);
+    if (!lock.failure().isEmpty())
+        return {std::nullopt, inUseText(shownName, action)};
+    // A writer at work keeps its journal to itself: the file alone is the
+    // state this lock holds.
+    const bool crashed = !lock.writerAtWork() && !journalFiles(path).isEmpty();
+    int code = 0;
+    SchoolPassword found;
+    if (crashed) {
+        // A journal another file left is set aside, as every open does; one
+        // whose owner cannot be told is not played anywhere.
+        if (const JournalCheck journal = setAsideForeignJournal(path, lock); !journal.refusal.isEmpty())
+            return {std::nullopt, journalText(shownName, action, journal.refusal)};
+        found = storedAfterRecovery(path, lock, &code);
+    } else {
+        found = storedIn(path, &code);
+    }
+    if (found.stored)
+        return found;
+    if ((code & 0xff) == kBusy || (code & 0xff) == kLocked)
+        return {std::nullopt, inUseText(shownName, action)};
+    if (crashed)
+        return {std::nullopt, journalText(shownName, action, found.refusal)};
+    return cannotRead(found.refusal);
 }
 
 } // namespace
 
-bool schoolPasswordGiven(const QString &path, const QString &shownName)
+bool schoolPasswordGiven(const QString &path, const QString &shownName, const QString &action)
 {
     if (!QFileInfo::exists(path))
         return true;
@@ -73,14 +180,16 @@ bool schoolPasswordGiven(const QString &path, const QString &shownName)
     // rights there; a second descriptor of it would drop the engine's locks.
     if (gDB.isOpen() && sameFile(path, gDB.path()))
         return true;
-    QString why;
-    const std::optional<QVariant> stored = schoolPasswordIn(path, &why);
-    // A file that cannot be read now (a crash's journal beside it, no
-    // permission, another program holding it) is left to the action's own
-    // checks, which refuse it or keep a copy in tempbackup with their words.
-    if (!stored)
-        return true;
-    switch (askAdminPassword(shownName, *stored)) {
+    // A file whose school cannot be told is never taken for one without a
+    // password.
+    const SchoolPassword school = schoolPasswordIn(path, shownName, action);
+    // The journals set aside on the way, with the question or the refusal.
+    tellSetAsideJournals();
+    if (!school.stored) {
+        msgError(school.refusal);
+        return false;
+    }
+    switch (askAdminPassword(shownName, *school.stored)) {
     case AdminAnswer::Right:
         return true;
     case AdminAnswer::Wrong:
@@ -90,6 +199,29 @@ bool schoolPasswordGiven(const QString &path, const QString &shownName)
         break;
     }
     return false;
+}
+
+bool removeWholeDatabase(const QString &path, QString *why)
+{
+    // Held while the file and a crash's journal go, so that no other program
+    // is inside the file then; one still at work after a short wait keeps it.
+    const EngineLock lock(path, EngineLock::Write, kOtherProgramWaitMs);
+    if (!lock.failure().isEmpty() || heldByAnotherProgram(path)) {
+        *why = QStringLiteral("它正被其他程序使用，等了%1秒仍未结束，文件没有改动。请先关闭那个程序再试。")
+                   .arg(kOtherProgramWaitMs / 1000);
+        return false;
+    }
+    QFile file(path);
+    if (!file.remove()) {
+        *why = file.errorString();
+        return false;
+    }
+    // With the write lock held no writer is at work: a journal left is a
+    // crash's, and played into a later file of that name it would spoil it.
+    for (const QString &journal : journalFiles(path))
+        if (!QFile::remove(journal))
+            qCWarning(appLog, "journal of a deleted file left: %s", qUtf8Printable(journal));
+    return true;
 }
 
 bool confirmReplacingDatabase(const QString &path, const QString &shownName)
@@ -123,7 +255,7 @@ bool confirmReplacingDatabase(const QString &path, const QString &shownName)
         msgError(refusal);
         return false;
     }
-    if (!schoolPasswordGiven(path, shownName))
+    if (!schoolPasswordGiven(path, shownName, QStringLiteral("用新文件代替它")))
         return false;
     return msgYesNo(QStringLiteral("数据库文件《") + shownName + QStringLiteral("》已存在，要用新文件代替该文件吗?"));
 }

@@ -22,4 +22,15 @@ QString anotherCopyRefusal(const QString &action, const QStringList &files);
 // missing, holds no school of the program's, its administrator has no
 // password, or the user typed it; a wrong one is told, a cancel is not. The
 // open file is judged by the login on it, never opened again.
-bool schoolPasswordGiven(const QString &path, const QString &shownName);
+// A file whose password cannot be read as it lies is made readable where it
+// can be: a crash's journal beside it is played into a copy (the file itself
+// stays as it is), a program committing to it is waited for a few seconds.
+// Else it is refused in words that say why (an unfinished journal, another
+// program using it, the old program's format), action (when given) naming
+// what was not done; nothing is changed.
+bool schoolPasswordGiven(const QString &path, const QString &shownName, const QString &action = QString());
+
+// Deletes the database file at path and a crash's journal beside it, under
+// the engine's write lock: a file another program is still using after a
+// short wait stays, and why says so.
+bool removeWholeDatabase(const QString &path, QString *why);

@@ -84,7 +84,8 @@ TEST_F(FileCommands, SavingOverAnotherFileAsksAndKeepsItsOldContent)
     ui.answers = {MsgResult::Yes};
     w.runMenuItem(u("mnu_Save"));
     ASSERT_EQ(ui.messages.size(), 2u);
-    EXPECT_EQ(ui.last(), u("数据库成功地保存在:") + QDir::toNativeSeparators(target));
+    EXPECT_EQ(ui.last(), u("数据库成功地保存在:") + QDir::toNativeSeparators(target) + u("\n被取代的原文件已先保存在:")
+                             + QDir::toNativeSeparators(folder.file(u("tempbackup/copy.mdb"))));
     EXPECT_EQ(ui.messages.back().icon, MsgIcon::Information);
     EXPECT_EQ(rowsIn(target, u("期中考")), 4);
     Database copy;
@@ -298,7 +299,9 @@ TEST_F(FileCommands, TheWindowsFileCommandsWaitForNoOtherCopy)
         QString done; // the message once the other copy has ended
     } cases[] = {
         {"mnu_up", dbPath, u("升级"), u("成功升级了当前数据库文件!")},
-        {"mnu_Save", other, u("用新文件代替它"), u("数据库成功地保存在:") + QDir::toNativeSeparators(other)},
+        {"mnu_Save", other, u("用新文件代替它"),
+         u("数据库成功地保存在:") + QDir::toNativeSeparators(other) + u("\n被取代的原文件已先保存在:")
+             + QDir::toNativeSeparators(folder.file(u("tempbackup/other.mdb")))},
         {"mnu_new", other, u("用新文件代替它"), QString()},
         {"mnu_outPortAccess", other, u("用新文件代替它"), QString()},
     };
@@ -472,7 +475,9 @@ TEST_F(FileCommands, SavingOverACrashedFile)
     ui.files = {target};
     ui.answers = {MsgResult::Yes};
     w.runMenuItem(u("mnu_Save"));
-    EXPECT_EQ(ui.last(), u("数据库成功地保存在:") + QDir::toNativeSeparators(target));
+    // The message says where the file it replaced went.
+    EXPECT_EQ(ui.last(), u("数据库成功地保存在:") + QDir::toNativeSeparators(target) + u("\n被取代的原文件已先保存在:")
+                             + QDir::toNativeSeparators(folder.file(u("tempbackup/copy.mdb"))));
     EXPECT_FALSE(QFile::exists(target + u("-journal")));
     EXPECT_EQ(rowsIn(target, u("期末考")), 8);
     Database kept;

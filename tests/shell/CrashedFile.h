@@ -11,7 +11,8 @@
 // leaves it: pages of the unfinished change (a new table "filler" and grade 1
 // renamed "改了") already in the file, and the old pages in "path-journal",
 // which restores the file as it was when the engine next opens it.
-inline void leaveCrashedMidWrite(const QString &path)
+// alsoInTheUnit, when given, is one more statement of the unfinished change.
+inline void leaveCrashedMidWriteWith(const QString &path, const QString &alsoInTheUnit)
 {
     const QString file = path + QStringLiteral(".crashed");
     const QString journal = path + QStringLiteral("-journal");
@@ -28,6 +29,8 @@ inline void leaveCrashedMidWrite(const QString &path)
         for (int i = 0; i < 200; ++i)
             db.exec(QStringLiteral("INSERT INTO filler VALUES (randomblob(3000))"));
         db.exec(QStringLiteral("UPDATE tGrade SET Grade='改了' WHERE Gcode=1"));
+        if (!alsoInTheUnit.isEmpty())
+            db.exec(alsoInTheUnit);
         QFile::copy(path, file);
         QFile::copy(journal, journal + QStringLiteral(".crashed"));
         db.exec(QStringLiteral("ROLLBACK"));
@@ -35,4 +38,9 @@ inline void leaveCrashedMidWrite(const QString &path)
     QFile::remove(path);
     QFile::rename(file, path);
     QFile::rename(journal + QStringLiteral(".crashed"), journal);
+}
+
+inline void leaveCrashedMidWrite(const QString &path)
+{
+    leaveCrashedMidWriteWith(path, QString());
 }

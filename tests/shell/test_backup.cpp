@@ -211,7 +211,8 @@ TEST_F(BackUpTest, AnExistingBackupIsReplacedOnlyOnYesAndKeptInTempbackup)
     EXPECT_TRUE(tempBackups().isEmpty());
 
     EXPECT_TRUE(backUpAs(u("b"), {MsgResult::Yes}, &texts));
-    EXPECT_EQ(texts.last(), u("数据库成功地保存在:") + native(backup + u("/b.mdb")));
+    EXPECT_EQ(texts.last(), u("数据库成功地保存在:") + native(backup + u("/b.mdb")) + u("\n被取代的原文件已先保存在:")
+                                + native(folder.file(u("tempbackup/b.mdb"))));
     EXPECT_EQ(tempBackups(), QStringList{u("b.mdb")});
     EXPECT_EQ(readFile(folder.file(u("tempbackup/b.mdb"))), first);
     EXPECT_EQ(fileDump(backup + u("/b.mdb")), databaseDump(gDB));
@@ -351,7 +352,8 @@ TEST_F(BackUpTest, ABackupWithoutATableIsRefusedUnlessTheUpgradeMakesIt)
         EXPECT_EQ(readFile(path), bytes);
         QFile::remove(path);
         if (mended) {
-            EXPECT_EQ(ui.texts(), QStringList{u("成功恢复了数据库文件:") + name});
+            // After the first, each restore replaces the one before and names its copy.
+            EXPECT_EQ(ui.texts().value(0).section(u("\n"), 0, 0), u("成功恢复了数据库文件:") + name);
             EXPECT_TRUE(gDB.hasTable(table));
             saveDBPath(current, u("current.mdb"));
             ASSERT_TRUE(OpenDB());
@@ -573,7 +575,7 @@ TEST_F(LayoutTest, OnlyTheProgramsOwnLayoutIsRestoredOrOpened)
             // Upgraded in the copy, never in the backup.
             EXPECT_EQ(readFile(path), bytes);
             if (c.said.isEmpty()) {
-                EXPECT_EQ(ui.texts(), QStringList{u("成功恢复了数据库文件:") + c.name});
+                EXPECT_EQ(ui.last().section(u("\n"), 0, 0), u("成功恢复了数据库文件:") + c.name);
                 EXPECT_TRUE(gDB.hasColumn(c.table, c.column));
                 EXPECT_TRUE(gDB.hasColumn(u("tHSR"), u("KS")));
                 saveDBPath(current, u("current.mdb"));

@@ -128,7 +128,9 @@ TEST_F(NewFileTest, AnotherFileIsReplacedOnlyOnYesAndKeptInTempbackup)
         EXPECT_TRUE(chooseDBFileToSave(QString(), made, false));
         EXPECT_EQ(dbPathLine(), other + u(",other.mdb"));
         EXPECT_EQ(made, other);
-        EXPECT_EQ(ui.texts(), QStringList{u("数据库文件《other.mdb") + kExists});
+        EXPECT_EQ(ui.texts(), QStringList({u("数据库文件《other.mdb") + kExists,
+                                           u("数据库文件《other.mdb》已用新文件代替。\n被取代的原文件已先保存在:")
+                                               + native(folder.file(u("tempbackup/other(2).mdb")))}));
     }
     EXPECT_EQ(tempBackups(), list({"other(2).mdb", "other.mdb"}));
     EXPECT_EQ(readFile(folder.file(u("tempbackup/other.mdb"))), QByteArray("first"));

@@ -62,14 +62,19 @@ TEST_F(FilePlacingTest, AJournalGoesWithItsFileNeverIntoTheNewOne)
              ui.answers = {MsgResult::Yes};
              QString made;
              const bool ok = chooseDBFileToSave(QString(), made, false);
-             EXPECT_EQ(ui.texts().size(), 1) << ui.last().toStdString();
+             // The question, and where the file replaced went.
+             EXPECT_EQ(ui.texts().size(), 2) << ui.last().toStdString();
+             EXPECT_EQ(ui.last(), u("数据库文件《new.mdb》已用新文件代替。\n被取代的原文件已先保存在:")
+                                      + QDir::toNativeSeparators(QDir(gstrAppPath).filePath(u("tempbackup/new.mdb"))));
              return ok;
          }},
         {"export", "export.mdb",
          [](const QString &target) {
              UiRecorder ui;
              const bool ok = exportToMdb(Exam::of(u("2024~2025学年"), u("上学期"), u("期中考"), u("初一年")), target);
-             EXPECT_TRUE(ui.messages.empty()) << ui.last().toStdString();
+             EXPECT_EQ(ui.texts(),
+                       QStringList{u("数据库文件《export.mdb》已用导出的数据代替。\n被取代的原文件已先保存在:")
+                                   + QDir::toNativeSeparators(QDir(gstrAppPath).filePath(u("tempbackup/export.mdb")))});
              return ok;
          }},
         {"backup over a backup", "backup/b.mdb",
@@ -222,7 +227,8 @@ TEST_F(FilePlacingTest, AFileAnotherProgramHoldsIsLeftAlone)
     ui.answers = {MsgResult::Yes};
     QString made;
     EXPECT_FALSE(chooseDBFileToSave(QString(), made, false));
-    EXPECT_EQ(ui.last(), u("文件“") + held + u("”正被其他程序使用，没有被取代"));
+    EXPECT_EQ(ui.last(), u("数据库文件《held.mdb》正被其他程序使用，等了5秒仍未结束，读不出其中学校的管理员密码，"
+                           "所以没有用新文件代替它，文件没有改动。请先关闭那个程序再试。"));
     EXPECT_EQ(readFile(held), before);
     EXPECT_TRUE(tempBackups().isEmpty());
 
