@@ -59,6 +59,15 @@ void applyLook()
     qApp->setStyleSheet(g_tint.isEmpty() ? g_skin : g_skin + QLatin1Char('\n') + g_tint);
 }
 
+// The skin read from file becomes the program's look, watched by the guard.
+void installSkin(const QString &file, const QString &sheet)
+{
+    installSkinGuard();
+    g_skin = sheet;
+    g_skinFile = file;
+    applyLook();
+}
+
 } // namespace
 
 bool styleSheetParses(const QString &sheet)
@@ -114,10 +123,7 @@ bool SkinStart(const QString &file, QString *why)
             *why = problem;
         return false;
     }
-    installSkinGuard();
-    g_skin = sheet;
-    g_skinFile = file;
-    applyLook();
+    installSkin(file, sheet);
     return true;
 }
 
@@ -346,10 +352,7 @@ bool applySkinThatFits(const QString &file, QString *why)
             *why = problem;
         return false;
     }
-    installSkinGuard();
-    g_skin = sheet;
-    g_skinFile = file;
-    applyLook();
+    installSkin(file, sheet);
     return true;
 }
 
