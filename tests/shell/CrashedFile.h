@@ -7,6 +7,23 @@
 
 #include <QFile>
 
+#include <functional>
+
+// What a crash in the middle of a write leaves of the file at path: the
+// file and its journal are kept as they stand now, endTheUnit rolls the
+// write back and closes its connection, and the kept pair is put in place.
+inline void keepAsACrashLeavesIt(const QString &path, const std::function<void()> &endTheUnit)
+{
+    const QString journal = path + QStringLiteral("-journal");
+    const QString crashed = QStringLiteral(".crashed");
+    EXPECT_TRUE(QFile::copy(path, path + crashed));
+    EXPECT_TRUE(QFile::copy(journal, journal + crashed));
+    endTheUnit();
+    QFile::remove(path);
+    QFile::rename(path + crashed, path);
+    QFile::rename(journal + crashed, journal);
+}
+
 // Leaves the score database at path as a crash in the middle of a write
 // leaves it: pages of the unfinished change (a new table "filler" and grade 1
 // renamed "改了") already in the file, and the old pages in "path-journal",
@@ -14,8 +31,6 @@
 // alsoInTheUnit, when given, is one more statement of the unfinished change.
 inline void leaveCrashedMidWriteWith(const QString &path, const QString &alsoInTheUnit)
 {
-    const QString file = path + QStringLiteral(".crashed");
-    const QString journal = path + QStringLiteral("-journal");
     {
         Database db;
         db.open(path, FixtureKey::key());
@@ -31,13 +46,11 @@ inline void leaveCrashedMidWriteWith(const QString &path, const QString &alsoInT
         db.exec(QStringLiteral("UPDATE tGrade SET Grade='改了' WHERE Gcode=1"));
         if (!alsoInTheUnit.isEmpty())
             db.exec(alsoInTheUnit);
-        QFile::copy(path, file);
-        QFile::copy(journal, journal + QStringLiteral(".crashed"));
-        db.exec(QStringLiteral("ROLLBACK"));
+        keepAsACrashLeavesIt(path, [&] {
+            db.exec(QStringLiteral("ROLLBACK"));
+            db.close();
+        });
     }
-    QFile::remove(path);
-    QFile::rename(file, path);
-    QFile::rename(journal + QStringLiteral(".crashed"), journal);
 }
 
 inline void leaveCrashedMidWrite(const QString &path)

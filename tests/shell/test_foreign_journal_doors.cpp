@@ -3,6 +3,7 @@
 // commit: every door opens the file as it is and says where the journal
 // went; the file's own journal is still played.
 
+#include "CrashedFile.h"
 #include "DbFilesFixture.h"
 #include "FixtureKey.h"
 #include "TemplateDatabase.h"
@@ -42,7 +43,6 @@ void run(sqlite3 *db, const char *sql)
 // end; what it wrote is copied aside while it is open.
 void leaveKilledUnit(const QString &path, FirstChange first)
 {
-    const QString journal = path + u("-journal");
     sqlite3 *db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
     FixtureKey::key().keyHandle(db);
@@ -64,13 +64,10 @@ void leaveKilledUnit(const QString &path, FirstChange first)
     } else {
         run(db, "UPDATE filler SET x=upper(x)");
     }
-    EXPECT_TRUE(QFile::copy(path, path + u(".k")));
-    EXPECT_TRUE(QFile::copy(journal, journal + u(".k")));
-    run(db, "ROLLBACK");
-    sqlite3_close(db);
-    QFile::remove(path);
-    QFile::rename(path + u(".k"), path);
-    QFile::rename(journal + u(".k"), journal);
+    keepAsACrashLeavesIt(path, [&] {
+        run(db, "ROLLBACK");
+        sqlite3_close(db);
+    });
 }
 
 QString gradeOne(Database &db)

@@ -266,14 +266,10 @@ void leaveUnjudgeableJournal(const QString &path)
     run(db, "PRAGMA cache_size=10");
     run(db, "BEGIN");
     run(db, "UPDATE filler SET x=upper(x)");
-    const QString journal = path + u("-journal");
-    EXPECT_TRUE(QFile::copy(path, path + u(".k")));
-    EXPECT_TRUE(QFile::copy(journal, journal + u(".k")));
-    run(db, "ROLLBACK");
-    sqlite3_close(db);
-    QFile::remove(path);
-    QFile::rename(path + u(".k"), path);
-    QFile::rename(journal + u(".k"), journal);
+    keepAsACrashLeavesIt(path, [&] {
+        run(db, "ROLLBACK");
+        sqlite3_close(db);
+    });
 }
 
 // The old program's file: "Standard Jet DB" at byte 4.
