@@ -301,7 +301,7 @@ bool restoreBackUpFile(const QString &folder, const QString &name, const std::fu
     // gives its administrator's password first, as 打开 asks it.
     QString typed;
     try {
-        switch (askAdminPassword(name, adminPasswordOfCopy(building), &typed)) {
+        switch (askAdminPassword(name, QVariantList{adminPasswordOfCopy(building), passwordAsItLies(path)}, &typed)) {
         case AdminAnswer::Right:
             break;
         case AdminAnswer::Wrong:

@@ -8,6 +8,8 @@
 #include "platform/db/Schema.h"
 #include "platform/ui/Messages.h"
 
+#include <algorithm>
+
 QString builtinUserName()
 {
     return QStringLiteral("管理员");
@@ -127,7 +129,12 @@ QVariant storedAdminPassword(Database &db)
 
 AdminAnswer askAdminPassword(const QString &title, const QVariant &stored, QString *typed)
 {
-    if (noPassword(stored))
+    return askAdminPassword(title, QVariantList{stored}, typed);
+}
+
+AdminAnswer askAdminPassword(const QString &title, const QVariantList &stored, QString *typed)
+{
+    if (std::all_of(stored.begin(), stored.end(), noPassword))
         return AdminAnswer::Right;
     QString answer;
     if (!passwordBox(QStringLiteral("请您输入数据库《") + title + QStringLiteral("》的管理员密码:"),
@@ -135,7 +142,10 @@ AdminAnswer askAdminPassword(const QString &title, const QVariant &stored, QStri
         return AdminAnswer::Cancelled;
     if (typed)
         *typed = answer;
-    return verifyPassword(answer.toUpper(), stored) ? AdminAnswer::Right : AdminAnswer::Wrong;
+    const QString folded = answer.toUpper();
+    const bool right = std::all_of(stored.begin(), stored.end(),
+                                   [&](const QVariant &one) { return noPassword(one) || verifyPassword(folded, one); });
+    return right ? AdminAnswer::Right : AdminAnswer::Wrong;
 }
 
 bool checkAdminPwd(const QString &typed)

@@ -49,6 +49,10 @@ enum class AdminAnswer { Right, Wrong, Cancelled };
 // masked box, the answer compared case folded; Right without a question when
 // there is none. typed, when given, gets the answer.
 AdminAnswer askAdminPassword(const QString &title, const QVariant &stored, QString *typed = nullptr);
+// The same question where a file may be read in more than one state (a
+// crash's journal that may be another copy's): the one answer must be the
+// password of every state that has one.
+AdminAnswer askAdminPassword(const QString &title, const QVariantList &stored, QString *typed = nullptr);
 
 // ---- the user editor's accounts
 

@@ -97,33 +97,64 @@ SchoolPassword storedIn(const QString &path, int *code)
     }
 }
 
+// What read finds on a copy's name: one in the program's DataBases (start-up
+// removes one a crash leaves), else in a temporary folder; read makes the
+// copy, reads it and removes it, and gives nothing when it could not.
+template <typename Read>
+auto readOnACopy(Read read) -> decltype(read(QString()))
+{
+    const QString databases = appFile(QStringLiteral("DataBases"));
+    if (QFileInfo(databases).isWritable())
+        if (auto found = read(nameBeside(joinPath(databases, QStringLiteral("owner.mdb")), QStringLiteral("copying"))))
+            return found;
+    const QTemporaryDir folder;
+    if (!folder.isValid())
+        return std::nullopt;
+    return read(folder.filePath(QStringLiteral("owner.mdb")));
+}
+
 // The file as the journal a crash left beside it restores it, read on a
 // copy: the engine plays the journal into the copy and never into the file,
-// which stays as it lies until the action itself. The copy goes into the
-// program's DataBases (start-up removes one a crash leaves), else into a
-// temporary folder.
+// which stays as it lies until the action itself.
 SchoolPassword storedAfterRecovery(const QString &path, const EngineLock &lock, int *code)
 {
     *code = 0;
     QString why;
-    const auto readCopy = [&](const QString &copy) -> std::optional<SchoolPassword> {
+    const auto found = readOnACopy([&](const QString &copy) -> std::optional<SchoolPassword> {
         if (!copyWithJournals(path, copy, &why, lock))
             return std::nullopt;
-        SchoolPassword found = storedIn(copy, code);
+        SchoolPassword read = storedIn(copy, code);
         removeDatabaseFile(copy);
-        return found;
-    };
-    const QString databases = appFile(QStringLiteral("DataBases"));
-    if (QFileInfo(databases).isWritable())
-        if (auto found =
-                readCopy(nameBeside(joinPath(databases, QStringLiteral("owner.mdb")), QStringLiteral("copying"))))
-            return *found;
-    const QTemporaryDir folder;
-    if (folder.isValid())
-        if (auto found = readCopy(folder.filePath(QStringLiteral("owner.mdb"))))
-            return *found;
-    return {std::nullopt, why.isEmpty() ? folder.errorString() : why};
+        return read;
+    });
+    if (found)
+        return *found;
+    return {std::nullopt, why.isEmpty() ? QStringLiteral("无法建立临时文件") : why};
 }
+
+} // namespace
+
+QVariant passwordAsItLies(const QString &path)
+{
+    if (journalFiles(path).isEmpty())
+        return {};
+    const EngineLock lock(path, EngineLock::Read, kOtherProgramWaitMs);
+    if (!lock.failure().isEmpty())
+        return {};
+    return readOnACopy([&](const QString &copy) -> std::optional<QVariant> {
+               if (!QFile::copy(path, copy)) {
+                   removeDatabaseFile(copy);
+                   return std::nullopt;
+               }
+               int code = 0;
+               const SchoolPassword read = storedIn(copy, &code);
+               removeDatabaseFile(copy);
+               return read.stored.value_or(QVariant());
+           })
+        .value_or(QVariant());
+}
+
+namespace {
 
 // The administrator password of the school in the file at path, from one
 // state of it taken under the engine's lock, which is let go before anyone
@@ -189,7 +220,7 @@ bool schoolPasswordGiven(const QString &path, const QString &shownName, const QS
         msgError(school.refusal);
         return false;
     }
-    switch (askAdminPassword(shownName, *school.stored)) {
+    switch (askAdminPassword(shownName, QVariantList{*school.stored, passwordAsItLies(path)})) {
     case AdminAnswer::Right:
         return true;
     case AdminAnswer::Wrong:

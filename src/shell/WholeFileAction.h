@@ -30,6 +30,14 @@ QString anotherCopyRefusal(const QString &action, const QStringList &files);
 // what was not done; nothing is changed.
 bool schoolPasswordGiven(const QString &path, const QString &shownName, const QString &action = QString());
 
+// The administrator password the file at path holds as it lies, a crash's
+// journal beside it not played: read on a copy of the file alone. A journal
+// is judged another file's by its salt, and every copy of one school's file
+// has the same: one copy's journal beside another would give that copy's
+// password, so the file's own is asked too. Null without a journal, when
+// there is no password, or when the file alone cannot be read.
+QVariant passwordAsItLies(const QString &path);
+
 // Deletes the database file at path and a crash's journal beside it, under
 // the engine's write lock: a file another program is still using after a
 // short wait stays, and why says so.

@@ -396,3 +396,78 @@ TEST_F(OtherSchoolTest, AJournalBesideItsFileIsNotDeletedAlone)
 }
 
 } // namespace
+
+// Every copy of one school's file has the same salt, so a journal one copy's
+// crash left, put beside another copy, is taken for that file's own. Played,
+// it gives the other copy's pages, its administrator without a password
+// among them: the file's own password is asked too.
+TEST_F(OtherSchoolTest, AnotherCopysJournalGivesNoWayPastTheFilesPassword)
+{
+    const QString prompt = u("请您输入数据库《%1》的管理员密码:");
+    struct Case {
+        const char *what;
+        QString file;  // the protected copy with the other copy's journal
+        std::function<bool()> run;
+        QString shownName;
+    };
+    const Case cases[] = {
+        {"delete", backup + u("/school.mdb"), [&] { return deleteBackUpFile(backup, u("school.mdb")); },
+         u("school.mdb")},
+        {"restore from", backup + u("/b.mdb"), [&] { return restoreBackUpFile(backup, u("b.mdb")); }, u("b.mdb")},
+    };
+    for (const Case &c : cases) {
+        for (const bool right : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (right ? ", right password" : ", wrong password"));
+            saveDBPath(current, u("current.mdb"));
+            QFile::remove(c.file + u("-journal"));
+            makeSchool(c.file, QString());
+            // The twin: the same file before its password was set, killed in
+            // a unit that changed its administrator's row first.
+            const QString twin = folder.file(u("twin.mdb"));
+            QFile::remove(twin);
+            QFile::remove(twin + u("-journal"));
+            ASSERT_TRUE(QFile::copy(c.file, twin));
+            {
+                Database db;
+                db.open(twin, FixtureKey::key());
+                db.exec(u("PRAGMA cache_spill=ON"));
+                db.exec(u("PRAGMA cache_size=10"));
+                db.exec(u("BEGIN"));
+                // First, so that the journal's synced part holds the row as
+                // it was: without a password.
+                db.exec(u("UPDATE [User] SET PWD='TWIN' WHERE Id=1"));
+                db.exec(u("CREATE TABLE filler(x)"));
+                for (int i = 0; i < 200; ++i)
+                    db.exec(u("INSERT INTO filler VALUES (randomblob(3000))"));
+                keepAsACrashLeavesIt(twin, [&] {
+                    db.exec(u("ROLLBACK"));
+                    db.close();
+                });
+            }
+            {
+                Database db;
+                db.open(c.file, FixtureKey::key());
+                db.exec(u("UPDATE [User] SET PWD=? WHERE Id=1"), {storedPassword(u("SECRET"))});
+            }
+            ASSERT_TRUE(QFile::rename(twin + u("-journal"), c.file + u("-journal")));
+            const QByteArray bytes = readFile(c.file), journal = readFile(c.file + u("-journal"));
+            UiRecorder ui;
+            ui.files = {c.file};
+            ui.inputs = {right ? u("secret") : u("nope")};
+            ui.answers = {MsgResult::Yes, MsgResult::Yes};
+            const bool ran = c.run();
+            EXPECT_EQ(ui.maskedPrompts, QStringList{prompt.arg(c.shownName)});
+            EXPECT_EQ(ran, right);
+            if (!right) {
+                EXPECT_EQ(ui.texts(), QStringList{u("密码错误,请联系管理员!")});
+                EXPECT_EQ(readFile(c.file), bytes);
+                EXPECT_EQ(readFile(c.file + u("-journal")), journal);
+                EXPECT_EQ(gDB.path(), current);
+            }
+            if (gDB.path() != current) {
+                saveDBPath(current, u("current.mdb"));
+                EXPECT_TRUE(OpenDB());
+            }
+        }
+    }
+}
