@@ -250,15 +250,10 @@ RemovedUnit removedByPaperCopy(const Exam &exam, const QVector<qint16> &classes,
     unit.grades << exam.grade;
     if (classes.isEmpty())
         return unit;
-    QStringList marks;
-    QVariantList values;
-    for (qint16 c : classes) {
+    for (qint16 c : classes)
         unit.classes << c;
-        marks << QStringLiteral("?");
-        values << c;
-    }
     ExamRows rows(exam);
-    rows.and_(QStringLiteral("[cls] IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'), values);
+    rows.inClasses(QList<int>(classes.begin(), classes.end()));
     addRemovedRows(unit, QStringLiteral("tABSR"), rows.where, rows.params);
     // And what the copy writes there: the scores it takes of the score rows.
     RemovedUnit scores;

@@ -2,6 +2,7 @@
 
 #include "Exam.h"
 #include "ScoreText.h" // singleText
+#include <QList>
 #include <QString>
 #include <QVariantList>
 
@@ -16,4 +17,8 @@ struct ExamRows {
 
     // Appends "AND <condition>" with its values.
     ExamRows &and_(const QString &condition, const QVariantList &values = {});
+    // Limits the rows to those classes; a class below 1 among them stands
+    // for the students without a class (a class that is Null, 0 or below).
+    // No class given is no row.
+    ExamRows &inClasses(const QList<int> &classes);
 };

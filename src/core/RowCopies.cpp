@@ -331,12 +331,10 @@ void copyHsrRowToABsr(const Exam &exam, qint16 cls, const std::function<bool(con
     });
 }
 
-void copyHsrToABsr(const Exam &exam, qint16 cls, const std::function<bool(const QString &)> &copied)
-{
-    ExamRows scope(exam);
-    if (cls > 0)
-        scope.and_(QStringLiteral("[cls]=?"), {int(cls)});
+namespace {
 
+void copyHsrScopeToABsr(const Exam &exam, const ExamRows &scope, const std::function<bool(const QString &)> &copied)
+{
     // The fields that both tables have, in the score table's order.
     const TableDef source = gDB.tableDef(QStringLiteral("tHSR"));
     const TableDef target = gDB.tableDef(QStringLiteral("tABSR"));
@@ -392,11 +390,25 @@ void copyHsrToABsr(const Exam &exam, qint16 cls, const std::function<bool(const 
     t.commit();
 }
 
+} // namespace
+
+void copyHsrToABsr(const Exam &exam, qint16 cls, const std::function<bool(const QString &)> &copied)
+{
+    ExamRows scope(exam);
+    if (cls > 0)
+        scope.and_(QStringLiteral("[cls]=?"), {int(cls)});
+    copyHsrScopeToABsr(exam, scope, copied);
+}
+
 void copyHsrToABsr(const Exam &exam, const QVector<qint16> &classes,
                    const std::function<bool(const QString &)> &copied)
 {
+    // Class by class: a class without score rows keeps its two-paper rows.
     Transaction t(gDB);
-    for (qint16 cls : classes)
-        copyHsrToABsr(exam, cls, copied);
+    for (qint16 cls : classes) {
+        ExamRows scope(exam);
+        scope.inClasses({cls});
+        copyHsrScopeToABsr(exam, scope, copied);
+    }
     t.commit();
 }

@@ -39,7 +39,8 @@ void copyHsrRowToABsr(const Exam &exam, qint16 cls, const std::function<bool(con
 // score rows: the scope's tABSR rows are replaced by copies of the tHSR rows,
 // all in one transaction. Nothing changes when the scope has no score row.
 void copyHsrToABsr(const Exam &exam, qint16 cls, const std::function<bool(const QString &)> &copied = {});
-// The same for several classes together, in one transaction.
+// The same for several classes together, in one transaction; a class below
+// 1 among them stands for the students without a class.
 void copyHsrToABsr(const Exam &exam, const QVector<qint16> &classes,
                    const std::function<bool(const QString &)> &copied = {});
 

@@ -94,17 +94,8 @@ namespace {
 ExamRows scopeOf(const Exam &exam, const std::optional<QList<int>> &classes)
 {
     ExamRows scope(exam);
-    if (classes) {
-        QStringList marks;
-        QVariantList values;
-        for (int cls : *classes) {
-            marks << QStringLiteral("?");
-            values << cls;
-        }
-        // No class given is no row.
-        scope.and_(marks.isEmpty() ? QStringLiteral("0") : QStringLiteral("[cls] IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
-                   values);
-    }
+    if (classes)
+        scope.inClasses(*classes);
     return scope;
 }
 

@@ -20,7 +20,8 @@
 // name it.
 
 // classes, when given, limits either to the rows of those classes (a user
-// who may write only some classes); the other rows are left as they are.
+// who may write only some classes; a class below 1 stands for the students
+// without a class); the other rows are left as they are.
 
 // A row left as it was.
 struct ScoreLeft {

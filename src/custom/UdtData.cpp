@@ -364,9 +364,15 @@ void rankUdtRows(std::vector<UdtRow> &rows, const QStringList &items, const QStr
 
 namespace {
 
+// A row without a class (none, 0 or below) is asked about as class 0.
+int classOfRow(const QVariant &cls)
+{
+    return cls.isNull() ? 0 : std::max(cls.toInt(), 0);
+}
+
 bool classWritten(const QVariant &cls, const std::function<bool(int cls)> &writesClass)
 {
-    return !writesClass || cls.isNull() || cls.toInt() < 1 || writesClass(cls.toInt());
+    return !writesClass || writesClass(classOfRow(cls));
 }
 
 } // namespace
@@ -447,8 +453,8 @@ UdtRows recomputeUdtRows(const UdtRecompute &r, const QStringList &extra)
                 || (nTotals.empty() && !(ranked && inChosenClasses(row, r.leftOut))))
                 continue;
             ++data.leftAlone;
-            if (!data.leftAloneClasses.contains(row.cls.toInt()))
-                data.leftAloneClasses << row.cls.toInt();
+            if (!data.leftAloneClasses.contains(classOfRow(row.cls)))
+                data.leftAloneClasses << classOfRow(row.cls);
         }
         std::sort(data.leftAloneClasses.begin(), data.leftAloneClasses.end());
     };

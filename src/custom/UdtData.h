@@ -152,7 +152,7 @@ struct UdtRecompute {
     std::array<bool, 4> nTotals{true, true, true, true}; // the boxes "报表"
     bool rankRows = true; // false: totals only (the average table ranks classes)
     // The classes whose rows may be written (the user's rights); empty:
-    // every class. A row without a class is not asked about.
+    // every class. A row without a class is asked about as class 0.
     std::function<bool(int cls)> writesClass = {};
     // The subjects whose rank columns may be written; empty: every subject.
     // The totals are the rows' own and not asked about.

@@ -739,7 +739,7 @@ UdtRecompute UdtDialog::recomputation(const Exam &exam) const
     UdtRecompute r{exam, chosenItems(), leftOutClasses(), twoPapers(), rankStyle(), nTotalBoxes()};
     const WriteRights rights;
     if (!rights.all()) {
-        r.writesClass = [rights](int cls) { return rights.cls(cls); };
+        r.writesClass = [rights, grade = exam.grade](int cls) { return rights.classRow(grade, cls); };
         r.writesSubject = [rights](const QString &subject) { return rights.subject(subject); };
     }
     return r;
@@ -762,7 +762,12 @@ void UdtDialog::tellLeftAlone(const std::vector<const UdtRows *> &runs)
     if (rows == 0 && subjects.isEmpty())
         return;
     std::sort(classes.begin(), classes.end());
-    const QStringList outside = WriteRights().outsideOf({}, classes, subjects);
+    // Class 0 is the students without a class the rights left.
+    const WriteRights rights;
+    QStringList outside = rights.outsideOf({}, classes);
+    if (classes.contains(0))
+        outside << withoutClassLabel();
+    outside << rights.outsideOf({}, {}, subjects);
     QString text = rows > 0 ? rightsLeftAloneMessage(outside, rows, QStringLiteral("行")) : rightsRefusalText(outside);
     if (!subjects.isEmpty())
         text += QStringLiteral("\r\n这些科目的名次没有写入。");

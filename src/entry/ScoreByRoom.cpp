@@ -11,6 +11,8 @@
 #include <QHash>
 #include <QVariant>
 
+#include <algorithm>
+
 namespace {
 
 // Arrangement field -> score-row field, in the order they are copied.
@@ -98,8 +100,9 @@ bool genKSScoreRows(const QString &year, const QString &xueqi, const QString &te
             progress.setValue(100.0 * i / n);
             const QVariantList &a = arranged[size_t(i)];
             if (writes) {
-                const int cls = a[5].toInt();
-                if (!hasValue(a[5]) || !writes(cls)) {
+                // No class (Null, 0) is asked about as 0: a student without a class.
+                const int cls = hasValue(a[5]) ? std::max(a[5].toInt(), 0) : 0;
+                if (!writes(cls)) {
                     if (skipped && !skipped->contains(cls))
                         skipped->append(cls);
                     continue;

@@ -18,9 +18,9 @@
 // arrangement's student fields that hold a value, its room into KS and its
 // seat into KSNum; scores are never written. One transaction. Tells the user
 // why when it cannot (no grade, no arrangement, a failure) and gives false.
-// writes, when given, says which classes the user may write: the arranged
-// students of the others (and of no class) are passed over, their classes
-// in skipped.
+// writes, when given, says which classes the user may write (0: the
+// students without a class): the arranged students of the others are
+// passed over, their classes in skipped.
 bool genKSScoreRows(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
                     const Progress &progress, const std::function<bool(int cls)> &writes = {},
                     QList<int> *skipped = nullptr);

@@ -53,19 +53,18 @@ std::optional<QList<int>> writableClasses(const Exam &exam, QString &outside)
     const WriteRights rights;
     if (rights.all())
         return std::nullopt;
-    QList<int> held;
-    QStringList others;
+    QList<int> held, found;
     const ExamRows keys(exam);
-    for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT DISTINCT [cls] FROM [tHSR] WHERE ") + keys.where
-                                              + QStringLiteral(" ORDER BY [cls]"),
+    // A class that is Null, 0 or below is the students without a class: 0.
+    for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT DISTINCT max(coalesce([cls],0),0) FROM [tHSR] WHERE ")
+                                              + keys.where + QStringLiteral(" ORDER BY 1"),
                                           keys.params)) {
         const int cls = r[0].toInt();
-        if (cls > 0 && rights.cls(cls))
+        found << cls;
+        if (rights.classRow(exam.grade, cls))
             held << cls;
-        else if (cls > 0)
-            others << clsLabel(cls);
     }
-    if (!others.isEmpty())
+    if (const QStringList others = rights.classRowsOutside(exam.grade, found); !others.isEmpty())
         outside = rightsRefusalText(others);
     return held;
 }

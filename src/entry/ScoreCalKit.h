@@ -16,8 +16,10 @@ class QWidget;
 // grade and exam type where it has them; gradeBox offers only the grades
 // the user may write.
 void iniExamSelectors(PickBox &year, PickBox &xueqi, PickBox &testt, PickBox &grade, QComboBox *gradeBox);
-// The classes of the exam's rows that the user may write, and in outside
-// the refusal naming the others; nullopt when the user may write every class.
+// The classes of the exam's rows that the user may write (0: its students
+// without a class), and in outside the refusal naming the others, the
+// students without a class among them; nullopt when the user may write
+// every row.
 std::optional<QList<int>> writableClasses(const Exam &exam, QString &outside);
 // The exam checks, in their order, each with its message.
 bool checkExamInput(const QComboBox *year, const QComboBox *grade, const QComboBox *xueqi, const QComboBox *testt);

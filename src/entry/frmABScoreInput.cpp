@@ -1,5 +1,6 @@
 #include "frmABScoreInput.h"
 #include "EntryKit.h"
+#include "ScoreCalKit.h"
 #include "ScoreTools.h"
 
 #include "core/Deletions.h"
@@ -510,22 +511,26 @@ std::function<bool(const QString &)> frmABScoreInput::copiedSubjects() const
 void frmABScoreInput::cmdShengChengR_Click()
 {
     // Only the user's classes are made again, together, with the scores of
-    // his own subjects.
+    // his own subjects; his students without a class with them when he
+    // holds them. What is left is told after the run.
     QVector<qint16> classes;
+    QString outside;
     const auto own = copiedSubjects();
     if (!m_rights.all()) {
-        for (int i = 0; i < cmbcls->count(); ++i)
-            if (const qint16 cls = getClsFromLabel(cmbcls->itemText(i)); cls > 0 && m_rights.cls(cls))
-                classes << cls;
+        Exam exam;
+        try {
+            exam = Exam::of(CmbYear->currentText(), CmbXueqi->currentText(), cmbTesttype->currentText(),
+                            cmbgrade->currentText());
+            for (int cls : writableClasses(exam, outside).value_or(QList<int>()))
+                classes << qint16(cls);
+        } catch (const DbError &e) {
+            showError(e, QStringLiteral("没有重新生成记录："));
+            return;
+        }
         // Making the rows again replaces every paper they hold: only a user
         // who may write all of those subjects may do it.
-        if (!m_rights.checkRemoval(
-                [&] {
-                    return removedByPaperCopy(Exam::of(CmbYear->currentText(), CmbXueqi->currentText(),
-                                                       cmbTesttype->currentText(), cmbgrade->currentText()),
-                                              classes, own);
-                },
-                QStringLiteral("没有重新生成记录：")))
+        if (!m_rights.checkRemoval([&] { return removedByPaperCopy(exam, classes, own); },
+                                   QStringLiteral("没有重新生成记录：")))
             return;
     }
     if (!msgYesNo(QStringLiteral("您将重新生成") + cmbgrade->currentText() + cmbTesttype->currentText()
@@ -538,6 +543,7 @@ void frmABScoreInput::cmdShengChengR_Click()
     if (!grid->storeRows())
         return;
     grid->close();
+    bool wholeGrade = m_rights.all();
     try {
         const Exam exam = Exam::of(CmbYear->currentText(), CmbXueqi->currentText(), cmbTesttype->currentText(),
                                    cmbgrade->currentText());
@@ -545,16 +551,21 @@ void frmABScoreInput::cmdShengChengR_Click()
             copyHsrToABsr(exam, 0);
         else
             copyHsrToABsr(exam, classes, own);
+        // Every class of the grade and its students without a class: the
+        // roll's students the copy did not meet are made as well.
+        wholeGrade = wholeGrade || m_rights.classless(exam.grade);
     } catch (const AppError &e) {
         showError(e, QStringLiteral("没有重新生成记录："));
         return;
     }
-    // A user limited to classes has had exactly those made: the grade's
-    // other classes are not made here.
-    loadRows(m_rights.all());
+    // A user limited to some classes has had exactly those made: the
+    // grade's other classes are not made here.
+    loadRows(wholeGrade);
     if (cmbcls->count() > 0)
         m_cls->setCurrentIndex(cmbcls->count() - 1);
     setABGridCaption();
+    if (!outside.isEmpty())
+        msgInfo(outside + QStringLiteral("，其成绩记录没有重新生成。"));
 }
 
 void frmABScoreInput::delABScoreRecord()

@@ -423,19 +423,16 @@ bool frmScoreInputByKS::genKSScoreRows()
     if (m_rights.all())
         return ::genKSScoreRows(CmbYear->currentText(), CmbXueqi->currentText(), cmbTesttype->currentText(),
                                 cmbgrade->currentText(), barProgress(Pro));
-    // Only the rows of the user's classes are made; the others are told.
+    // Only the rows of the user's classes are made; the others are told,
+    // the students without a class among them.
     QList<int> skipped;
     m_leftOut.clear();
+    const QString grade = cmbgrade->currentText();
     const bool made = ::genKSScoreRows(CmbYear->currentText(), CmbXueqi->currentText(), cmbTesttype->currentText(),
-                                       cmbgrade->currentText(), barProgress(Pro),
-                                       [this](int cls) { return m_rights.cls(cls); }, &skipped);
-    std::sort(skipped.begin(), skipped.end());
-    QStringList labels;
-    for (int cls : skipped)
-        if (cls > 0)
-            labels << clsLabel(cls);
+                                       grade, barProgress(Pro),
+                                       [this, grade](int cls) { return m_rights.classRow(grade, cls); }, &skipped);
     if (!skipped.isEmpty())
-        m_leftOut = rightsRefusalText(labels);
+        m_leftOut = rightsRefusalText(m_rights.classRowsOutside(grade, skipped));
     return made;
 }
 

@@ -186,17 +186,14 @@ void PaperSync::limitToHeldClasses()
 {
     if (m_rights.all())
         return;
-    QStringList marks;
-    QVariantList held;
-    for (const QVariantList &r :
-         gDB.rows(QStringLiteral("SELECT DISTINCT [cls] FROM [tABSR] WHERE ") + m_scope.where, m_scope.params))
-        if (r.value(0).toInt() > 0 && m_rights.cls(r.value(0).toInt())) {
-            marks << QStringLiteral("?");
+    // A class that is Null, 0 or below is the students without a class: 0.
+    QList<int> held;
+    for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT DISTINCT max(coalesce([cls],0),0) FROM [tABSR] WHERE ")
+                                              + m_scope.where,
+                                          m_scope.params))
+        if (m_rights.classRow(m_exam.grade, r.value(0).toInt()))
             held << r.value(0).toInt();
-        }
-    m_scope.and_(held.isEmpty() ? QStringLiteral("0")
-                                : QStringLiteral("[cls] IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
-                 held);
+    m_scope.inClasses(held);
 }
 
 void PaperSync::readScoreRows()

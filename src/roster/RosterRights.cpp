@@ -6,6 +6,7 @@
 #include "platform/ui/Messages.h"
 #include "sheet/ScoreGridWrites.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -101,18 +102,20 @@ PasteRules RosterRights::guard(const RecordsetModel &grid, PasteRules rules)
             m_left.note(m_grade);
             return false;
         }
-        const int cls = rowClass(grid, row);
-        if (cls > 0 && !m_rights.cls(cls)) {
-            m_left.note(clsLabel(cls));
+        // A stored row without a class (none, or 0) is the user's only where
+        // the grade's students without a class are; a new row has none yet.
+        const int cls = std::max(rowClass(grid, row), 0);
+        if ((cls > 0 || row < grid.storedRowCount()) && !m_rights.classRow(m_grade, cls)) {
+            m_left.note(m_rights.classRowsOutside(m_grade, {cls}).value(0));
             return false;
         }
         if (const QString s = columnSubject ? columnSubject(column) : QString(); !s.isEmpty() && !m_rights.subject(s)) {
             m_left.note(s);
             return false;
         }
-        const int to = classOf(text);
-        if (column == m_clsColumn && to > 0 && !m_rights.cls(to)) {
-            m_left.note(clsLabel(to));
+        const int to = std::max(classOf(text), 0);
+        if (column == m_clsColumn && isNumericText(text) && !m_rights.classRow(m_grade, to)) {
+            m_left.note(m_rights.classRowsOutside(m_grade, {to}).value(0));
             return false;
         }
         return true;

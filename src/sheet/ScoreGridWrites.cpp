@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -54,14 +55,11 @@ public:
     // it holds and is listed.
     QVariant stored(int row, int col, const QString &text, bool emptyClears, GridWriteOutcome &out)
     {
-        // The row's class as stored: a row of another teacher's class stays as it is.
-        const QString rowCls = m_grid.text(row, ScoreCol::Cls);
-        if (isNumericText(rowCls) && !m_rights.cls(int(scoreValue(rowCls))))
-            return leftAlone(clsLabel(int(scoreValue(rowCls))), out);
-        // A stored row without a class, where the grade's students without
-        // a class are not the user's: shown locked, left alone alike.
+        // The row's class as stored: a row of another teacher's class, or
+        // without a class (none, or 0) where the grade's students without a
+        // class are not the user's, stays as it is, shown locked alike.
         if (scoreRowOutsideRights(m_grid, row, ScoreCol::Cls, m_rights, m_grade))
-            return leftAlone(withoutClassLabel(), out);
+            return leftAlone(m_rights.classRowsOutside(m_grade, {storedClass(row)}).value(0, withoutClassLabel()), out);
         if (col <= ScoreCol::Grade)
             return {};
         // A subject outside the rights is told as such, whether locked or not.
@@ -107,8 +105,8 @@ private:
             }
             if (value.isNull())
                 return {};
-            if (col == ScoreCol::Cls && !m_rights.cls(value.toInt()))
-                return leftAlone(clsLabel(value.toInt()), out);
+            if (col == ScoreCol::Cls && !m_rights.classRow(m_grade, value.toInt()))
+                return leftAlone(m_rights.classRowsOutside(m_grade, {value.toInt()}).value(0), out);
             return value.toLongLong();
         }
         case ScoreCol::Stsex:
@@ -147,6 +145,12 @@ private:
         if (given->isEmpty())
             return emptyClears ? QVariant(QString()) : QVariant();
         return *given;
+    }
+    // The row's class as stored; 0 for none.
+    int storedClass(int row) const
+    {
+        const QString text = m_grid.text(row, ScoreCol::Cls);
+        return isNumericText(text) ? std::max(int(scoreValue(text)), 0) : 0;
     }
     static QVariant leftAlone(const QString &what, GridWriteOutcome &out)
     {

@@ -11,6 +11,8 @@
 #include "platform/grid/RecordsetModel.h"
 #include "platform/ui/Messages.h"
 
+#include <algorithm>
+
 namespace {
 
 // Wherever the rights question is linked, the net under it is set at start:
@@ -73,6 +75,32 @@ bool WriteRights::classless(const QString &gradeName) const
     const bool held = code > 0 && RightsModel::everyClassOfGradeIn(code, RightsModel::classesNamed(m_text));
     m_classless.insert(gradeName, held);
     return held;
+}
+
+bool WriteRights::classRow(const QString &gradeName, int clsNumber) const
+{
+    return clsNumber < 1 ? classless(gradeName) : cls(clsNumber);
+}
+
+QStringList WriteRights::classRowsOutside(const QString &gradeName, const QList<int> &classes) const
+{
+    if (m_all)
+        return {};
+    QList<int> sorted = classes;
+    std::sort(sorted.begin(), sorted.end());
+    QStringList out;
+    bool withoutClass = false;
+    for (int c : sorted) {
+        if (classRow(gradeName, c))
+            continue;
+        if (c < 1)
+            withoutClass = true;
+        else if (const QString label = clsLabel(c); !out.contains(label))
+            out << label;
+    }
+    if (withoutClass)
+        out << withoutClassLabel();
+    return out;
 }
 
 QString WriteRights::classRowRefusal(const QString &gradeName, int clsNumber, const QString &subjectName) const

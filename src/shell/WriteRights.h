@@ -45,6 +45,15 @@ public:
     // holds the grade and every class that the file's rows of it have.
     // Read once per grade for this question's life.
     bool classless(const QString &grade) const;
+    // Whether the user may write a roll, score or two-paper row of the
+    // grade and class. A class below 1 (none, or 0 as stored) is a student
+    // without a class, held as classless() says: the one answer every
+    // writer of such rows asks.
+    bool classRow(const QString &grade, int cls) const;
+    // Of the classes given (below 1: students without a class), those the
+    // user does not hold in the grade, named as a refusal names them:
+    // ascending, each once, then withoutClassLabel().
+    QStringList classRowsOutside(const QString &grade, const QList<int> &classes) const;
     // A roll, score or two-paper row of a class below 1 is a student
     // without a class (withoutClassLabel()), outside every user whose
     // rights are less than the whole school's unless he holds the grade's

@@ -594,3 +594,107 @@ TEST_F(WriteRightsSheet, RegeneratingIsRefusedBeforeItIsAsked)
     w.runMenuItem(u("mnu_Scoresinput"));
     EXPECT_EQ(ui.texts(), QStringList{u("您将重新生成高一年期末考成绩记录吗?")});
 }
+
+// A student stored with class 0 is a student without a class, as one
+// with none (Null) is: before paste, auto fill and replace the teacher of
+// every class of the grade writes his score as the administrator does, a
+// teacher of some classes leaves it, named as such, never as "0班".
+// (The grid stores no row whose class is Null, for anyone: it asks for one.)
+TEST_F(WriteRightsSheet, ManyCellWritesHoldTheStudentsWithoutAClassOfTheWholeGradeTeacher)
+{
+    {
+        const AsAdministrator admin;
+        for (const char *table : {"tXNCN", "tHSR"}) {
+            gDB.exec(u("UPDATE %1 SET cls=NULL WHERE Grade=? AND cls=2 AND num=3").arg(u(table)), {grade});
+            gDB.exec(u("UPDATE %1 SET cls=0 WHERE Grade=? AND cls=3 AND num=3").arg(u(table)), {grade});
+        }
+    }
+    const QString classTeacher = u("*5**7**8**9**10**19**20**21**22*+高一年+班1班+语文");
+    const struct User {
+        const char *name;
+        QString rights; // empty: the administrator
+        bool holds;
+    } users[] = {{"管理员", QString(), true},
+                 {"王老师", allClassesRights(), true},
+                 {"张老师", teacherRights(), false},
+                 {"赵老师", classTeacher, false}};
+    const auto classZero = [](frmmain &w) {
+        for (int r = 0; r < w.grid->model()->storedRowCount(); ++r)
+            if (w.grid->text(r, ScoreCol::Cls) == u("0"))
+                return r;
+        return -1;
+    };
+    const struct Door {
+        const char *name;
+        std::function<void(WriteRightsSheet &, frmmain &, int row)> act;
+        const char *none; // the last line where nothing was written
+    } doors[] = {
+        {"粘贴",
+         [](WriteRightsSheet &t, frmmain &w, int row) {
+             setClipboardText(u("77\r\n"));
+             select(w, row, t.chinese, row, t.chinese);
+             w.runMenuItem(u("mnu_Paste"));
+         },
+         "没有粘贴任何单元格。"},
+        {"自动填充",
+         [](WriteRightsSheet &t, frmmain &w, int row) {
+             w.grid->setCurrentCell(0, t.chinese);
+             w.grid->view()->selectionModel()->clearSelection();
+             frmAutoTianChong d(w);
+             d.cmbFlds->setCurrentText(u("语文"));
+             d.txtStartRow->setText(QString::number(row + 1));
+             d.txtEndRow->setText(QString::number(row + 1));
+             d.txtStartValue->setText(u("77"));
+             d.checkTihuan->setChecked(true);
+             d.CmdOK_Click();
+         },
+         "没有填充任何单元格!"},
+        {"全部替换",
+         [](WriteRightsSheet &, frmmain &w, int) {
+             frmFindandReplace d(w);
+             d.cmbFindField->setCurrentText(u("语文"));
+             d.txtFind->setText(u("63"));
+             d.txtReplace->setText(u("77"));
+             d.cmdReplaceall_Click();
+         },
+         "没有替换任何单元格。"},
+    };
+    const auto written = [this] {
+        return scalar(u("SELECT count(*) FROM tHSR WHERE Grade=? AND TestT='期末考' AND cls=0 AND 语文='77'"),
+                      {grade})
+            .toInt();
+    };
+    const auto refusal = [](const char *name) {
+        return u("用户--") + u(name) + u("的权限不够，请与系统管理员联系!（没有班级的学生不在其权限之内）");
+    };
+    for (const User &user : users) {
+        if (user.rights.isEmpty()) {
+            gstrUser = u("管理员");
+            gstrAuthority.clear();
+        } else {
+            loginAs(u(user.name), user.rights);
+        }
+        for (const Door &door : doors) {
+            SCOPED_TRACE(std::string(door.name) + " / " + user.name);
+            {
+                const AsAdministrator admin;
+                gDB.exec(u("UPDATE tHSR SET 语文='63' WHERE Grade=? AND cls=0"), {grade});
+            }
+            UiRecorder ui;
+            frmmain w;
+            open(w);
+            const int row = classZero(w);
+            ASSERT_GE(row, 0);
+            const QByteArray before = databaseHash();
+            door.act(*this, w, row);
+            if (user.holds) {
+                EXPECT_EQ(written(), 1);
+                for (const Message &m : ui.messages)
+                    EXPECT_NE(m.icon, MsgIcon::Error) << m.text.toStdString();
+            } else {
+                EXPECT_EQ(databaseHash(), before);
+                EXPECT_EQ(ui.last(), refusal(user.name) + u("\r\n1个单元格没有改动。\r\n") + u(door.none));
+            }
+        }
+    }
+}
