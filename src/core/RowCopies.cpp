@@ -3,6 +3,7 @@
 #include "ScoreRows.h"
 #include "ScoreError.h"
 #include "StudentFields.h"
+#include "StudentNames.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
 
@@ -254,6 +255,9 @@ void copyRollRow(const QString &table, const Exam &exam, std::optional<qint16> c
         for (const char *name : kStudentFields) {
             const QString f = QString::fromLatin1(name);
             const QVariant v = rosterValue(rs, f);
+            // A roll row without a name leaves the exam's name as it is.
+            if (rowid >= 0 && f == QLatin1String("StName") && !studentNameRefusal(v.toString()).isEmpty())
+                continue;
             if (f == QLatin1String("cls")) {
                 if (!cls)
                     w.setPresent(f, v);
@@ -309,6 +313,10 @@ void copyHsrRowToABsr(const Exam &exam, qint16 cls, const std::function<bool(con
         // A new row holds what the score row holds, not the table's defaults.
         for (const char *f : kStudentFields) {
             if (std::string_view(f) == "cls")
+                continue;
+            // A score row without a name leaves the two-paper row's as it is.
+            if (rowid >= 0 && std::string_view(f) == "StName"
+                && !studentNameRefusal(rosterValue(rs, QString::fromLatin1(f)).toString()).isEmpty())
                 continue;
             if (rowid < 0)
                 w.set(QString::fromLatin1(f), rosterValue(rs, QString::fromLatin1(f)));

@@ -21,7 +21,8 @@
 
 // The roll row into the student's score row of the exam, found without a
 // class condition, so a student who changed class keeps the one row. Only
-// present roll values are written; scores, totals and ranks stay. A roll row
+// present roll values are written (a name only when it is one:
+// studentNameRefusal); scores, totals and ranks stay. A roll row
 // without an ID is left out; nothing is stored unless year, semester and
 // exam type are all given.
 void copyXncnRowToHsrNj(const Exam &exam);

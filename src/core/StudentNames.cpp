@@ -27,11 +27,21 @@ constexpr int kBatch = 400;
 
 } // namespace
 
+QString studentNameRefusal(const QString &name)
+{
+    return name.trimmed().isEmpty() ? QStringLiteral("没有姓名") : QString();
+}
+
+QString keptNameMessage(const QString &kept)
+{
+    return studentNameRefusal(QString()) + QStringLiteral("：学生的姓名不能为空，仍为“%1”").arg(kept);
+}
+
 void renameStudents(Database &db, const QHash<qint64, QString> &names)
 {
     QList<std::pair<qint64, QString>> renames;
     for (auto it = names.begin(); it != names.end(); ++it)
-        if (it.key() > 0 && !it.value().isEmpty())
+        if (it.key() > 0 && studentNameRefusal(it.value()).isEmpty())
             renames.append({it.key(), it.value()});
     if (renames.isEmpty())
         return;

@@ -22,6 +22,7 @@
 #include "roster/RosterColumns.h"
 #include "roster/StudentRoster.h"
 #include "roster/frmsts.h"
+#include "sheet/GridRowWriters.h"
 #include "sheet/frmmain.h"
 #include "shell/WriteRights.h"
 
@@ -346,10 +347,17 @@ void frmGeneraldic::lockDicRoster()
     const WriteRights rights;
     // A row goes into the roll only with a class and a number, whoever the user.
     const auto rollRow = [model](int row) { return rollRowRefusal(*model, row, StsCol::Cls, StsCol::Num); };
+    // A name is never emptied in the roll alone, whoever the user: the cell keeps it.
+    const auto keepsName = [model](int col, const QVariant &value) {
+        const QString why = nameCellRefusal(*model, model->editRow(), col, value);
+        if (!why.isEmpty())
+            msgError(why);
+        return !why.isEmpty();
+    };
     if (rights.all()) {
         model->rowBackground = nullptr;
         model->beforeColEdit = nullptr;
-        model->beforeColUpdate = nullptr;
+        model->beforeColUpdate = [keepsName](int col, QVariant &value, bool &cancel) { cancel = keepsName(col, value); };
         model->beforeUpdate = [model, rollRow](int row, bool &cancel) {
             const QString why = rollRow(row);
             if (why.isEmpty())
@@ -377,7 +385,11 @@ void frmGeneraldic::lockDicRoster()
     model->beforeColEdit = [this, refusal](int) { return refusal(grid->currentRow(), {}).isEmpty(); };
     // Refused before the cell changes: a changed cell stamps the student's
     // record at once.
-    model->beforeColUpdate = [model, refusal](int col, QVariant &value, bool &cancel) {
+    model->beforeColUpdate = [model, refusal, keepsName](int col, QVariant &value, bool &cancel) {
+        if (keepsName(col, value)) {
+            cancel = true;
+            return;
+        }
         QString why = refusal(model->editRow(), {});
         if (why.isEmpty() && col == StsCol::Cls)
             why = refusal(model->editRow(), value);

@@ -136,7 +136,13 @@ void frmABScoreInput::setUpGrid()
             return scoreCellName(*grid->model(), row,
                                  column == SumColumn ? subject : subject + grid->column(column).caption);
         });
-    model->beforeColUpdate = [this](int column, QVariant &value, bool &cancel) {
+    model->beforeColUpdate = [this, model](int column, QVariant &value, bool &cancel) {
+        // A name is never emptied in the two-paper rows alone: the cell keeps it.
+        if (const QString why = nameCellRefusal(*model, model->editRow(), column, value); !why.isEmpty()) {
+            cancel = true;
+            msgError(why);
+            return;
+        }
         if (!checkABRowRights(column, value)) {
             cancel = true;
             return;
@@ -445,6 +451,7 @@ void frmABScoreInput::fillABRow(int column)
 void frmABScoreInput::saveABRow(int row, const std::function<void()> &writeRow)
 {
     RecordsetModel *model = grid->model();
+    refuseEmptiedName(*model, row);
     if (m_bound.testt.isEmpty() || model->text(row, ScoreCol::Stname).isEmpty()
         || !rollRowRefusal(*model, row, ScoreCol::Cls, ScoreCol::Num).isEmpty()) {
         writeRow();

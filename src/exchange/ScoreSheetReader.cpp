@@ -7,6 +7,7 @@
 #include "ScoreSheetCheck.h"
 
 #include "core/ScoreText.h"
+#include "core/StudentNames.h"
 #include "core/Subjects.h"
 #include "core/TextRoutines.h"
 #include "db/Globals.h"
@@ -138,8 +139,8 @@ public:
         const Cell name = m_sheet.cell(row, kName);
         if (name.isUncalculated())
             return refuse(row, QStringLiteral("姓名（E列）的") + kNoResult);
-        if (name.isEmpty() || name.text().trimmed().isEmpty())
-            return refuse(row, QStringLiteral("没有姓名（E列）"));
+        if (const QString why = studentNameRefusal(name.isEmpty() ? QString() : name.text()); !why.isEmpty())
+            return refuse(row, why + QStringLiteral("（E列）"));
         if (name.isError())
             return refuse(row, QStringLiteral("姓名（E列）是错误值%1").arg(name.text()));
         if (name.text().size() > kNameSize)

@@ -95,7 +95,10 @@ bool RosterRights::allowCell(const RecordsetModel &grid, int row, int column, co
 PasteRules RosterRights::guard(const RecordsetModel &grid, PasteRules rules)
 {
     m_left = {};
-    rules.allowed = [this, &grid](int row, int column, const QString &text) {
+    // The grid's own rules of a cell come first: a cell they keep is theirs to tell.
+    rules.allowed = [this, &grid, own = std::move(rules.allowed)](int row, int column, const QString &text) {
+        if (own && !own(row, column, text))
+            return false;
         if (m_rights.all())
             return true;
         if (!m_rights.grade(m_grade)) {

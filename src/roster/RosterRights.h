@@ -34,8 +34,9 @@ public:
     // and the cell keeps its value. False when refused.
     bool allowCell(const RecordsetModel &grid, int row, int column, const QVariant &value, int labelCls) const;
 
-    // A paste's rules with the rights added: cells of rows outside, and
-    // classes outside written into the 班级 column, are counted and left.
+    // A paste's rules with the rights added after their own: cells of rows
+    // outside, and classes outside written into the 班级 column, are
+    // counted and left.
     PasteRules guard(const RecordsetModel &grid, PasteRules rules);
     // After the paste: tells what was left alone, if anything.
     void tellLeftAlone();

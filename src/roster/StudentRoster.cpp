@@ -4,6 +4,7 @@
 #include "core/ExamKey.h"
 #include "core/GridRowChecks.h"
 #include "core/ScoreText.h"
+#include "core/StudentNames.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -138,6 +139,8 @@ void saveStsRow(RecordsetModel &grid, int row, const std::function<void()> &writ
     // The name record goes in the row's own unit: an edit cancelled, or a
     // row the file refuses, leaves tStu and every copy of the name as they
     // were. A new student's record comes first, as it gives the row its ID.
+    // A student's name is never emptied in the roll alone.
+    refuseEmptiedName(grid, row);
     if (rollRowRefusal(grid, row, StsCol::Cls, StsCol::Num).isEmpty())
         saveGridStName(grid, row, EditedFields::ofColumns(grid, grid.pendingColumns()));
     writeRow();
@@ -172,9 +175,18 @@ bool deleteRosterStudent(qint32 id, const std::function<bool()> &deleteRollRow)
         deleteRollRow);
 }
 
-PasteRules stsPasteRules(const RecordsetModel &grid)
+PasteRules stsPasteRules(const RecordsetModel &grid, QStringList *noName)
 {
     PasteRules rules;
+    rules.allowed = [&grid, noName](int row, int col, const QString &text) {
+        if (nameCellRefusal(grid, row, col, text).isEmpty())
+            return true;
+        if (noName)
+            *noName << studentRowLabel(grid.text(row, StsCol::Cls), grid.text(row, StsCol::Num),
+                                       grid.text(row, StsCol::Stname))
+                           + QStringLiteral(" 姓名：") + studentNameRefusal(text);
+        return false;
+    };
     const QStringList kept{QStringLiteral("year"), QStringLiteral("grade"), QStringLiteral("ID")};
     rules.writable = [&grid, kept](int col) {
         return col >= 0 && col < grid.columns().size() && !kept.contains(grid.columns()[col].dataField, Qt::CaseInsensitive);

@@ -77,5 +77,6 @@ QString rosterStudentRefusal(const WriteRights &rights, const QString &grade, co
 bool deleteRosterStudent(qint32 id, const std::function<bool()> &deleteRollRow);
 
 // What a paste may write in the roster grid: not the hidden year, grade
-// and ID.
-PasteRules stsPasteRules(const RecordsetModel &grid);
+// and ID, nor a name of blanks only into 姓名 (such a cell keeps its name
+// and is added to noName: "3班5号张三 姓名：没有姓名").
+PasteRules stsPasteRules(const RecordsetModel &grid, QStringList *noName = nullptr);

@@ -20,12 +20,14 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/frmlstSheet.h"
 #include "platform/workbook/WorkbookReader.h"
+#include "sheet/GridRowWriters.h"
 #include "sheet/frmmain.h"
 
 #include <QComboBox>
 #include <QCursor>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -147,6 +149,11 @@ frmsts::frmsts(QWidget *parent) : QDialog(parent)
         *model, [this, model](int row) { return m_rights->rowLocked(*model, row); },
         [model](int row) { return rollRowRefusal(*model, row, StsCol::Cls, StsCol::Num); });
     model->beforeColUpdate = [this, model](int col, QVariant &value, bool &cancel) {
+        if (const QString why = nameCellRefusal(*model, model->editRow(), col, value); !why.isEmpty()) {
+            cancel = true;
+            msgError(why);
+            return;
+        }
         stsNumCellValue(col, value, classLabel());
         cancel = !m_rights->allowCell(*model, model->editRow(), col, value, getClsFromLabel(classLabel()));
     };
@@ -349,8 +356,12 @@ void frmsts::mnu_Copy_Click()
 void frmsts::mnu_Paste_Click()
 {
     RecordsetModel &model = *grid->model();
-    if (pasteGridSelection(*grid, gDB, {getClipboardCell, m_rights->guard(model, stsPasteRules(model))}))
-        m_rights->tellLeftAlone();
+    QStringList noName;
+    if (!pasteGridSelection(*grid, gDB, {getClipboardCell, m_rights->guard(model, stsPasteRules(model, &noName))}))
+        return;
+    m_rights->tellLeftAlone();
+    if (!noName.isEmpty())
+        msgError(QStringLiteral("以下单元格没有改动:\r\n") + noName.join(QStringLiteral("\r\n")));
 }
 
 void frmsts::photoButton_Click(int row)
@@ -443,6 +454,19 @@ void closeRollEditor(BoundGrid &grid, const QString &year, const QString &grade)
     frmmain *w = frmmain::instance();
     if (w && w->CmbYear->currentText() == year && w->cmbgrade->currentText() == grade)
         w->refreshClasses();
+}
+
+void frmsts::keyPressEvent(QKeyEvent *e)
+{
+    RecordsetModel *model = grid->model();
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && model->hasPendingRow()) {
+        // Nothing of the row has reached a table yet: its name record goes
+        // with the row when the row is stored.
+        model->cancelRow();
+        grid->view()->setFocus();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 void frmsts::done(int result)

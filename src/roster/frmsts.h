@@ -12,6 +12,7 @@
 class PickBox;
 class RosterRights;
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -95,6 +96,14 @@ public:
     // class list refilled); every way of closing comes here.
     void done(int result) override;
 
+protected:
+    // Esc is a cancel: the row being edited is taken back whole and the
+    // dialog stays, showing the row as stored; with no row being edited it
+    // closes, as 返回 does. (Esc in an open cell editor takes back that
+    // cell only, as the editor's own.)
+    void keyPressEvent(QKeyEvent *e) override;
+
+public:
     QString classLabel() const;
     // Updates the buttons whose commands come from other subsystems.
     void refreshHooks();

@@ -4,6 +4,7 @@
 #include "core/StudentNames.h"
 #include "core/ScoreText.h"
 #include "db/Globals.h"
+#include "platform/db/DbError.h"
 
 #include <cmath>
 
@@ -38,7 +39,7 @@ bool writeStudentFields(const RecordsetModel &grid, int row, Recordset &rs, bool
             set(QString::fromLatin1(f), qint64(std::llround(scoreValue(t))));
     }
     const QString name = cell(grid, row, "stname");
-    if (edited.has(QStringLiteral("stname")) && !name.isEmpty())
+    if (edited.has(QStringLiteral("stname")) && studentNameRefusal(name).isEmpty())
         set(QStringLiteral("stname"), name);
     // Codes are copied as they stand, an empty one too (it empties the
     // stored code); a field that holds nothing (Null) stays Null rather
@@ -106,9 +107,29 @@ EditedFields EditedFields::ofColumns(const RecordsetModel &grid, const QList<int
     return out;
 }
 
+QString nameCellRefusal(const RecordsetModel &grid, int row, int column, const QVariant &value)
+{
+    if (column < 0 || column != grid.columnIndex(QStringLiteral("stname")))
+        return QString();
+    if (studentNameRefusal(value.isNull() ? QString() : value.toString()).isEmpty())
+        return QString();
+    // What the cell keeps: the name typed before in this row, or stored.
+    return keptNameMessage(grid.text(row, column));
+}
+
+void refuseEmptiedName(const RecordsetModel &grid, int row)
+{
+    const int col = grid.columnIndex(QStringLiteral("stname"));
+    if (col < 0 || row < 0 || row >= grid.storedRowCount() || !grid.pendingColumns().contains(col))
+        return;
+    const QVariant typed = grid.value(row, col);
+    if (const QString why = studentNameRefusal(typed.isNull() ? QString() : typed.toString()); !why.isEmpty())
+        throw DbError(keptNameMessage(grid.storedCell(row, col).toString()));
+}
+
 qint32 saveTstuName(const QString &name, qint32 id)
 {
-    if (name.isEmpty())
+    if (!studentNameRefusal(name).isEmpty())
         return 0;
     Recordset rs(gDB, QStringLiteral("SELECT [Id],[stname] FROM [tStu] WHERE [Id]=?"), {id});
     // A student there: the corrected name reaches every row that shows him.
@@ -126,8 +147,8 @@ qint32 saveTstuName(const QString &name, qint32 id)
 void saveGridStName(RecordsetModel &grid, int row, const EditedFields &edited)
 {
     const QString name = cell(grid, row, "stname");
-    // An emptied name must not cut the row off from its student.
-    if (name.isEmpty())
+    // A row without a name is a placeholder: it has no student yet.
+    if (!studentNameRefusal(name).isEmpty())
         return;
     // A student already there keeps his record unless his name was edited.
     if (idOf(grid, row) > 0 && !edited.has(QStringLiteral("stname")))

@@ -34,15 +34,26 @@ private:
     QStringList m_fields;
 };
 
+// The name rule at a student grid's 姓名 cell (data field stname), asked
+// before a text is stored into it: empty when the cell may take value; else
+// keptNameMessage, shown by the caller while the cell keeps its name.
+QString nameCellRefusal(const RecordsetModel &grid, int row, int column, const QVariant &value);
+// The same rule where every student grid's row writer begins, for a name
+// that reached the row past the cell (a program's setValue): a stored row
+// whose name is being emptied throws DbError with the rule's words, so the
+// row is refused whole and every table keeps the name.
+void refuseEmptiedName(const RecordsetModel &grid, int row);
+
 // The student's name record: the student with that ID gets the name in every
 // row that carries it (renameStudent), or a new tStu row is added when there
 // is none. Gives the record's ID (the new one
-// for an added row); 0, with nothing written, for an empty name.
+// for an added row); 0, with nothing written, for a name that is empty or
+// only blanks.
 qint32 saveTstuName(const QString &name, qint32 id);
 
 // The name of the grid row into tStu when the user edited it, or when the
 // row has no student yet: the row's ID cell then takes the new record's
-// ID. A row whose name is empty keeps its ID.
+// ID. A row without a name (studentNameRefusal) keeps its ID.
 void saveGridStName(RecordsetModel &grid, int row, const EditedFields &edited);
 
 // The grid row into its class-roll row of the row's year and the grade:

@@ -6,6 +6,7 @@
 #include "core/GridRowChecks.h"
 #include "core/ScoreText.h"
 #include "core/Selections.h"
+#include "core/StudentNames.h"
 #include "core/TypedScore.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
@@ -118,6 +119,11 @@ private:
         case ScoreCol::Stname:
             if (text.isEmpty())
                 return {};
+            // Blanks are no name: the student keeps his, and the cell is told.
+            if (const QString why = studentNameRefusal(text); !why.isEmpty()) {
+                out.refused << scoreCellName(m_grid, row, m_grid.column(col).caption) + QStringLiteral("：") + why;
+                return {};
+            }
             return text;
         case ScoreCol::Stcode:
         case ScoreCol::Bmh:

@@ -18,9 +18,10 @@ class WriteRights;
 // it allowed). A cell is left as it is, and listed, when its row's class or
 // its subject is outside the user's rights (and so is a class changed to
 // one outside them), when its column is locked, when its text is no score
-// ("缺考", a name, "-5", "12abc") and when its score is above the full mark:
-// a many-cell write replaces a stored value only with one the user gave for
-// that cell, never with a number cleaned out of a text. A cell that already
+// ("缺考", a name, "-5", "12abc"), when its score is above the full mark and
+// when a 姓名 is given blanks only (studentNameRefusal): a many-cell write
+// replaces a stored value only with one the user gave for that cell, never
+// with a number cleaned out of a text. A cell that already
 // holds the value is not written. A row goes back to the student's record
 // and roll through its grid's row writer (RecordsetModel::writeWithRow),
 // with the student fields written. All rows in one transaction: on a

@@ -234,7 +234,13 @@ void frmmain::buildGrid()
     grid->onDeleteKey = [this](const QList<int> &rows) { delChosenScoreRecords(rows); };
     // Ctrl+V pastes as the menu item does, under the same right.
     grid->onPasteKey = [this] { runMenuItem(QStringLiteral("mnu_Paste")); };
-    model->beforeColUpdate = [this](int column, QVariant &value, bool &cancel) {
+    model->beforeColUpdate = [this, model](int column, QVariant &value, bool &cancel) {
+        // A name is never emptied in this exam alone: the cell keeps it.
+        if (const QString why = nameCellRefusal(*model, model->editRow(), column, value); !why.isEmpty()) {
+            cancel = true;
+            msgError(why);
+            return;
+        }
         // A student cannot be moved into a class outside the user's rights:
         // the cell keeps its class.
         if (column == ScoreCol::Cls && isNumericText(value.toString())) {
@@ -584,6 +590,7 @@ void frmmain::syncGridRowAfterUpdate(int column)
 void frmmain::saveScoreRow(int row, const std::function<void()> &writeRow)
 {
     RecordsetModel *model = grid->model();
+    refuseEmptiedName(*model, row);
     if (model->text(row, ScoreCol::Stname).isEmpty()
         || !rollRowRefusal(*model, row, ScoreCol::Cls, ScoreCol::Num).isEmpty()) {
         writeRow();

@@ -327,3 +327,40 @@ TEST_F(GridDoors, EveryScoreColumnTakesOnlyWhatReadsWholeByEveryDoor)
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u("\n")).toStdString()
                                  << "\nwalked: " << walked.join(u(", ")).toStdString();
 }
+
+// As the administrator, the 姓名 column of every grid that shows one is
+// emptied, and given blanks, by each door of its editor: the database keeps
+// every name as it was.
+TEST_F(GridDoors, NoNameColumnTakesAnEmptyNameByAnyDoor)
+{
+    QStringList wrong, walked;
+    eachGrid([&](BoundGrid *grid, const QString &where) {
+        const int col = grid->columnIndex(u("stname"));
+        RecordsetModel *m = grid->model();
+        if (col < 0 || !grid->column(col).visible)
+            return;
+        int row = 0;
+        while (row < m->storedRowCount()
+               && (!(m->flags(m->index(row, col)) & Qt::ItemIsEditable) || m->text(row, col).isEmpty()))
+            ++row;
+        if (row == m->storedRowCount())
+            return;
+        walked << where;
+        const QStringList before = databaseRows();
+        for (Door door : {Door::Keys, Door::EditorMenu, Door::CtrlV, Door::ShiftInsert, Door::PasteData}) {
+            if (door == Door::PasteData && where != u("成绩编辑"))
+                continue;
+            for (const QString &text : {QString(), u("  ")}) {
+                bring(grid, row, col, door, text);
+                if (const QStringList changes = databaseChanges(before, databaseRows()); !changes.isEmpty())
+                    wrong << where + u(" ") + QString::fromUtf8(doorName(door)) + u(" “") + text + u("”: ")
+                                 + changes.join(u(" ")).left(200);
+            }
+        }
+    });
+    // The main grid, the roll, two-paper entry and the division's roll at least.
+    EXPECT_GE(walked.size(), 4) << walked.join(u(", ")).toStdString();
+    EXPECT_TRUE(walked.contains(u("成绩编辑"))) << walked.join(u(", ")).toStdString();
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u("\n")).toStdString()
+                                 << "\nwalked: " << walked.join(u(", ")).toStdString();
+}

@@ -124,11 +124,16 @@ TEST_F(TwoPaper, NoPaperMakesTheSumPassTheFullMark)
     gDB.exec(u("UPDATE tABSR SET [数学1]=NULL WHERE ID=? AND TestT='期中考'"), {id});
     EXPECT_EQ(databaseHash(), before);
 
-    // The next row, its name cleared: 120 and 40 are each within 150.
+    // The next row, without a name as an older file may hold it (the grid
+    // no longer empties one): 120 and 40 are each within 150.
+    const qint64 next = w->grid->text(1, ScoreCol::Id).toLongLong();
+    gDB.exec(u("UPDATE tABSR SET stname='' WHERE ID=? AND TestT='期中考'"), {next});
+    w.reset();
+    open();
     row = 1;
-    id = w->grid->text(row, ScoreCol::Id).toLongLong();
-    typeCell(w->grid, row, ScoreCol::Stname, QString(), 15);
-    w->grid->commit();
+    id = next;
+    ASSERT_EQ(w->grid->text(row, ScoreCol::Id).toLongLong(), id);
+    ASSERT_EQ(w->grid->text(row, ScoreCol::Stname), QString());
     const QByteArray nameless = databaseHash();
     ui.messages.clear();
     paper(15, u("120"));

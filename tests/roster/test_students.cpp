@@ -1,3 +1,4 @@
+#include "DatabaseChanges.h"
 #include "LookAlikeNames.h"
 #include "QtApp.h"
 #include "RosterFixture.h"
@@ -14,6 +15,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -27,6 +29,57 @@ struct Students : RosterFixture {
     RecordsetModel &model() { return *dialog->grid->model(); }
     void pickClass(const QString &label) { dialog->lstClss->setCurrentRow(itemsOf(dialog->lstClss).indexOf(label)); }
     int countOf(const QString &sql, const QVariantList &p = {}) { return scalar(sql, p).toInt(); }
+
+    // Every table that carries a student's name holds the students of 1班:
+    // the roll kept aside before a division, the exam's score and two-paper
+    // rows, its arrangement and the outputs' scratch tables.
+    static void nameEverywhere()
+    {
+        const QString fields = u("ID,Year,XueQi,TestT,Grade,cls,num,stname");
+        for (const QString &t : {u("tABSR"), u("tHSRex"), u("MoreSR")})
+            gDB.exec(u("INSERT INTO %1(%2) SELECT %2 FROM tHSR WHERE cls=1").arg(t, fields));
+        gDB.exec(u("INSERT INTO tKaoShiBianPai(ID,Year,Xueqi,testt,Grade,Cls,Num,stName) SELECT %1 FROM tHSR "
+                   "WHERE cls=1")
+                     .arg(fields));
+        gDB.exec(u("INSERT INTO backUptXNCN(ID,Year,Grade,cls,Num,StName) SELECT ID,Year,Grade,cls,Num,StName "
+                   "FROM tXNCN WHERE cls=1"));
+    }
+    // How many rows of each of those tables, and of tStu, name the student.
+    static QStringList namesOf(const QVariant &id, const QString &name)
+    {
+        QStringList out;
+        for (const char *t : {"tStu", "tXNCN", "backUptXNCN", "tHSR", "tABSR", "tKaoShiBianPai", "tHSRex", "MoreSR"})
+            out << u("%1 %2").arg(u(t)).arg(
+                       gDB.scalar(u("SELECT count(*) FROM [%1] WHERE [ID]=? AND [StName]=?").arg(u(t)), {id, name}).toInt());
+        return out;
+    }
+    // Types into a cell key by key, as the user does, and presses Enter:
+    // the cell is stored into the row, which stays the row being edited
+    // (Enter moves to the right).
+    void typeAndEnter(int row, int column, const QString &text)
+    {
+        BoundGrid *grid = dialog->grid;
+        grid->setCurrentCell(row, column);
+        grid->view()->edit(model().index(row, column));
+        QLineEdit *editor = grid->cellEditor();
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        typeText(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    // Each character a key of its own, Chinese ones too.
+    static void typeText(QWidget *at, const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, at, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    void pressEsc(QWidget *at)
+    {
+        QTest::keyClick(at, Qt::Key_Escape);
+        QApplication::processEvents();
+    }
 };
 
 } // namespace
@@ -407,4 +460,124 @@ TEST_F(Students, NothingTypedIsLostAndTheDeleteKeyAndPhotoButtonActOnTheirRow)
     EXPECT_EQ(countOf(u("SELECT count(*) FROM tStu WHERE Id=?"), {id}), 1);
     EXPECT_EQ(countOf(u("SELECT count(*) FROM tHSR WHERE ID=?"), {id}), scores);
     EXPECT_TRUE(ui.messages.empty());
+}
+
+// A name is never emptied in the roll alone: by every door of the roll a
+// name emptied, or given blanks only, is refused in the same words and the
+// student keeps his name in every table; the dialog's closing writes
+// nothing of it either.
+TEST_F(Students, AnEmptiedNameIsRefusedAtEveryDoorOfTheRoll)
+{
+    open();
+    nameEverywhere();
+    dialog->show();
+    BoundGrid *grid = dialog->grid;
+    const QString name = model().text(0, StsCol::Stname);
+    const QVariant id = model().value(0, StsCol::Id);
+    const QString kept = u("没有姓名：学生的姓名不能为空，仍为“%1”").arg(name);
+    const QStringList everywhere = namesOf(id, name);
+    ASSERT_EQ(everywhere.filter(u(" 0")), QStringList());
+    struct Door {
+        const char *what;
+        std::function<void()> act;
+        QStringList told;
+    };
+    const Door doors[] = {
+        {"emptied by the keys", [&] { typeAndEnter(0, StsCol::Stname, QString()); }, {kept}},
+        {"blanks typed, a full-width one among them", [&] { typeAndEnter(0, StsCol::Stname, u("　 ")); }, {kept}},
+        {"blanks pasted by 粘贴数据",
+         [&] {
+             setClipboardText(u("  "));
+             selectBlock(grid, 0, StsCol::Stname, 0, StsCol::Stname);
+             dialog->mnu_Paste_Click();
+         },
+         {u("以下单元格没有改动:\r\n1班1号%1 姓名：没有姓名").arg(name)}},
+        // Past the cell, as a program would: the row's writer refuses it.
+        {"set past the cell",
+         [&] {
+             model().setValue(0, StsCol::Stname, QString());
+             model().commitRow();
+         },
+         {u("这一行没有保存：") + kept}},
+    };
+    const QStringList before = databaseRows();
+    for (const Door &door : doors) {
+        SCOPED_TRACE(door.what);
+        UiRecorder ui;
+        door.act();
+        // Leaving the row stores whatever it holds.
+        grid->setCurrentCell(1, StsCol::Stname);
+        grid->commit();
+        EXPECT_EQ(ui.texts(), door.told);
+        EXPECT_EQ(model().text(0, StsCol::Stname), name);
+        EXPECT_EQ(databaseChanges(before, databaseRows()), QStringList());
+    }
+    dialog->cmdQuit->click();
+    EXPECT_EQ(namesOf(id, name), everywhere);
+    EXPECT_EQ(databaseChanges(before, databaseRows()), QStringList());
+}
+
+// Esc cancels: the row being edited is taken back whole, a name entered
+// with Enter included, and nothing of it reaches any table; with no row
+// being edited Esc closes the dialog, storing nothing. 返回 stores the row.
+TEST_F(Students, EscTakesBackTheRowBeingEdited)
+{
+    open();
+    nameEverywhere();
+    dialog->show();
+    BoundGrid *grid = dialog->grid;
+    UiRecorder ui;
+    const QString name = model().text(0, StsCol::Stname);
+    const QVariant id = model().value(0, StsCol::Id);
+    const int line = model().storedRowCount();
+    const QStringList everywhere = namesOf(id, name);
+    const QStringList before = databaseRows();
+
+    // A name typed and entered: Enter moves on along the row.
+    typeAndEnter(0, StsCol::Stname, u("改过名"));
+    ASSERT_EQ(model().pendingRow(), 0);
+    ASSERT_EQ(grid->currentColumn(), int(StsCol::Stsex));
+    pressEsc(grid->view());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(model().hasPendingRow());
+    EXPECT_EQ(model().text(0, StsCol::Stname), name);
+    EXPECT_EQ(databaseChanges(before, databaseRows()), QStringList());
+
+    // A new student typed whole into the new-row line: no row, no record.
+    typeAndEnter(line, StsCol::Num, u("31"));
+    typeAndEnter(line, StsCol::Stname, u("没存的"));
+    ASSERT_EQ(model().pendingRow(), line);
+    pressEsc(grid->view());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(model().rowCount(), line + 1);
+    EXPECT_EQ(databaseChanges(before, databaseRows()), QStringList());
+
+    // Esc in an open editor takes back its cell; the next Esc the row.
+    typeAndEnter(0, StsCol::Stname, u("又改名"));
+    grid->view()->edit(model().index(0, StsCol::Stfrom));
+    QLineEdit *editor = grid->cellEditor();
+    ASSERT_NE(editor, nullptr);
+    typeText(editor, u("借读"));
+    pressEsc(editor);
+    EXPECT_EQ(grid->cellEditor(), nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(model().text(0, StsCol::Stname), u("又改名"));
+    pressEsc(grid->view());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(model().text(0, StsCol::Stname), name);
+
+    // Nothing being edited: Esc closes, and the closing stores nothing.
+    pressEsc(grid->view());
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(databaseChanges(before, databaseRows()), QStringList());
+    EXPECT_EQ(ui.texts(), QStringList());
+
+    // The same name entered and the dialog left by 返回: stored, in every table.
+    dialog = std::make_unique<frmsts>();
+    dialog->show();
+    typeAndEnter(0, StsCol::Stname, u("改过名"));
+    dialog->cmdQuit->click();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(namesOf(id, u("改过名")), everywhere);
+    EXPECT_EQ(namesOf(id, name).filter(u(" 0")).size(), 8);
 }

@@ -1,3 +1,4 @@
+#include "DatabaseChanges.h"
 #include "SheetFixture.h"
 
 #include "platform/ui/Clipboard.h"
@@ -1086,4 +1087,69 @@ TEST_F(EditTools, EveryManyCellWriterStoresOnlyWhatReadsWholeAsAScore)
     loginAs(u("教师"), u("*7**9**10*+初一年+班2班+政治"));
     tryAll(
         [&](const ManyCellWriter &writer) { return rightsLeftAloneMessage({u("1班")}, int(writer.targets.size())); });
+}
+
+// A name is never emptied in one exam alone: the main grid's 姓名 refuses an
+// emptied name, or blanks only, by the keys, 粘贴数据, 替换 and past the
+// cell, in the same words, and every table keeps the student's name.
+TEST_F(EditTools, ANameIsNeverEmptiedByTheMainGrid)
+{
+    frmmain w;
+    open(w);
+    const int nameCol = ScoreCol::Stname;
+    const QString name = w.grid->text(0, nameCol);
+    const QString kept = u("没有姓名：学生的姓名不能为空，仍为“%1”").arg(name);
+    const QString listed = u("以下单元格没有改动:\r\n1班 1号 %1 姓名：没有姓名\r\n").arg(name);
+    const auto typed = [&](const QString &text) {
+        return [&w, text] {
+            ASSERT_NE(typeKeys(w.grid, 0, ScoreCol::Stname, text), nullptr);
+            w.grid->finishEditing();
+        };
+    };
+    struct Door {
+        const char *what;
+        std::function<void()> act;
+        QStringList told;
+    };
+    const Door doors[] = {
+        {"emptied by the keys", typed(QString()), {kept}},
+        {"blanks typed", typed(u(" 　")), {kept}},
+        {"blanks pasted",
+         [&] {
+             setClipboardText(u("  "));
+             select(w, 0, nameCol, 0, nameCol);
+             w.runMenuItem(u("mnu_Paste"));
+         },
+         {listed + u("没有粘贴任何单元格。")}},
+        {"replaced by blanks",
+         [&] {
+             frmFindandReplace d(w);
+             d.cmbFindField->setCurrentText(u("姓名"));
+             d.txtFind->setText(name);
+             d.txtReplace->setText(u(" "));
+             d.cmdReplaceall_Click();
+         },
+         {listed + u("没有替换任何单元格。")}},
+        {"set past the cell",
+         [&] {
+             w.grid->model()->setValue(0, nameCol, QString());
+             w.grid->model()->commitRow();
+         },
+         {u("这一行没有保存：") + kept}},
+    };
+    const QStringList before = databaseRows();
+    for (const Door &door : doors) {
+        SCOPED_TRACE(door.what);
+        UiRecorder ui;
+        door.act();
+        w.grid->setCurrentCell(1, nameCol); // the row is left, and stored
+        w.grid->commit();
+        EXPECT_EQ(ui.texts(), door.told);
+        EXPECT_EQ(w.grid->text(0, nameCol), name);
+        EXPECT_EQ(databaseChanges(before, databaseRows()), QStringList());
+    }
+    // Showing the class again makes the rows from the roll: still the name.
+    ASSERT_TRUE(w.choose(w.cmbcls, u("2班")));
+    ASSERT_TRUE(w.choose(w.cmbcls, u("1班")));
+    EXPECT_EQ(databaseChanges(before, databaseRows()), QStringList());
 }

@@ -53,3 +53,23 @@ TEST_F(ShowClass, ShowingEachClassOfAGradeRewritesNothing)
               gDB.rows(QStringLiteral("SELECT %1 FROM tXNCN WHERE ID=?").arg(fields), {id}).front());
     EXPECT_TRUE(ui.messages.empty());
 }
+
+// A roll row without a name (an older file's, emptied or never given)
+// leaves the exam's name as it is when its class is shown, and so does one
+// of blanks; a new score row takes what the roll holds.
+TEST_F(ShowClass, ARollRowWithoutANameLeavesTheExamsName)
+{
+    UiRecorder ui;
+    const auto names = [] { return gDB.rows(QStringLiteral("SELECT rowid, StName FROM tHSR ORDER BY rowid")); };
+    const auto before = names();
+    gDB.exec(QStringLiteral("UPDATE tXNCN SET StName='' WHERE cls=1 AND num=1"));
+    gDB.exec(QStringLiteral("UPDATE tXNCN SET StName=NULL WHERE cls=1 AND num=2"));
+    gDB.exec(QStringLiteral("UPDATE tXNCN SET StName='  ' WHERE cls=2 AND num=1"));
+    frmmain w;
+    ASSERT_TRUE(w.choose(w.cmbgrade, QStringLiteral("初一年")));
+    ASSERT_TRUE(w.choose(w.cmbTesttype, QStringLiteral("期末考")));
+    for (const QString &cls : {QStringLiteral("1班"), QStringLiteral("2班"), QStringLiteral("所有班级")})
+        ASSERT_TRUE(w.choose(w.cmbcls, cls));
+    EXPECT_EQ(names(), before);
+    EXPECT_TRUE(ui.messages.empty());
+}
