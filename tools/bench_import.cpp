@@ -10,7 +10,11 @@
 // (the median of the runs' ratios, so that a slow moment of the machine
 // counts once). Then the other three imports of the same grade, each from
 // two workbooks of other scores in turn: two papers (with the totals into
-// the score rows), two grades sharing rooms, and by room and seat.
+// the score rows), two grades sharing rooms, and by room and seat. Last,
+// the two-paper import beside the plain import of the same grade, the two
+// alternating run by run, in a grade of 3,000 and in one of 6,000: each
+// over the plain import, and the larger grade over the smaller, so that
+// a cost that grows faster than the rows shows.
 #include "BenchTiming.h"
 #include "GradeWorkbook.h"
 #include "SchoolGenerator.h"
@@ -29,16 +33,103 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <ctime>
 #include <functional>
 #include <sys/resource.h>
 
+namespace {
+
+// The plain and the two-paper import of one grade of classes × 50
+// students, alternating, each bringing other scores every run (every
+// score row and two-paper row edited, the sums written).
+struct SideBySide {
+    Timing plain, papers;
+};
+
+SideBySide plainBesideTwoPapers(const QString &folder, int classes, int runs)
+{
+    const QString path = folder + QStringLiteral("/side%1.mdb").arg(classes);
+    SchoolPlan plan = benchmarkGrade();
+    plan.classesPerGrade = classes;
+    generateSchool(path, plan);
+    openAsAdministrator(path);
+    const QString year = CreateDB::yearLabel(plan.today.year());
+    const QString grade = QStringLiteral("高一年");
+    const Exam midterm = Exam::of(year, QStringLiteral("上学期"), QStringLiteral("期中考"), grade);
+    const auto files = [&](GradeFile kind, const char *name) {
+        std::array<QString, 2> out;
+        for (int i = 0; i < 2; ++i)
+            out[size_t(i)] = writeGradeWorkbook(folder + QStringLiteral("/%1%2-%3.xlsx").arg(QLatin1String(name)).arg(classes).arg(i),
+                                                year, grade, plan.subjects, quint32(7 + i), kind);
+        return out;
+    };
+    const std::array<QString, 2> plainFiles = files(GradeFile::Plain, "plain"),
+                                 paperFiles = files(GradeFile::TwoPapers, "papers");
+    // The two-paper file reads its captions as papers, without the mapping.
+    storeSubjectMapping(WorkbookReader::open(plainFiles[0]), QStringLiteral("成绩"));
+    const auto plain = [&](int i) { return importScoresFromExcel(midterm, plainFiles[size_t(i)], QStringLiteral("成绩"), 10000); };
+    const auto papers = [&](int i) {
+        return importABScoresFromExcel(midterm, paperFiles[size_t(i)], QStringLiteral("成绩"), 10000);
+    };
+    // Every two-paper row there, as in the timed runs.
+    plain(1);
+    if (papers(1).rowsImported != classes * 50)
+        std::printf("the two-paper file did not import every row\n");
+    SideBySide out;
+    for (int r = 0; r < runs; ++r) {
+        out.plain.time([&] { plain(r % 2); });
+        out.papers.time([&] { papers(r % 2); });
+    }
+    gDB.close();
+    return out;
+}
+
+void printSideBySide(const QString &folder, int runs)
+{
+    std::printf("the two-paper import beside the plain import of the same grade:\n");
+    const SideBySide small = plainBesideTwoPapers(folder, 60, runs);
+    const SideBySide large = plainBesideTwoPapers(folder, 120, runs);
+    small.plain.print("  3,000 students, plain");
+    small.papers.print("  3,000 students, two papers");
+    large.plain.print("  6,000 students, plain");
+    large.papers.print("  6,000 students, two papers");
+    small.papers.printRatio("  3,000: two papers over plain, run by run", small.plain);
+    large.papers.printRatio("  6,000: two papers over plain, run by run", large.plain);
+    std::printf("  %-50s plain %5.2f, two papers %5.2f; cpu plain %5.2f, two papers %5.2f\n",
+                "6,000 over 3,000 (medians):", medianOf(large.plain.wall) / medianOf(small.plain.wall),
+                medianOf(large.papers.wall) / medianOf(small.papers.wall),
+                medianOf(large.plain.cpu) / medianOf(small.plain.cpu),
+                medianOf(large.papers.cpu) / medianOf(small.papers.cpu));
+    // The two grades run one after the other: a machine busier for one of
+    // them moves both imports' growth alike.
+    std::printf("  %-50s %5.2f; cpu %5.2f\n", "two papers' growth over plain's growth:",
+                (medianOf(large.papers.wall) / medianOf(small.papers.wall))
+                    / (medianOf(large.plain.wall) / medianOf(small.plain.wall)),
+                (medianOf(large.papers.cpu) / medianOf(small.papers.cpu))
+                    / (medianOf(large.plain.cpu) / medianOf(small.plain.cpu)));
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
+    // [runs] [--papers: the two-paper import beside the plain one alone]
+    int runs = 9;
+    bool papersOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        if (QLatin1String(argv[i]) == QLatin1String("--papers"))
+            papersOnly = true;
+        else
+            runs = std::max(1, atoi(argv[i]));
+    }
     QTemporaryDir dir;
+    if (papersOnly) {
+        printSideBySide(dir.path(), runs);
+        return 0;
+    }
     const QString path = dir.filePath(QStringLiteral("bench.mdb"));
     const SchoolPlan plan = benchmarkGrade();
     generateSchool(path, plan);
@@ -133,9 +224,11 @@ int main(int argc, char *argv[])
     timeLayout("by room and seat", GradeFile::ByRoom, byRoomLayout(),
                [&](const QString &f) { importScoresByKSNum(midterm, f, QStringLiteral("成绩"), 5000); });
 
+    gDB.close();
+    printSideBySide(dir.path(), runs);
+
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak memory: %.1f MiB\n", usage.ru_maxrss / 1024.0);
-    gDB.close();
     return 0;
 }

@@ -69,6 +69,14 @@ void renameStudents(Database &db, const QHash<qint64, QString> &names)
     unit.commit();
 }
 
+QVector<StudentNameCopy> studentNameCopies()
+{
+    QVector<StudentNameCopy> out;
+    for (const NameCopy &copy : kNameCopies)
+        out.append({QString::fromLatin1(copy.table), QString::fromLatin1(copy.id), QString::fromLatin1(copy.name)});
+    return out;
+}
+
 void renameStudent(Database &db, qint64 id, const QString &name)
 {
     renameStudents(db, {{id, name}});

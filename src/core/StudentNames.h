@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QVector>
 
 class Database;
 
@@ -30,3 +31,10 @@ QString keptNameMessage(const QString &kept);
 // Throws DbError.
 void renameStudents(Database &db, const QHash<qint64, QString> &names);
 void renameStudent(Database &db, qint64 id, const QString &name);
+
+// The tables that carry a copy of a student's name: the table, the column
+// of his ID and that of his name.
+struct StudentNameCopy {
+    QString table, id, name;
+};
+QVector<StudentNameCopy> studentNameCopies();

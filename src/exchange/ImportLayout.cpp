@@ -51,7 +51,10 @@ const ImportLayout &byRoomLayout()
         l.writesRoll = false;
         l.writesAbsr = false;
         l.fixedCaptions = QStringList{QStringLiteral("考场"), QStringLiteral("座位号")};
-        l.blankFileMenu = QStringLiteral("菜单[考试管理]->[含有学生信息Excel成绩空表(按考室)]");
+        // The blank file by room of 考试管理 lists class and number: the file
+        // by room and seat comes from the export of the entry by room.
+        l.blankFileMenu = QStringLiteral("菜单[成绩]->[按考室导入导出Excel成绩]中的[导出]");
+        l.blankFileKind = QStringLiteral("文件");
         return l;
     }();
     return layout;

@@ -48,8 +48,9 @@ struct ImportLayout {
     // The captions of the fixed columns from A on, as the program's blank
     // file has them; a sheet whose captions there belong elsewhere is refused.
     QStringList fixedCaptions = ScoreFile::fixedCaptions();
-    // Where the user finds the blank file of this layout.
+    // Where the user gets a file of this layout, and what it gives him.
     QString blankFileMenu = QStringLiteral("菜单[成绩]->[空白Excel成绩文件(不含学生信息)]");
+    QString blankFileKind = QStringLiteral("空白文件");
 
     bool byRoom() const { return key == RowKey::RoomSeat; }
     // The roll alone: an exam's semester and type play no part.

@@ -7,7 +7,10 @@
 #include "ImportLayout.h"
 #include "ScoreSheetReader.h"
 
+#include <QHash>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 // Whether two names are the same name: blanks anywhere and letter case do
 // not count ("张 三" is 张三).
@@ -17,3 +20,10 @@ bool sameStudentName(const QString &a, const QString &b);
 // student it was written to; a row or a student without a name is not
 // compared.
 void noteOtherName(ImportResult &report, const ImportLayout &layout, const ScoreSheetRow &r, const QString &held);
+
+// A corrected name reaches every row that carries the student's name, in
+// every year (renameStudents). Of the students given (IDs), those of whom
+// such a row lies outside the current user's rights, each with the places
+// of those rows ("2023~2024学年高一年5班"), in order; none for a user who
+// holds the whole school.
+QHash<qint64, QStringList> namesOutsideRights(const QList<qint64> &students);

@@ -2,6 +2,7 @@
 #include "ImportNames.h"
 
 #include "core/StudentNames.h"
+#include "shell/WriteRights.h"
 
 #include "core/References.h"
 #include "core/ScoreText.h"
@@ -121,6 +122,20 @@ ScoreWriter::ScoreWriter(const ImportLayout &layout, const Exam &exam, const Sco
     m_values[XueQi] = Value::of(exam.xueqi);
     m_values[TestT] = Value::of(exam.testt);
     m_examGrade = exam.gcode;
+    // The student information file corrects names: a student whose name
+    // also stands in rows outside the user's rights (his roll row of another
+    // year, in another grade or class) keeps it, and the rest of his row is
+    // written.
+    if (layout.captions == CaptionMeaning::None) {
+        QList<qint64> renamed;
+        for (const ScoreSheetRow &r : sheet.rows) {
+            const auto roll = m_roll.constFind(keyOf(exam.gcode, r.cls, r.num));
+            if (roll != m_roll.cend() && roll->id > 0 && roll->stored && !r.name.isEmpty()
+                && !(*roll->stored)[size_t(StName)].sameAs(Value::of(r.name)))
+                renamed << roll->id;
+        }
+        m_namesOutside = namesOutsideRights(renamed);
+    }
     if (layout.captions == CaptionMeaning::Paper) {
         m_paperSums.emplace(exam, sheet);
         for (std::size_t i = 0; i < sheet.columns.size(); ++i)
@@ -172,10 +187,21 @@ bool ScoreWriter::write(const ScoreSheetRow &r, ImportResult &report)
     }
     setCarried(given);
     // The student information file renames a listed student in the roll
-    // and in his own record alike.
+    // and in his own record alike, or not at all.
     if (roll && !keepsRoster && roll->stored && !r.name.isEmpty()
-        && !(*roll->stored)[size_t(StName)].sameAs(m_values[StName]))
-        renameStudent(id, r.name);
+        && !(*roll->stored)[size_t(StName)].sameAs(m_values[StName])) {
+        if (const auto outside = m_namesOutside.constFind(id); outside != m_namesOutside.cend()) {
+            const Value &held = (*roll->stored)[size_t(StName)];
+            m_values[StName] = held;
+            report.skipped.push_back(
+                {r.row, ScoreFile::kName,
+                 QStringLiteral("姓名“%1”没有导入，仍是“%2”：改名要改到该学生的每一条记录，")
+                         .arg(r.name, variantOf(held).toString())
+                     + rightsRefusalText(*outside)});
+        } else {
+            renameStudent(id, r.name);
+        }
+    }
     // A layout without a registration code gives none; a new score row
     // still takes the roll's.
     const std::optional<Carried> &student = writeRoll(roll, key, id, r, given, givenMask, keepsRoster).student;

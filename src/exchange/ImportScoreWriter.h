@@ -141,6 +141,9 @@ private:
     CarriedFields m_hsrCarried, m_absrCarried;
     std::unique_ptr<Statement> m_readRoll;
     QHash<qint64, QString> m_renamed;
+    // Students whose name the user may not correct everywhere it stands,
+    // with the places outside his rights that carry it.
+    QHash<qint64, QStringList> m_namesOutside;
     TextPool m_texts;
     ScoreCellCounts m_counts;
     std::vector<Value> m_values; // the fields of the row being written, by position

@@ -9,11 +9,12 @@
 #include "platform/db/Database.h"
 
 namespace {
-// Read per subject: paper 1, paper 2, the own column, the score row's score.
-constexpr int kPerSubject = 4;
+// Read per subject: paper 1, paper 2, the score row's score.
+constexpr int kPerSubject = 3;
 
-// What the student's row held of subject k (0, 1: its papers, 3: its score
-// now); null when the row has none.
+// What the student's row held of subject k (0, 1: its papers, 2: its score
+// now, read where the sheet has the subject's own column); null when the
+// row has none.
 QString storedOf(const QStringList &stored, std::size_t k, int at)
 {
     return stored.isEmpty() ? QString() : stored[int(kPerSubject * k) + at];
@@ -44,28 +45,55 @@ PaperSumCheck::PaperSumCheck(const Exam &exam, const ScoreSheet &sheet)
     for (Subject &s : m_subjects)
         if (const FieldDef *f = absr.field(s.name))
             s.ownField = *f;
-    // Per subject: its two papers, its own column, and the score as the
-    // student's score row holds it now.
+    // Per subject: its two papers, and the score as the student's score
+    // row holds it now, which judges a subject's own cell. The score rows
+    // are read once and found by student: looked up per row and subject in
+    // tHSR, whose index serves the exam but not the student, they made the
+    // import quadratic.
     const TableDef hsr = gDB.tableDef(QStringLiteral("tHSR"));
-    QString list;
+    QString papers, scores;
+    bool ownCells = false;
     for (const Subject &s : m_subjects) {
-        for (const QString &column : {s.name + QLatin1Char('1'), s.name + QLatin1Char('2'), s.name})
-            list += QLatin1Char(',') + (absr.field(column) ? quoteName(column) : QStringLiteral("NULL"));
-        list += hsr.field(s.name) ? QStringLiteral(",(SELECT h.%1 FROM [tHSR] h WHERE h.[ID]=[tABSR].[ID] AND "
-                                                   "h.[Year]=[tABSR].[Year] AND h.[XueQi]=[tABSR].[XueQi] AND "
-                                                   "h.[TestT]=[tABSR].[TestT] AND h.[Grade]=[tABSR].[Grade] LIMIT 1)")
-                                        .arg(quoteName(s.name))
-                                  : QStringLiteral(",NULL");
+        for (const QString &column : {s.name + QLatin1Char('1'), s.name + QLatin1Char('2')})
+            papers += QLatin1Char(',') + (absr.field(column) ? quoteName(column) : QStringLiteral("NULL"));
+        const bool read = s.own >= 0 && hsr.field(s.name);
+        scores += QLatin1Char(',') + (read ? quoteName(s.name) : QStringLiteral("NULL"));
+        ownCells = ownCells || read;
+    }
+    const ExamRows rows(exam);
+    // The first score row of each student, as the sums find it.
+    QHash<qint64, QStringList> scoreRowOf;
+    if (ownCells) {
+        const QString key = importrows::rowKeyOf(QStringLiteral("tHSR"));
+        Statement st(gDB, QStringLiteral("SELECT [ID]%1 FROM [tHSR] WHERE ").arg(scores) + rows.where
+                              + QStringLiteral(" AND [ID] IS NOT NULL ORDER BY %1").arg(key));
+        st.bindAll(rows.params);
+        while (st.step()) {
+            const qint64 id = st.integer(0);
+            if (scoreRowOf.contains(id))
+                continue;
+            QStringList &row = scoreRowOf[id];
+            for (int c = 1; c <= int(m_subjects.size()); ++c)
+                row << (st.isNull(c) ? QString() : st.text(c));
+        }
     }
     // The row the import finds: the first of its class and number.
-    const ExamRows rows(exam);
     importrows::loadFirstRows(m_stored, m_grade,
-                              QStringLiteral("SELECT %1,[cls],[num]%2 FROM [tABSR] WHERE ")
-                                      .arg(importrows::rowKeyOf(QStringLiteral("tABSR")), list)
+                              QStringLiteral("SELECT %1,[cls],[num],[ID]%2 FROM [tABSR] WHERE ")
+                                      .arg(importrows::rowKeyOf(QStringLiteral("tABSR")), papers)
                                   + rows.where,
-                              rows.params, [this](const Statement &st, StoredPapers &e) {
-                                  for (int c = 3; c < 3 + kPerSubject * int(m_subjects.size()); ++c)
-                                      e.papers << (st.isNull(c) ? QString() : st.text(c));
+                              rows.params, [&](const Statement &st, StoredPapers &e) {
+                                  const auto score =
+                                      st.isNull(3) ? scoreRowOf.cend() : scoreRowOf.constFind(st.integer(3));
+                                  e.scoreRow = score != scoreRowOf.cend();
+                                  e.papers.reserve(kPerSubject * int(m_subjects.size()));
+                                  for (std::size_t k = 0; k < m_subjects.size(); ++k) {
+                                      for (int c = 0; c < 2; ++c) {
+                                          const int at = 4 + 2 * int(k) + c;
+                                          e.papers << (st.isNull(at) ? QString() : st.text(at));
+                                      }
+                                      e.papers << (e.scoreRow ? score->at(int(k)) : QString());
+                                  }
                               });
 }
 
@@ -159,9 +187,10 @@ void PaperSumCheck::takeSum(const Subject &s, const QString &sum, RowCells &row)
 // Left blank beside its papers it gives none: the score stands as its
 // papers made it, or as converted or typed since. One other than what is
 // stored and than the sum the papers make contradicts them: it is listed
-// and the score stands. False when the own cell is left to the full-mark
-// check.
-bool PaperSumCheck::ownBesidePapers(const Subject &s, const Papers &p, std::size_t k, const QStringList &stored,
+// and the score stands. Over a score cleared since, the sum restated is
+// no restatement: the score stays blank, and the cell is listed as any
+// other would be. False when the own cell is left to the full-mark check.
+bool PaperSumCheck::ownBesidePapers(const Subject &s, const Papers &p, std::size_t k, const StoredPapers &stored,
                                     RowCells &row)
 {
     if (!row.given(s.own) || (s.paper[0] < 0 && s.paper[1] < 0))
@@ -175,17 +204,22 @@ bool PaperSumCheck::ownBesidePapers(const Subject &s, const Papers &p, std::size
     // papers were summed) is what the own cell is judged by; the two-paper
     // table's own column may be a step behind it.
     const importrows::Value given = importrows::Value::of(own);
-    const QString scoreNow = storedOf(stored, k, 3);
+    const QString scoreNow = storedOf(stored.papers, k, 2);
     const importrows::Value now = scoreNow.isNull() ? importrows::Value() : importrows::Value::of(scoreNow);
     if (!now.isNull() && importrows::sameScore(given, now)) {
         row.notGiven[size_t(s.own)] = true;
         return true;
     }
-    // The sum of papers the row does not change, restated by a file made
-    // before a conversion or a typed score: no change.
     const QString standing = abPaperSum(p.paper[0], p.paper[1]);
     if (standing.isEmpty())
         return false;
+    if (stored.scoreRow && !hasScore(scoreNow)) {
+        row.hold(QStringLiteral("没有导入：%1的成绩已被清除，两卷（之和%2）没有改动，成绩保持空白").arg(s.name, standing),
+                 {s.own});
+        return true;
+    }
+    // The sum of papers the row does not change, restated by a file made
+    // before a conversion or a typed score: no change.
     if (scoreValue(own) == scoreValue(standing))
         row.notGiven[size_t(s.own)] = true;
     else
@@ -193,15 +227,18 @@ bool PaperSumCheck::ownBesidePapers(const Subject &s, const Papers &p, std::size
     return true;
 }
 
-void PaperSumCheck::checkSubject(const Subject &s, std::size_t k, const QStringList &stored, RowCells &row)
+void PaperSumCheck::checkSubject(const Subject &s, std::size_t k, const StoredPapers &stored, RowCells &row)
 {
-    const Papers p = papersAfter(s, k, stored, row.r);
+    const Papers p = papersAfter(s, k, stored.papers, row.r);
     // The other paper alone is no sum of both.
     if (p.unknown) {
         row.hold(QStringLiteral("：%1有一卷没有导入，无法得出两卷之和，原来的成绩保持不变").arg(s.name),
                  {s.paper[0], s.paper[1], s.own});
         return;
     }
+    if (p.brought && !row.given(s.own) && (hasScore(p.paper[0]) || hasScore(p.paper[1]))
+        && scoreValue(p.paper[0]) + scoreValue(p.paper[1]) < double(m_marks.fullMark(s.name)) - 1)
+        return; // a sum well within the full mark, and no own cell to write it over
     if (const QString sum = p.brought ? abPaperSum(p.paper[0], p.paper[1]) : QString(); !sum.isEmpty()) {
         takeSum(s, sum, row);
         return;
@@ -218,7 +255,7 @@ std::vector<std::optional<QString>> PaperSumCheck::cells(const ScoreSheetRow &r,
 {
     RowCells row{m_sheet, r, report, notGiven};
     notGiven.assign(row.out.size(), false);
-    const QStringList stored = m_stored.value(importrows::keyOf(m_grade, r.cls, r.num)).papers;
+    const StoredPapers stored = m_stored.value(importrows::keyOf(m_grade, r.cls, r.num));
     for (std::size_t k = 0; k < m_subjects.size(); ++k)
         checkSubject(m_subjects[k], k, stored, row);
     return std::move(row.out);

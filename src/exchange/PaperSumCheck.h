@@ -33,7 +33,8 @@ public:
     // without a paper the row brings, the own cell is the score, but a
     // blank own cell beside the subject's papers gives nothing (it is
     // marked in notGiven, by sheet column), and one other than the stored
-    // score and than the sum the papers make is listed and left out.
+    // score and than the sum the papers make is listed and left out, as is
+    // any own cell over a score cleared since the papers were summed.
     // Throws DbError when the limits cannot be read.
     std::vector<std::optional<QString>> cells(const ScoreSheetRow &r, ImportResult &report,
                                               std::vector<bool> &notGiven);
@@ -49,6 +50,7 @@ private:
     struct StoredPapers {
         qint64 rowid = 0;
         QStringList papers;
+        bool scoreRow = false; // the student has a score row in the exam
     };
     const ScoreSheet &m_sheet;
     const qint64 m_grade;
@@ -61,7 +63,7 @@ private:
     struct Papers;   // what a subject's papers hold after a row
     static Papers papersAfter(const Subject &s, std::size_t k, const QStringList &stored, const ScoreSheetRow &r);
     void takeSum(const Subject &s, const QString &sum, RowCells &row);
-    static bool ownBesidePapers(const Subject &s, const Papers &p, std::size_t k, const QStringList &stored,
+    static bool ownBesidePapers(const Subject &s, const Papers &p, std::size_t k, const StoredPapers &stored,
                                 RowCells &row);
-    void checkSubject(const Subject &s, std::size_t k, const QStringList &stored, RowCells &row);
+    void checkSubject(const Subject &s, std::size_t k, const StoredPapers &stored, RowCells &row);
 };

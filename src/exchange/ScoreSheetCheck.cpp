@@ -143,9 +143,9 @@ QString sheetLayoutProblem(const Sheet &sheet, const QString &sheetName, const I
     if (layout.captions != CaptionMeaning::None)
         expected += QStringLiteral("，科目从%1列起").arg(columnName(layout.firstCaption));
     return QStringLiteral("工作表“%1”不是这种导入的格式，没有读取任何一行。\n%2。\n文件中是：%3%4。\n%5。\n"
-                          "请用%6生成格式正确的空白文件，把数据按它的列填好后再导入。")
+                          "请用%6生成格式正确的%7，把数据按它的列填好后再导入。")
         .arg(shortText(sheetName), expected,
              captionRow > 1 ? QStringLiteral("第%1行").arg(captionRow) : QString(),
              found.isEmpty() ? QStringLiteral("（没有列标题）") : found.join(QStringLiteral("、")),
-             causes.join(QStringLiteral("；\n")), layout.blankFileMenu);
+             causes.join(QStringLiteral("；\n")), layout.blankFileMenu, layout.blankFileKind);
 }

@@ -36,6 +36,10 @@ struct PaperSubject {
 struct StudentScoreRow {
     qint64 rowid = 0;
     QVariantList scores;
+    // Its ID and exam fields hold what the sums would write there: they
+    // are not written again, which would rewrite the row's entry in the
+    // exam's index.
+    bool keyAsStored = false;
 };
 
 // Of the subjects named (by file column; in the order of tsubs), those
@@ -144,10 +148,15 @@ PaperSync::PaperSync(const Exam &exam, const ImportedPapers &file, PaperTotals &
     m_values[importrows::XueQi] = Value::of(exam.xueqi);
     m_values[importrows::TestT] = Value::of(exam.testt);
     m_values[importrows::Grade] = Value::of(qint64(exam.gcode));
-    readRoll();
     limitToHeldClasses();
     readScoreRows();
     readPaperRows();
+    // The roll only for the score rows to be added.
+    for (const QVariantList &row : m_rows)
+        if (!row[1].isNull() && row[1].toLongLong() > 0 && !m_scoreRowOf.contains(row[1].toLongLong())) {
+            readRoll();
+            break;
+        }
 }
 
 void PaperSync::readStudentFields(const TableDef &absr, const TableDef &hsr)
@@ -201,9 +210,12 @@ void PaperSync::readScoreRows()
     QString scores;
     for (const PaperSubject &s : m_subjects)
         scores += QLatin1Char(',') + quoteName(s.name);
-    Statement st(gDB, QStringLiteral("SELECT %1,[ID]%2 FROM [tHSR] WHERE ").arg(m_hsrKey, scores) + m_scope.where
-                          + QStringLiteral(" AND [ID] IS NOT NULL ORDER BY %1").arg(m_hsrKey));
+    Statement st(gDB, QStringLiteral("SELECT %1,[ID]%2,[Year],[XueQi],[TestT],"
+                                     "typeof([ID])='integer' AND typeof([Grade])='integer' FROM [tHSR] WHERE ")
+                              .arg(m_hsrKey, scores)
+                          + m_scope.where + QStringLiteral(" AND [ID] IS NOT NULL ORDER BY %1").arg(m_hsrKey));
     st.bindAll(m_scope.params);
+    const int key = 2 + int(m_subjects.size());
     while (st.step()) {
         if (m_scoreRowOf.contains(st.value(1).toLongLong()))
             continue;
@@ -211,6 +223,10 @@ void PaperSync::readScoreRows()
         row.rowid = st.value(0).toLongLong();
         for (int k = 0; k < int(m_subjects.size()); ++k)
             row.scores << st.value(2 + k);
+        // Found by the exam's fields without regard to case: only the very
+        // texts, and whole numbers, are what the sums would write.
+        row.keyAsStored = st.integer(key + 3) == 1 && st.text(key) == m_exam.year && st.text(key + 1) == m_exam.xueqi
+                          && st.text(key + 2) == m_exam.testt;
     }
 }
 
@@ -314,9 +330,11 @@ void PaperSync::writeScoreRow(const QVariantList &row, const Mask &given, const 
 {
     using namespace importrows;
     const qint64 id = row[1].toLongLong();
-    Mask fields = bit(ID) | bits(Year, Grade);
     m_values[ID] = Value::of(id);
     const auto found = m_scoreRowOf.find(id);
+    Mask fields;
+    if (found == m_scoreRowOf.end() || !found->keyAsStored)
+        fields = bit(ID) | bits(Year, Grade);
     QVariantList scores(int(m_subjects.size())); // the row's scores after this one
     if (found != m_scoreRowOf.end())
         scores = found->scores;
@@ -354,8 +372,9 @@ void PaperSync::writeScoreRow(const QVariantList &row, const Mask &given, const 
     if (found != m_scoreRowOf.end()) {
         hsr.update(found->rowid, fields, m_values);
         found->scores = scores;
+        found->keyAsStored = true;
     } else {
-        m_scoreRowOf.insert(id, {hsr.insert(fields, m_values), scores});
+        m_scoreRowOf.insert(id, {hsr.insert(fields, m_values), scores, true});
     }
 }
 

@@ -6,18 +6,23 @@
 #include "ExchangeFixture.h"
 
 #include "core/SubjectColumns.h"
+#include "exchange/BlankScoreFiles.h"
 #include "exchange/ExchangeError.h"
+#include "exchange/ExportWriters.h"
 #include "exchange/ImportEntry.h"
 #include "exchange/ScoreImport.h"
 #include "exchange/frmImportExcel.h"
 #include "exchange/frmImportExcelAB.h"
+#include "exchange/ScoreSheetCheck.h"
 #include "platform/grid/BoundGrid.h"
 #include "platform/ui/Messages.h"
 #include "platform/workbook/WorkbookReader.h"
+#include "sheet/MenuTable.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 namespace {
 
@@ -118,7 +123,7 @@ TEST_F(RefusalTest, ASheetOfAnotherLayoutIsRefusedWholeAndNamesTheBlankFile)
              storeSubjectMapping(WorkbookReader::open(p), u("成绩"), byRoomLayout());
              return importScoresByKSNum(exam(), p, u("成绩"), 1000);
          },
-         {u("A列“班级”应是“考场”"), u("菜单[考试管理]->[含有学生信息Excel成绩空表(按考室)]")}},
+         {u("A列“班级”应是“考场”"), u("请用菜单[成绩]->[按考室导入导出Excel成绩]中的[导出]生成格式正确的文件，")}},
         {"title row", titled, [&](const QString &p) { return plain(p); },
          {u("列标题在第2行"), u("第1行是标题"), plainMenu}},
         {"names that are numbers", numbers, [&](const QString &p) { return plain(p); },
@@ -132,6 +137,64 @@ TEST_F(RefusalTest, ASheetOfAnotherLayoutIsRefusedWholeAndNamesTheBlankFile)
             EXPECT_TRUE(said.contains(part)) << part.toStdString() << "\n" << said.toStdString();
         EXPECT_TRUE(snapshot() == before);
     }
+}
+
+// The door each refusal advises is a menu item of the main window, and the
+// file it writes is one its import takes: the by-room import's file comes
+// from the export of the entry by room (room, seat, scores), not from the
+// blank file by room of 考试管理, which lists class and number.
+TEST_F(RefusalTest, TheAdvisedDoorWritesAFileTheImportTakes)
+{
+    const qint64 id = addStudent(u("张三"), 1, 1);
+    addRow(int(id), 1, {{u("num"), 1}, {u("stname"), u("张三")}, {u("语文"), u("90")}});
+    gDB.exec(u("UPDATE tHSR SET KS=1, KSNum=1"));
+    const auto menuHas = [](const QString &door) {
+        const QRegularExpressionMatch m =
+            QRegularExpression(u("^菜单\\[([^\\]]+)\\]->\\[([^\\]]+)\\]")).match(door);
+        for (const MenuDef &menu : mainMenus())
+            if (m.hasMatch() && menu.caption.section(QLatin1Char('('), 0, 0) == m.captured(1))
+                for (const MenuItemDef &item : menu.items)
+                    if (item.caption == m.captured(2))
+                        return true;
+        return false;
+    };
+    const struct {
+        const char *what;
+        const ImportLayout &layout;
+        QString door;
+        std::function<void(const QString &)> write;
+    } cases[] = {
+        {"plain", plainScoreLayout(), u("菜单[成绩]->[空白Excel成绩文件(不含学生信息)]"),
+         [](const QString &p) { writeBlankScoreFile(p, ScoreFileKind::Plain); }},
+        {"two papers", twoPaperLayout(), u("菜单[成绩]->[空白Excel成绩文件AB卷(不含学生信息)]"),
+         [](const QString &p) { writeBlankScoreFile(p, ScoreFileKind::TwoPapers); }},
+        {"two grades", twoGradeLayout(), u("菜单[成绩]->[双年级考场合并Excel成绩文件格式]中的[生成]"),
+         [](const QString &p) { writeBlankScoreFile(p, ScoreFileKind::TwoGrades); }},
+        {"by room", byRoomLayout(), u("菜单[成绩]->[按考室导入导出Excel成绩]中的[导出]"),
+         [&](const QString &p) { writeScoresByRoom(p, exam(), {u("语文")}); }},
+        {"student file", studentLayout(), u("菜单[名单]->[Excel学生信息格式]中的[生成]"),
+         [](const QString &p) { writeBlankStudentFile(p); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.layout.blankFileMenu, c.door);
+        EXPECT_TRUE(menuHas(c.door));
+        const QString path = folder.file(u("%1.xlsx").arg(u(c.what)));
+        c.write(path);
+        const WorkbookReader book = WorkbookReader::open(path);
+        const QString sheet = book.sheetNames().value(0);
+        EXPECT_EQ(sheetLayoutProblem(book.sheet(sheet), sheet, c.layout, 1000), QString());
+    }
+    // The blank file by room of 考试管理 is the plain layout's.
+    gDB.exec(u("INSERT INTO tKaoShiBianPai(KaoShiIndex,Year,Xueqi,testt,GradeID,Grade,Cls,Num,KSNum,ID,stName) "
+               "VALUES (1,?,?,?,1,1,1,1,1,?,'张三')"),
+             {year, xueqi, testt, id});
+    const QString blankByRoom = folder.file(u("空表按考室.xlsx"));
+    writeBlankByRoom(blankByRoom, exam(), {0}, {u("语文")});
+    const WorkbookReader book = WorkbookReader::open(blankByRoom);
+    const QString sheet = book.sheetNames().value(0);
+    EXPECT_EQ(sheetLayoutProblem(book.sheet(sheet), sheet, plainScoreLayout(), 1000), QString());
+    EXPECT_NE(sheetLayoutProblem(book.sheet(sheet), sheet, byRoomLayout(), 1000), QString());
 }
 
 // Captions that only word a fixed column otherwise still import.

@@ -2,6 +2,8 @@
 
 #include "ExchangeFixture.h"
 #include "core/RowCopies.h"
+#include "db/CreateDB.h"
+#include "shell/RightsModel.h"
 #include "exchange/ExchangeError.h"
 #include "exchange/ImportEntry.h"
 #include "exchange/ScoreImport.h"
@@ -146,6 +148,68 @@ TEST_F(ImportRights, EveryImportWritesOnlyWithinTheRights)
             path.written(*this);
         }
     }
+}
+
+// A class teacher of a second-year class imports his students' records.
+// His 1号 was in 初一年's 3班 last year, outside his rights: the name a
+// correction gives him would stand in last year's roll and score rows too,
+// so it is left and listed, and the rest of his row is written. 2号, whose
+// every row is the teacher's, is renamed everywhere; 3号 restated changes
+// nothing; 3班's row is refused as before.
+TEST_F(ImportRights, AClassTeacherImportsTheRecordsOfTheStudentsHeHolds)
+{
+    const QString lastYear = CreateDB::yearLabel(year.left(4).toInt() - 1);
+    const QString first = nameOf(1, 1), second = nameOf(1, 2);
+    qint64 firstId = 0, secondId = 0;
+    {
+        const AsAdministrator admin;
+        firstId = scalar(u("SELECT ID FROM tXNCN WHERE Year=? AND Grade=? AND cls=1 AND num=1"), {year, gcode}).toLongLong();
+        secondId = scalar(u("SELECT ID FROM tXNCN WHERE Year=? AND Grade=? AND cls=1 AND num=2"), {year, gcode}).toLongLong();
+        const int junior = getGcode(u("初一年"));
+        for (const auto &[id, name, grade, cls] :
+             {std::tuple{firstId, first, junior, 3}, std::tuple{secondId, second, int(gcode), 1}}) {
+            gDB.exec(u("INSERT INTO tXNCN(ID,Year,Grade,Cls,Num,StName) VALUES (?,?,?,?,9,?)"),
+                     {id, lastYear, grade, cls, name});
+            gDB.exec(u("INSERT INTO tHSR(ID,Year,XueQi,TestT,Grade,cls,num,StName,[语文]) VALUES (?,?,?,?,?,?,9,?,'80')"),
+                     {id, lastYear, xueqi, testt, grade, cls, name});
+        }
+    }
+    const RightsModel rights = RightsModel::current();
+    const QStringList outsideBefore = outsideRows(rights);
+    const ImportResult r = importStsFromExcel(
+        year, high,
+        book({{u("班级"), u("编号"), u("学籍号"), u("准考号"), u("姓名"), u("性别"), u("寄宿"), u("本校学籍"), u("类别来源"),
+               u("相片地址")},
+              {1, 1, u("S11"), u("0101"), u("新名一"), u("女")},
+              {1, 2, V, u("0102"), u("新名二")},
+              {1, 3, V, V, nameOf(1, 3)},
+              {3, 1, V, u("0301"), u("新名三")}},
+             studentLayout(), u("学生")),
+        u("学生"), 1000);
+    const QString report = importReportText(r);
+    EXPECT_EQ(r.rowsImported, 3) << report.toStdString();
+    EXPECT_TRUE(report.contains(u("第2行E列：姓名“新名一”没有导入，仍是“%1”：改名要改到该学生的每一条记录，").arg(first)
+                                + refusalOf({lastYear + u("初一年3班")})))
+        << report.toStdString();
+    EXPECT_TRUE(report.contains(u("第5行：") + refusalOf({u("3班")}))) << report.toStdString();
+    EXPECT_FALSE(report.contains(u("新名二"))) << report.toStdString();
+    EXPECT_EQ(outsideRows(rights), outsideBefore);
+
+    const AsAdministrator admin;
+    const auto names = [&](qint64 id) {
+        QStringList out;
+        for (const char *table : {"tStu", "tXNCN", "tHSR"})
+            for (const QVariantList &row : gDB.rows(u("SELECT StName FROM %1 WHERE ID=? ORDER BY rowid").arg(u(table)), {id}))
+                out << row[0].toString();
+        out.removeDuplicates();
+        return out;
+    };
+    EXPECT_EQ(names(firstId), QStringList{first});
+    EXPECT_EQ(names(secondId), QStringList{u("新名二")});
+    // The rest of 1号's row is his teacher's to write.
+    EXPECT_EQ(scalar(u("SELECT StCode||'/'||zkh||'/'||StSex FROM tXNCN WHERE Year=? AND ID=?"), {year, firstId}).toString(),
+              u("S11/0101/女"));
+    EXPECT_EQ(scalar(u("SELECT zkh FROM tXNCN WHERE Year=? AND ID=?"), {year, secondId}).toString(), u("0102"));
 }
 
 // The mapping's preview tells a subject outside the rights as not

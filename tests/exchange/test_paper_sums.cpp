@@ -310,6 +310,12 @@ TEST_F(PaperSums, TheCountsAreTheCellsTheDatabaseShowsChanged)
          "语文成绩“缺考”没有导入：语文的成绩是两卷之和20"},
         {"a blank paper clears one", u("30"), u("50"), u("80"), V, 50, V, u("50"), nullptr},
         {"the own cell alone", V, V, u("77"), V, V, 88, u("88"), nullptr},
+        // Cleared since the papers were summed: the sum restated beside the
+        // same papers is told as any other own cell is.
+        {"the papers' sum over a cleared score", u("30"), u("40"), V, 30, 40, 70, V,
+         "语文成绩“70”没有导入：语文的成绩已被清除，两卷（之和70）没有改动，成绩保持空白"},
+        {"an own 99 over a cleared score", u("30"), u("40"), V, 30, 40, 99, V,
+         "语文成绩“99”没有导入：语文的成绩已被清除，两卷（之和70）没有改动，成绩保持空白"},
     };
     const int n = int(std::size(cases));
     std::vector<Row> rows{captionRow(u("学籍号"), {u("语文1"), u("语文2"), u("语文")})};

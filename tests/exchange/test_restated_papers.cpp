@@ -255,3 +255,23 @@ TEST_F(RestatedClass, TheOwnPlainExportBroughtBackWritesNothing)
     EXPECT_EQ(databaseChanges(before, databaseRows()), QStringList());
     EXPECT_TRUE(report.contains(u("改动成绩0个，另有7个成绩与原来的相同。"))) << report.toStdString();
 }
+
+// A score cleared in the score sheet after the papers were summed (the
+// two-paper table still holds 70): the class's file restated with the
+// papers' sum in the own column leaves the score blank, changes nothing
+// else, and lists that row's own cell; the rows whose scores stand are
+// restatements, as before.
+TEST_F(RestatedClass, TheSumOverAClearedScoreIsListed)
+{
+    fill(false);
+    gDB.exec(u("UPDATE tHSR SET [政治]=NULL WHERE num=2"));
+    const QString path = file(u("35"), [](int num) { return num <= 5 ? QVariant(70) : V; });
+    mapped(path);
+    const QStringList before = databaseRows();
+    const QString report = run(path);
+    EXPECT_EQ(databaseChanges(before, databaseRows()), QStringList());
+    EXPECT_TRUE(report.contains(u("改动成绩0个"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(u("第3行K列：政治成绩“70”没有导入：政治的成绩已被清除，两卷（之和70）没有改动，成绩保持空白")))
+        << report.toStdString();
+    EXPECT_TRUE(report.contains(u("以下1个单元格没有导入："))) << report.toStdString();
+}
