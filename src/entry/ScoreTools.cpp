@@ -12,12 +12,17 @@
 #include "shell/WriteRights.h"
 
 #include <algorithm>
+#include <cmath>
 
 QString abPaperSum(const QString &paper1, const QString &paper2)
 {
     if (!hasScore(paper1) && !hasScore(paper2))
         return QString();
-    return singleText(float(scoreValue(paper2) + scoreValue(paper1)));
+    const double sum = scoreValue(paper2) + scoreValue(paper1);
+    // A whole sum, as nearly every one is, is its own shortest text.
+    if (sum == std::floor(sum) && std::fabs(sum) < 1e6)
+        return QString::number(qint64(sum));
+    return singleText(float(sum));
 }
 
 std::shared_ptr<Recordset> openABRowsSortedBy(const Exam &exam, int cls, const QString &field, bool descending)

@@ -72,6 +72,9 @@ ImportResult importRows(const ImportLayout &layout, const Exam &exam, const Shee
                 result.scores = writer.counts();
             papers.rows = writer.takePaperRows();
             papers.papers = writer.paperColumns();
+            papers.updates = writer.takePaperUpdates();
+            if (!papers.updates.isEmpty())
+                papers.fields = importrows::fieldNames(sheet);
         }
     }
     if (layout.paperTotals) {

@@ -138,9 +138,20 @@ ScoreWriter::ScoreWriter(const ImportLayout &layout, const Exam &exam, const Sco
     }
     if (layout.captions == CaptionMeaning::Paper) {
         m_paperSums.emplace(exam, sheet);
-        for (std::size_t i = 0; i < sheet.columns.size(); ++i)
-            if (sheet.columns[i].inAbsr && !paperSubjectOf(sheet.columns[i].subject).isEmpty())
+        // The sums take a position beside the sheet's columns for each
+        // subject whose own column the sheet lacks.
+        QSet<QString> columns, sums;
+        for (std::size_t i = 0; i < sheet.columns.size(); ++i) {
+            columns.insert(sheet.columns[i].subject.toLower());
+            const QString subject = paperSubjectOf(sheet.columns[i].subject);
+            if (subject.isEmpty())
+                continue;
+            sums.insert(subject.toLower());
+            if (sheet.columns[i].inAbsr)
                 m_papers.set(size_t(kFieldCount) + i);
+        }
+        if (sheet.columns.size() + size_t((sums - columns).size()) <= size_t(kMaxScoreColumns))
+            m_absrTable.deferUpdates();
     }
 }
 

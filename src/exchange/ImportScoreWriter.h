@@ -89,6 +89,11 @@ public:
     // student fields the sheet gave, and the sheet's paper columns.
     QHash<qint64, Mask> takePaperRows() { return std::move(m_paperRows); }
     const Mask &paperColumns() const { return m_papers; }
+    // Of a two-paper sheet: the updates of its tABSR rows, by rowid, left
+    // to the sums, which write each row once with its sums (none where the
+    // sums' columns would not fit beside the sheet's); their positions are
+    // those of fieldNames(sheet).
+    QHash<qint64, DeferredUpdate> takePaperUpdates() { return m_absrTable.takeDeferred(); }
 
     // False when the row cannot be written (told in report).
     bool write(const ScoreSheetRow &r, ImportResult &report);

@@ -18,6 +18,21 @@ void TableWriter::update(qint64 rowid, const Mask &mask, const std::vector<Value
     // A row with no field to write (every cell of it refused) changes nothing.
     if (!mask.any())
         return;
+    if (m_defer) {
+        DeferredUpdate &kept = m_deferred[rowid];
+        // A row updated again (a sheet that lists it twice): the later values.
+        std::vector<Value> earlier = std::move(kept.values);
+        std::size_t i = 0;
+        const Mask before = kept.fields;
+        kept.fields |= mask;
+        kept.values.reserve(earlier.size() + 16);
+        kept.fields.forEach([&](std::size_t f) {
+            const bool was = before.test(f);
+            kept.values.push_back(mask.test(f) ? values[f] : earlier[i]);
+            i += was ? 1 : 0;
+        });
+        return;
+    }
     Statement &st = statement(true, mask);
     st.bindInt(bindFields(st, mask, values), rowid);
     run(st);

@@ -6,6 +6,7 @@
 #include "FieldValue.h"
 #include "ImportFieldPositions.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -13,6 +14,21 @@
 #include <vector>
 
 namespace importrows {
+
+// An update kept for a later step that writes the same row: the fields of
+// the row's updates, and their values (the last given), one per field in
+// the order of their positions.
+struct DeferredUpdate {
+    Mask fields;
+    std::vector<Value> values;
+
+    // f(position, value) for each field.
+    template <typename F> void forEach(F f) const
+    {
+        std::size_t i = 0;
+        fields.forEach([&](std::size_t p) { f(p, values[i++]); });
+    }
+};
 
 // Writes rows of one table, each with the fields it has values for. A
 // statement is prepared for each set of fields when it first occurs (for
@@ -33,6 +49,12 @@ public:
     qint64 insert(const Mask &mask, const std::vector<Value> &values);
     void update(qint64 rowid, const Mask &mask, const std::vector<Value> &values);
 
+    // From now on updates are kept, by rowid, for the step that writes
+    // the same rows next, so that each row is written once; inserts run.
+    void deferUpdates() { m_defer = true; }
+    bool defersUpdates() const { return m_defer; }
+    QHash<qint64, DeferredUpdate> takeDeferred() { return std::move(m_deferred); }
+
 private:
     Statement &statement(bool update, const Mask &mask);
 
@@ -43,6 +65,8 @@ private:
     QString m_table, m_rowKey;
     QStringList m_fields;
     std::unordered_map<Mask, std::unique_ptr<Statement>, Mask::Hash> m_statements[2]; // insert, update
+    bool m_defer = false;
+    QHash<qint64, DeferredUpdate> m_deferred;
 };
 
 } // namespace importrows

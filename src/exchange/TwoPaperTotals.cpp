@@ -14,14 +14,60 @@
 #include "platform/db/Database.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QSet>
 #include <vector>
 
+using importrows::DeferredUpdate;
 using importrows::Mask;
 using importrows::TableWriter;
 using importrows::Value;
 
 namespace {
+
+// A value as its text, as the engine would give it.
+QString textOf(const Value &v)
+{
+    switch (v.kind) {
+    case Value::Int: return QString::number(v.number);
+    case Value::Real: return QString::number(v.real, 'g', QLocale::FloatingPointShortest);
+    case Value::Text:
+    case Value::Blob: return v.text;
+    default: return QString();
+    }
+}
+
+QVariant variantOf(const Value &v)
+{
+    switch (v.kind) {
+    case Value::Int: return v.number;
+    case Value::Real: return v.real;
+    case Value::Text:
+    case Value::Blob: return v.text;
+    default: return QVariant();
+    }
+}
+
+qint64 idOf(const Value &v)
+{
+    switch (v.kind) {
+    case Value::Int: return v.number;
+    case Value::Real: return qRound64(v.real);
+    case Value::Text: return v.text.toLongLong();
+    default: return 0;
+    }
+}
+
+// Whether field takes v (fieldAccepts); a text within a text field's size
+// is taken without a QVariant.
+bool accepts(const FieldDef &field, const Value &v)
+{
+    if (v.isNull())
+        return true;
+    if (v.kind == Value::Text && field.type == FieldType::Text && !v.text.isEmpty() && v.text.size() <= field.size)
+        return true;
+    return fieldAccepts(field, variantOf(v));
+}
 
 struct PaperSubject {
     QString name;
@@ -35,7 +81,7 @@ struct PaperSubject {
 // the subjects summed.
 struct StudentScoreRow {
     qint64 rowid = 0;
-    QVariantList scores;
+    std::vector<Value> scores;
     // Its ID and exam fields hold what the sums would write there: they
     // are not written again, which would rewrite the row's entry in the
     // exam's index.
@@ -81,8 +127,21 @@ std::vector<PaperSubject> paperSubjects(const Exam &exam, const ImportedPapers &
     return subjects;
 }
 
+// A two-paper row the file brought, as it stands with the import's update
+// of it: per subject its two papers and its own column; the student
+// fields; class, number and name for the notes.
+struct PaperRow {
+    qint64 rowid = 0;
+    Value id;
+    std::vector<Value> scores;
+    std::vector<Value> student;
+    Value cls, num, name;
+    const DeferredUpdate *update = nullptr;
+};
+
 // The two-paper rows of an exam added up: read first, then each row's sums
-// written into it and its student's score row.
+// written into it (with the import's update of it, in one) and its
+// student's score row.
 class PaperSync {
 public:
     PaperSync(const Exam &exam, const ImportedPapers &file, PaperTotals &out);
@@ -97,14 +156,17 @@ private:
     void limitToHeldClasses();
     void readScoreRows();
     void readPaperRows();
+    void placeFields();
+    // The import's update of the row, over what was read.
+    void takeUpdate(PaperRow &row) const;
 
     // The row's sums where the file changed a paper (changed: the fields
     // whose stored value the file changed there) into it and into tABSR;
     // which subjects' scores go on into the score row: those the file
     // changed, every one into a score row added here, but none above the
     // full mark.
-    std::vector<bool> sum(QVariantList &row, const Mask &changed, bool newScoreRow, TableWriter &absr);
-    void writeScoreRow(const QVariantList &row, const Mask &given, const std::vector<bool> &copied, TableWriter &hsr);
+    std::vector<bool> sum(PaperRow &row, const Mask &changed, bool newScoreRow, TableWriter &absr);
+    void writeScoreRow(const PaperRow &row, const Mask &given, const std::vector<bool> &copied, TableWriter &hsr);
     static int scoreField(std::size_t subject) { return importrows::kFieldCount + int(subject); }
 
     const Exam &m_exam;
@@ -118,12 +180,22 @@ private:
     QStringList m_student;
     std::vector<FieldDef> m_studentDefs;         // in tHSR
     std::vector<int> m_studentAt;                // their positions among the writers' fields
-    QHash<qint64, QVariantList> m_rollOf;        // by ID: the student fields in the roll
+    QHash<qint64, std::vector<Value>> m_rollOf;  // by ID: the student fields in the roll
     QHash<qint64, StudentScoreRow> m_scoreRowOf; // by ID
-    std::vector<QVariantList> m_rows;            // the file's two-paper rows, as readPaperRows reads them
-    int m_firstStudent = 0, m_who = 0;           // class, number and name from m_who on
+    std::vector<PaperRow> m_rows;                // the file's two-paper rows
     QString m_absrKey, m_hsrKey;                 // the tables' row keys
-    std::vector<Value> m_values;                 // the fields of the row being written, by position
+    std::vector<Value> m_values;                 // the fields of the score row being written, by position
+    // The two-paper rows are written at the positions of the import's
+    // updates (m_file.fields), each subject's own column at m_ownAt, after
+    // them where the file has no such column; m_absrValues by those.
+    QStringList m_absrFields;
+    std::vector<std::size_t> m_ownAt;
+    std::vector<Value> m_absrValues;
+    // Of each position of the import's updates: the subject's value it
+    // gives (3 × subject + 0, 1: its papers, 2: its own column) or the
+    // student field (m_student), -1 for neither.
+    std::vector<int> m_scoreOf, m_studentOf;
+    importrows::TextPool m_texts;
 
     int m_withoutId = 0;
     QStringList m_above; // "3班 5号 张三 政治 120"
@@ -148,15 +220,47 @@ PaperSync::PaperSync(const Exam &exam, const ImportedPapers &file, PaperTotals &
     m_values[importrows::XueQi] = Value::of(exam.xueqi);
     m_values[importrows::TestT] = Value::of(exam.testt);
     m_values[importrows::Grade] = Value::of(qint64(exam.gcode));
+    placeFields();
     limitToHeldClasses();
     readScoreRows();
     readPaperRows();
     // The roll only for the score rows to be added.
-    for (const QVariantList &row : m_rows)
-        if (!row[1].isNull() && row[1].toLongLong() > 0 && !m_scoreRowOf.contains(row[1].toLongLong())) {
+    for (const PaperRow &row : m_rows)
+        if (idOf(row.id) > 0 && !m_scoreRowOf.contains(idOf(row.id))) {
             readRoll();
             break;
         }
+}
+
+void PaperSync::placeFields()
+{
+    m_absrFields = m_file.fields.isEmpty() ? importrows::fieldNames(QStringList()) : m_file.fields;
+    QHash<QString, int> scoreAt; // lower-case column name -> 3 × subject + which
+    for (std::size_t k = 0; k < m_subjects.size(); ++k) {
+        const QString name = m_subjects[k].name.toLower();
+        scoreAt.insert(name + QLatin1Char('1'), 3 * int(k));
+        scoreAt.insert(name + QLatin1Char('2'), 3 * int(k) + 1);
+        scoreAt.insert(name, 3 * int(k) + 2);
+    }
+    m_scoreOf.assign(size_t(m_absrFields.size()), -1);
+    m_studentOf.assign(size_t(m_absrFields.size()), -1);
+    m_ownAt.assign(m_subjects.size(), 0);
+    for (int p = importrows::kFieldCount; p < m_absrFields.size(); ++p) {
+        const int at = scoreAt.value(m_absrFields[p].toLower(), -1);
+        m_scoreOf[size_t(p)] = at;
+        if (at >= 0 && at % 3 == 2)
+            m_ownAt[size_t(at / 3)] = size_t(p);
+    }
+    for (int f = 0; f < m_student.size(); ++f)
+        m_studentOf[size_t(m_studentAt[size_t(f)])] = f;
+    for (std::size_t k = 0; k < m_subjects.size(); ++k)
+        if (m_ownAt[k] == 0) {
+            m_ownAt[k] = size_t(m_absrFields.size());
+            m_absrFields << m_subjects[k].name;
+        }
+    if (m_absrFields.size() > importrows::kFieldCount + kMaxScoreColumns)
+        throw ExchangeError(QStringLiteral("一次最多计算%1个科目的两卷之和。").arg(kMaxScoreColumns));
+    m_absrValues.resize(size_t(m_absrFields.size()));
 }
 
 void PaperSync::readStudentFields(const TableDef &absr, const TableDef &hsr)
@@ -184,10 +288,11 @@ void PaperSync::readRoll()
     while (st.step()) {
         if (st.isNull(0) || m_rollOf.contains(st.value(0).toLongLong()))
             continue;
-        QVariantList values;
+        std::vector<Value> values;
+        values.reserve(size_t(m_student.size()));
         for (int f = 0; f < m_student.size(); ++f)
-            values << st.value(1 + f);
-        m_rollOf.insert(st.value(0).toLongLong(), values);
+            values.push_back(Value::read(st, 1 + f, m_texts));
+        m_rollOf.insert(st.value(0).toLongLong(), std::move(values));
     }
 }
 
@@ -221,8 +326,9 @@ void PaperSync::readScoreRows()
             continue;
         StudentScoreRow &row = m_scoreRowOf[st.value(1).toLongLong()];
         row.rowid = st.value(0).toLongLong();
+        row.scores.reserve(m_subjects.size());
         for (int k = 0; k < int(m_subjects.size()); ++k)
-            row.scores << st.value(2 + k);
+            row.scores.push_back(Value::read(st, 2 + k, m_texts));
         // Found by the exam's fields without regard to case: only the very
         // texts, and whole numbers, are what the sums would write.
         row.keyAsStored = st.integer(key + 3) == 1 && st.text(key) == m_exam.year && st.text(key + 1) == m_exam.xueqi
@@ -230,8 +336,7 @@ void PaperSync::readScoreRows()
     }
 }
 
-// The rows the file brought: row key, ID, each subject's two papers and
-// sum, the student fields, then class, number and name.
+// The rows the file brought, with the import's updates of them.
 void PaperSync::readPaperRows()
 {
     QStringList columns{m_absrKey, QStringLiteral("[ID]")};
@@ -243,15 +348,49 @@ void PaperSync::readPaperRows()
     Statement st(gDB, QStringLiteral("SELECT %1 FROM [tABSR] WHERE ").arg(columns.join(QLatin1Char(',')))
                           + m_scope.where + QStringLiteral(" ORDER BY ") + m_absrKey);
     st.bindAll(m_scope.params);
+    const int firstStudent = 2 + 3 * int(m_subjects.size()), who = firstStudent + int(m_student.size());
     while (st.step()) {
-        if (!m_file.rows.contains(st.value(0).toLongLong()))
+        const qint64 rowid = st.integer(0);
+        if (!m_file.rows.contains(rowid))
             continue;
-        QVariantList &row = m_rows.emplace_back();
-        for (int c = 0; c < columns.size(); ++c)
-            row << st.value(c);
+        PaperRow &row = m_rows.emplace_back();
+        row.rowid = rowid;
+        row.id = Value::read(st, 1, m_texts);
+        row.scores.reserve(3 * m_subjects.size());
+        for (int c = 2; c < firstStudent; ++c)
+            row.scores.push_back(Value::read(st, c, m_texts));
+        row.student.reserve(size_t(m_student.size()));
+        for (int c = firstStudent; c < who; ++c)
+            row.student.push_back(Value::read(st, c, m_texts));
+        row.cls = Value::read(st, who, m_texts);
+        row.num = Value::read(st, who + 1, m_texts);
+        row.name = Value::read(st, who + 2, m_texts);
+        takeUpdate(row);
     }
-    m_firstStudent = 2 + 3 * int(m_subjects.size());
-    m_who = m_firstStudent + int(m_student.size());
+}
+
+void PaperSync::takeUpdate(PaperRow &row) const
+{
+    const auto update = m_file.updates.constFind(row.rowid);
+    if (update == m_file.updates.cend())
+        return;
+    row.update = &*update;
+    update->forEach([&](std::size_t p, const Value &v) {
+        if (p == size_t(importrows::ID))
+            row.id = v;
+        else if (p == size_t(importrows::Cls))
+            row.cls = v;
+        else if (p == size_t(importrows::Num))
+            row.num = v;
+        else if (p == size_t(importrows::StName))
+            row.name = v;
+        if (p >= m_scoreOf.size())
+            return;
+        if (m_scoreOf[p] >= 0)
+            row.scores[size_t(m_scoreOf[p])] = v;
+        if (m_studentOf[p] >= 0)
+            row.student[size_t(m_studentOf[p])] = v;
+    });
 }
 
 void PaperSync::write(const Progress &progress)
@@ -263,25 +402,40 @@ void PaperSync::write(const Progress &progress)
     for (const PaperSubject &s : m_subjects)
         subjects << s.name;
     const QStringList fields = importrows::fieldNames(subjects);
-    TableWriter absr(QStringLiteral("tABSR"), m_absrKey, fields), hsr(QStringLiteral("tHSR"), m_hsrKey, fields);
+    TableWriter absr(QStringLiteral("tABSR"), m_absrKey, m_absrFields),
+        hsr(QStringLiteral("tHSR"), m_hsrKey, fields);
+    QSet<qint64> written;
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         progress.setValue(100.0 * double(i) / double(m_rows.size()));
-        QVariantList &row = m_rows[i];
-        const qint64 id = row[1].toLongLong();
-        const bool withId = !row[1].isNull() && id > 0;
-        const Mask changed = m_file.rows.value(row[0].toLongLong());
+        PaperRow &row = m_rows[i];
+        const qint64 id = idOf(row.id);
+        const bool withId = !row.id.isNull() && id > 0;
+        const Mask changed = m_file.rows.value(row.rowid);
         const std::vector<bool> copied = sum(row, changed, withId && !m_scoreRowOf.contains(id), absr);
+        if (row.update)
+            written.insert(row.rowid);
         if (!withId) {
             ++m_withoutId;
             continue;
         }
         writeScoreRow(row, changed, copied, hsr);
     }
+    // The import's updates of rows not summed here are written as they are.
+    for (auto it = m_file.updates.cbegin(); it != m_file.updates.cend(); ++it)
+        if (!written.contains(it.key())) {
+            it->forEach([&](std::size_t p, const Value &v) { m_absrValues[p] = v; });
+            absr.update(it.key(), it->fields, m_absrValues);
+        }
 }
 
-std::vector<bool> PaperSync::sum(QVariantList &row, const Mask &changed, bool newScoreRow, TableWriter &absr)
+std::vector<bool> PaperSync::sum(PaperRow &row, const Mask &changed, bool newScoreRow, TableWriter &absr)
 {
-    Mask sums;
+    // The row is written once: the import's update, and the sums over it.
+    Mask fields;
+    if (row.update) {
+        fields = row.update->fields;
+        row.update->forEach([&](std::size_t p, const Value &v) { m_absrValues[p] = v; });
+    }
     std::vector<bool> copied(m_subjects.size());
     for (std::size_t k = 0; k < m_subjects.size(); ++k) {
         const PaperSubject &s = m_subjects[k];
@@ -290,83 +444,83 @@ std::vector<bool> PaperSync::sum(QVariantList &row, const Mask &changed, bool ne
         const bool papersChanged = (changed & s.papers).any();
         if (!newScoreRow && !(changed & s.columns).any())
             continue;
-        const int at = 2 + 3 * int(k);
+        Value *stands = &row.scores[3 * k];
         // The papers as they stand make the score; without a paper changed,
         // the subject's own column as it stands is the score.
-        QVariant score = row[at + 2];
+        Value score = stands[2];
         if (papersChanged) {
-            const QString sum = abPaperSum(row[at].toString(), row[at + 1].toString());
-            score = sum.isEmpty() ? QVariant() : QVariant(sum);
+            const QString sum = abPaperSum(textOf(stands[0]), textOf(stands[1]));
+            score = sum.isEmpty() ? Value() : Value::of(sum);
         }
-        // A score above the full mark stays as it is in both tables.
-        if (hasScore(score) && SubjectFullMarks::above(scoreValue(score.toString()), s.fullMark)) {
+        const QString text = textOf(score);
+        if (!hasScore(text)) {
+            score = Value();
+        } else if (SubjectFullMarks::above(scoreValue(text), s.fullMark)) {
+            // A score above the full mark stays as it is in both tables.
             m_above << QStringLiteral("%1班 %2号 %3 %4 %5")
-                           .arg(row[m_who].toString(), row[m_who + 1].toString(), row[m_who + 2].toString(),
-                                m_subjects[k].name, score.toString());
+                           .arg(textOf(row.cls), textOf(row.num), textOf(row.name), s.name, text);
             continue;
         }
-        if (!hasScore(score))
-            score = QVariant();
-        if (papersChanged && !Value::of(row[at + 2]).sameAs(Value::of(score))) {
-            if (!fieldAccepts(m_subjects[k].sum, score)) {
+        if (papersChanged && !stands[2].sameAs(score)) {
+            if (!accepts(s.sum, score)) {
                 m_tooLong[k] = true;
                 continue;
             }
-            sums.set(size_t(scoreField(k)));
-            m_values[size_t(scoreField(k))] = Value::of(score);
-            row[at + 2] = score;
+            fields.set(m_ownAt[k]);
+            m_absrValues[m_ownAt[k]] = score;
         }
+        // What the score row receives.
+        stands[2] = std::move(score);
         copied[k] = true;
     }
-    if (sums.any())
-        absr.update(row[0].toLongLong(), sums, m_values);
+    absr.update(row.rowid, fields, m_absrValues);
     return copied;
 }
 
 // The score row: the scores summed or brought (a blank one clearing), the
 // student fields the file gave.
-void PaperSync::writeScoreRow(const QVariantList &row, const Mask &given, const std::vector<bool> &copied,
+void PaperSync::writeScoreRow(const PaperRow &row, const Mask &given, const std::vector<bool> &copied,
                               TableWriter &hsr)
 {
     using namespace importrows;
-    const qint64 id = row[1].toLongLong();
+    const qint64 id = idOf(row.id);
     m_values[ID] = Value::of(id);
     const auto found = m_scoreRowOf.find(id);
     Mask fields;
     if (found == m_scoreRowOf.end() || !found->keyAsStored)
         fields = bit(ID) | bits(Year, Grade);
-    QVariantList scores(int(m_subjects.size())); // the row's scores after this one
+    std::vector<Value> scores(m_subjects.size()); // the row's scores after this one
     if (found != m_scoreRowOf.end())
         scores = found->scores;
     for (std::size_t k = 0; k < m_subjects.size(); ++k) {
-        const QVariant &score = row[2 + 3 * int(k) + 2];
-        if (!copied[k] || (found == m_scoreRowOf.end() && !hasScore(score)))
+        // As sum() left it: null, or a value that holds a score.
+        const Value &score = row.scores[3 * k + 2];
+        if (!copied[k] || (found == m_scoreRowOf.end() && score.isNull()))
             continue;
-        if (hasScore(score) && !fieldAccepts(m_subjects[k].score, score)) {
+        if (!accepts(m_subjects[k].score, score)) {
             m_tooLong[k] = true;
             continue;
         }
-        Value &value = m_values[size_t(scoreField(k))];
-        value = hasScore(score) ? Value::of(score) : Value();
         fields.set(size_t(scoreField(k)));
-        if (!Value::of(scores[int(k)]).sameAs(value))
+        m_values[size_t(scoreField(k))] = score;
+        if (!scores[k].sameAs(score))
             ++m_changed[k];
-        scores[int(k)] = hasScore(score) ? score : QVariant();
+        scores[k] = score;
     }
     const auto rollRow = m_rollOf.constFind(id);
     const bool fromRoll = found == m_scoreRowOf.end() && rollRow != m_rollOf.constEnd();
     for (int f = 0; f < m_student.size(); ++f) {
         const int at = m_studentAt[size_t(f)];
-        const QVariant &v = fromRoll ? (*rollRow)[f] : row[m_firstStudent + f];
+        const Value &v = fromRoll ? (*rollRow)[size_t(f)] : row.student[size_t(f)];
         // A row found takes the fields the file gave; what stands in the
         // two-paper row beside them may be older than the roll.
         if (!fromRoll && (v.isNull() || (found != m_scoreRowOf.end() && !given.test(size_t(at)))))
             continue;
-        if (!fieldAccepts(m_studentDefs[size_t(f)], v)) {
+        if (!accepts(m_studentDefs[size_t(f)], v)) {
             m_refusedFields[size_t(f)] = true;
             continue;
         }
-        m_values[size_t(at)] = Value::of(v);
+        m_values[size_t(at)] = v;
         fields.set(size_t(at));
     }
     if (found != m_scoreRowOf.end()) {

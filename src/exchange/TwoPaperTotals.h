@@ -4,6 +4,7 @@
 // rows of an exam.
 
 #include "ImportFieldPositions.h"
+#include "TableWriter.h"
 
 #include "core/Exam.h"
 #include "platform/ui/Progress.h"
@@ -33,6 +34,10 @@ struct ImportedPapers {
     QStringList subjects;
     importrows::Mask papers;
     QHash<qint64, importrows::Mask> rows;
+    // The updates of those rows the import left to the sums, by rowid
+    // (each row is then written once), and the names of their positions.
+    QHash<qint64, importrows::DeferredUpdate> updates;
+    QStringList fields;
 };
 
 // For the two-paper rows (tABSR) of the exam that the file wrote: each
@@ -50,7 +55,9 @@ struct ImportedPapers {
 // again, since their scores may have been converted or imported in their
 // own right. A score above its subject's full mark, summed or not, is
 // written into neither table: the stored scores stay, and the row is named
-// in the notes. Rows that would not change are left as they are. Runs in
+// in the notes. Rows that would not change are left as they are. The
+// import's updates of the rows (file.updates) are written with the sums,
+// each row once. Runs in
 // the caller's transaction; a database failure throws DbError. Notes also
 // tell subjects whose columns a table lacks and rows without an ID.
 PaperTotals syncAbToThsr(const Exam &exam, const ImportedPapers &file, const Progress &progress = {});

@@ -155,7 +155,7 @@ TEST_F(TwoPaperTest, TheTotalsSkipAndNameASubjectWithoutItsColumns)
     // As an import of a file of 语文's first paper and 天文 hands them on,
     // the paper brought into that row.
     const importrows::Mask paper = importrows::bit(importrows::kFieldCount);
-    ImportedPapers file{{u("语文"), u("天文")}, paper, {}};
+    ImportedPapers file{{u("语文"), u("天文")}, paper, {}, {}, {}};
     file.rows.insert(gDB.scalar(u("SELECT rowid FROM tABSR WHERE cls=1 AND num=1")).toLongLong(), paper);
     const QStringList notes = syncAbToThsr(exam(), file).notes;
     ASSERT_EQ(notes.size(), 1);
