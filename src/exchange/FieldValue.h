@@ -4,6 +4,7 @@
 // without conversion, with the texts read from a table made once each.
 
 #include "platform/db/Database.h"
+#include "platform/db/Schema.h"
 
 #include <QByteArrayView>
 #include <QHash>
@@ -67,6 +68,17 @@ struct Value {
         default: return v.isNull() ? Value() : of(v.toString());
         }
     }
+    // The value as a QVariant, as of(const QVariant &) takes it.
+    QVariant variant() const
+    {
+        switch (kind) {
+        case Int: return number;
+        case Real: return real;
+        case Text:
+        case Blob: return text;
+        default: return QVariant();
+        }
+    }
     static Value read(const Statement &st, int column, TextPool &texts)
     {
         switch (st.type(column)) {
@@ -104,5 +116,16 @@ struct Value {
         }
     }
 };
+
+// Whether field takes v (fieldAccepts), asked for each field of each row: a
+// null, and a text within a text field's size, are taken without a QVariant.
+inline bool fieldTakes(const FieldDef &field, const Value &v)
+{
+    if (v.isNull())
+        return true;
+    if (v.kind == Value::Text && field.type == FieldType::Text && !v.text.isEmpty() && v.text.size() <= field.size)
+        return true;
+    return fieldAccepts(field, v.variant());
+}
 
 } // namespace importrows

@@ -26,28 +26,6 @@ CarriedFields carriedFieldsOf(const TableDef &def)
     return out;
 }
 
-QVariant variantOf(const Value &v)
-{
-    switch (v.kind) {
-    case Value::Int: return v.number;
-    case Value::Real: return v.real;
-    case Value::Text:
-    case Value::Blob: return v.text;
-    default: return QVariant();
-    }
-}
-
-// Whether field takes v (fieldAccepts), asked for each carried field of
-// each new row: a null, and a text within a text field's size, are taken
-// without a QVariant.
-bool accepts(const FieldDef &field, const Value &v)
-{
-    if (v.isNull())
-        return true;
-    if (v.kind == Value::Text && field.type == FieldType::Text && !v.text.isEmpty() && v.text.size() <= field.size)
-        return true;
-    return fieldAccepts(field, variantOf(v));
-}
 
 // What the sheet's row gives of the carried fields, into given; a blank cell
 // gives none.
@@ -207,7 +185,7 @@ bool ScoreWriter::write(const ScoreSheetRow &r, ImportResult &report)
             report.skipped.push_back(
                 {r.row, ScoreFile::kName,
                  QStringLiteral("姓名“%1”没有导入，仍是“%2”：改名要改到该学生的每一条记录，")
-                         .arg(r.name, variantOf(held).toString())
+                         .arg(r.name, held.variant().toString())
                      + rightsRefusalText(*outside)});
         } else {
             renameStudent(id, r.name);
@@ -491,7 +469,7 @@ void ScoreWriter::writeScoreRow(TableWriter &table, QHash<qint64, StoredScoreRow
         setCarried(*student);
         for (int i = 0; i < kCarriedCount; ++i) {
             const std::optional<FieldDef> &f = fields[size_t(i)];
-            if (m_rollCarried.test(size_t(kCarried + i)) && f && accepts(*f, (*student)[size_t(i)]))
+            if (m_rollCarried.test(size_t(kCarried + i)) && f && fieldTakes(*f, (*student)[size_t(i)]))
                 mask |= bit(kCarried + i);
         }
     }

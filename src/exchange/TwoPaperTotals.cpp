@@ -37,17 +37,6 @@ QString textOf(const Value &v)
     }
 }
 
-QVariant variantOf(const Value &v)
-{
-    switch (v.kind) {
-    case Value::Int: return v.number;
-    case Value::Real: return v.real;
-    case Value::Text:
-    case Value::Blob: return v.text;
-    default: return QVariant();
-    }
-}
-
 qint64 idOf(const Value &v)
 {
     switch (v.kind) {
@@ -58,16 +47,6 @@ qint64 idOf(const Value &v)
     }
 }
 
-// Whether field takes v (fieldAccepts); a text within a text field's size
-// is taken without a QVariant.
-bool accepts(const FieldDef &field, const Value &v)
-{
-    if (v.isNull())
-        return true;
-    if (v.kind == Value::Text && field.type == FieldType::Text && !v.text.isEmpty() && v.text.size() <= field.size)
-        return true;
-    return fieldAccepts(field, variantOf(v));
-}
 
 struct PaperSubject {
     QString name;
@@ -462,7 +441,7 @@ std::vector<bool> PaperSync::sum(PaperRow &row, const Mask &changed, bool newSco
             continue;
         }
         if (papersChanged && !stands[2].sameAs(score)) {
-            if (!accepts(s.sum, score)) {
+            if (!fieldTakes(s.sum, score)) {
                 m_tooLong[k] = true;
                 continue;
             }
@@ -497,7 +476,7 @@ void PaperSync::writeScoreRow(const PaperRow &row, const Mask &given, const std:
         const Value &score = row.scores[3 * k + 2];
         if (!copied[k] || (found == m_scoreRowOf.end() && score.isNull()))
             continue;
-        if (!accepts(m_subjects[k].score, score)) {
+        if (!fieldTakes(m_subjects[k].score, score)) {
             m_tooLong[k] = true;
             continue;
         }
@@ -516,7 +495,7 @@ void PaperSync::writeScoreRow(const PaperRow &row, const Mask &given, const std:
         // two-paper row beside them may be older than the roll.
         if (!fromRoll && (v.isNull() || (found != m_scoreRowOf.end() && !given.test(size_t(at)))))
             continue;
-        if (!accepts(m_studentDefs[size_t(f)], v)) {
+        if (!fieldTakes(m_studentDefs[size_t(f)], v)) {
             m_refusedFields[size_t(f)] = true;
             continue;
         }

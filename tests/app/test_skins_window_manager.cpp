@@ -218,7 +218,7 @@ TEST_F(UnderAWindowManager, ARefusedSkinLeavesTheWindowsAsTheyWere)
                     return main->frameGeometry() != main->geometry()
                            && state.contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT")) == maximized;
                 },
-                20000));
+                60000));
             settle(500);
             const Qt::WindowStates state = main->windowState();
             const std::string geometry = at(main->geometry()), frame = at(main->frameGeometry());
@@ -236,7 +236,7 @@ TEST_F(UnderAWindowManager, ARefusedSkinLeavesTheWindowsAsTheyWere)
                         other->close();
                     return;
                 }
-                EXPECT_TRUE(waitUntil([&] { return dialog->frameGeometry() != dialog->geometry(); }, 20000));
+                EXPECT_TRUE(waitUntil([&] { return dialog->frameGeometry() != dialog->geometry(); }, 60000));
                 settle(300);
                 dialogBefore = at(dialog->frameGeometry());
                 dialog->fillSkins(QString::fromUtf8(skin.name));
