@@ -28,8 +28,11 @@ inline void keepAsACrashLeavesIt(const QString &path, const std::function<void()
 // leaves it: pages of the unfinished change (a new table "filler" and grade 1
 // renamed "改了") already in the file, and the old pages in "path-journal",
 // which restores the file as it was when the engine next opens it.
-// alsoInTheUnit, when given, is one more statement of the unfinished change.
-inline void leaveCrashedMidWriteWith(const QString &path, const QString &alsoInTheUnit)
+// alsoInTheUnit, when given, is one more statement of the unfinished change;
+// firstInTheUnit, when given, comes before the rest, so that the page it
+// changes is in the part of the journal synced before the file was written.
+inline void leaveCrashedMidWriteWith(const QString &path, const QString &alsoInTheUnit,
+                                     const QString &firstInTheUnit = QString())
 {
     {
         Database db;
@@ -40,6 +43,8 @@ inline void leaveCrashedMidWriteWith(const QString &path, const QString &alsoInT
         db.exec(QStringLiteral("PRAGMA cache_spill=ON"));
         db.exec(QStringLiteral("PRAGMA cache_size=10"));
         db.exec(QStringLiteral("BEGIN"));
+        if (!firstInTheUnit.isEmpty())
+            db.exec(firstInTheUnit);
         db.exec(QStringLiteral("CREATE TABLE filler(x)"));
         for (int i = 0; i < 200; ++i)
             db.exec(QStringLiteral("INSERT INTO filler VALUES (randomblob(3000))"));

@@ -427,23 +427,9 @@ TEST_F(OtherSchoolTest, AnotherCopysJournalGivesNoWayPastTheFilesPassword)
             QFile::remove(twin);
             QFile::remove(twin + u("-journal"));
             ASSERT_TRUE(QFile::copy(c.file, twin));
-            {
-                Database db;
-                db.open(twin, FixtureKey::key());
-                db.exec(u("PRAGMA cache_spill=ON"));
-                db.exec(u("PRAGMA cache_size=10"));
-                db.exec(u("BEGIN"));
-                // First, so that the journal's synced part holds the row as
-                // it was: without a password.
-                db.exec(u("UPDATE [User] SET PWD='TWIN' WHERE Id=1"));
-                db.exec(u("CREATE TABLE filler(x)"));
-                for (int i = 0; i < 200; ++i)
-                    db.exec(u("INSERT INTO filler VALUES (randomblob(3000))"));
-                keepAsACrashLeavesIt(twin, [&] {
-                    db.exec(u("ROLLBACK"));
-                    db.close();
-                });
-            }
+            // Its administrator's row first, so that the journal's synced part
+            // holds the row as it was: without a password.
+            leaveCrashedMidWriteWith(twin, QString(), u("UPDATE [User] SET PWD='TWIN' WHERE Id=1"));
             {
                 Database db;
                 db.open(c.file, FixtureKey::key());
