@@ -197,9 +197,7 @@ QString printedScore(const QString &stored)
 
 QVariant printedScore(const QVariant &stored)
 {
-    if (stored.isNull() || stored.typeId() != QMetaType::QString)
-        return stored;
-    return printedScore(stored.toString());
+    return stored.isNull() ? stored : QVariant(printedScore(stored.toString()));
 }
 
 QString storedScoreText(const ScoreReading &reading)

@@ -36,7 +36,8 @@ double scoreValue(const QString &text);
 // that reads whole as one number prints as that number, as a single
 // ("８．５Ｅ１", "85.0" and "7\n0" print 85, 85 and 70, "&H1F" 31, "－３" -3),
 // so that no stored form changes what a page shows or how it is laid out;
-// any other text (缺考, "85分") prints as stored. A null stays null.
+// any other text (缺考, "85分") prints as stored. A null stays null; any
+// other value prints as its text does.
 QString printedScore(const QString &stored);
 QVariant printedScore(const QVariant &stored);
 

@@ -184,9 +184,9 @@ TEST(ScoreText, AFormPrintsAndIsStoredAsTheNumberItReads)
             EXPECT_EQ(storedScoreText(r), QString::fromUtf16(c.stored));
         }
     }
-    // Null stays null, a number stays the number it is.
+    // Null stays null; a number prints as its text does.
     EXPECT_TRUE(printedScore(QVariant()).isNull());
-    EXPECT_EQ(printedScore(QVariant(85.5)), QVariant(85.5));
+    EXPECT_EQ(printedScore(QVariant(85.5)), QVariant(u("85.5")));
 }
 
 TEST(ScoreText, BlankOrNullIsNoScore)
