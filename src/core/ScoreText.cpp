@@ -189,6 +189,22 @@ double scoreValue(const QString &text)
     return readScore(text).value;
 }
 
+QString printedScore(const QString &stored)
+{
+    const ScoreReading r = readScore(stored);
+    return r.whole ? singleText(float(r.value)) : stored;
+}
+
+QVariant printedScore(const QVariant &stored)
+{
+    return stored.isNull() ? stored : QVariant(printedScore(stored.toString()));
+}
+
+QString storedScoreText(const ScoreReading &reading)
+{
+    return QString::number(reading.value, 'f', reading.decimals);
+}
+
 bool isNumericText(const QString &text)
 {
     const int n = int(text.size());

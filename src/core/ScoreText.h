@@ -32,6 +32,20 @@ ScoreReading readScore(QStringView text);
 // The value of readScore, for the readers of totals, counts and comparisons.
 double scoreValue(const QString &text);
 
+// How a stored score prints in every report, card and user table: a text
+// that reads whole as one number prints as that number, as a single
+// ("８．５Ｅ１", "85.0" and "7\n0" print 85, 85 and 70, "&H1F" 31, "－３" -3),
+// so that no stored form changes what a page shows or how it is laid out;
+// any other text (缺考, "85分") prints as stored. A null stays null; any
+// other value prints as its text does.
+QString printedScore(const QString &stored);
+QVariant printedScore(const QVariant &stored);
+
+// The text a file's score cell is stored as when it reads whole: its value
+// written with the decimals it was given ("８５" 85, "85.50" 85.50,
+// "８．５Ｅ１" 85, "&H1F" 31). Only for a reading that is whole.
+QString storedScoreText(const ScoreReading &reading);
+
 // The same reading in SQL for an expression (a quoted field): its value,
 // Null where there is no score. A sort or a filter in a query reads scores
 // through it, never by CAST.

@@ -1,10 +1,13 @@
 #include "StudentNames.h"
 
+#include "ScoreText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 
 #include <QStringList>
 #include <QVariantList>
+
+#include <algorithm>
 
 namespace {
 
@@ -29,7 +32,7 @@ constexpr int kBatch = 400;
 
 QString studentNameRefusal(const QString &name)
 {
-    return name.trimmed().isEmpty() ? QStringLiteral("没有姓名") : QString();
+    return std::all_of(name.begin(), name.end(), isScoreBlank) ? QStringLiteral("没有姓名") : QString();
 }
 
 QString keptNameMessage(const QString &kept)

@@ -15,7 +15,9 @@ class Database;
 
 // The one rule of a student's name, asked by every door that writes one (the
 // grids' typing, paste, fills and replace, every import, the copies of the
-// roll into an exam): a text that is empty or only blanks is no name, and a
+// roll into an exam): a text that is empty or only blanks is no name (blanks
+// as the score readers count them: a full-width blank, a zero-width space, a
+// control character such as a spreadsheet's NUL all show nothing), and a
 // stored name is never replaced by it. Empty when name is a name; else the
 // words every door refuses it in, "没有姓名" (an import adds the column:
 // "没有姓名（E列）").

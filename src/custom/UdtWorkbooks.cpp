@@ -22,13 +22,20 @@ QVariantList studentOf(const UdtRow &r)
     return {r.cls, r.num, r.stcode, r.zkh, r.name, r.sex, r.like, r.stfrom};
 }
 
-// An item's value: a total as its number, a score as ExportCell writes it.
+// A score as every report prints it: the number its text reads as
+// ("８．５Ｅ１" is the number 85), a text that is no number (缺考) as stored.
+void scoreCell(WorkbookWriter &book, int row, int col, const QVariant &value)
+{
+    ExportCell::score(book, row, col, printedScore(value));
+}
+
+// An item's value: a total as its number, a score as scoreCell writes it.
 void itemCell(WorkbookWriter &book, int row, int col, const QString &item, const QVariant &value)
 {
     if (isUdtTotal(item))
         ExportCell::number(book, row, col, value);
     else
-        ExportCell::score(book, row, col, value);
+        scoreCell(book, row, col, value);
 }
 
 void averageCell(WorkbookWriter &book, int row, int col, double average)
@@ -169,8 +176,8 @@ ExportOutcome writeScoreBB(const QString &path, const UdtRows &data, const QVect
             const size_t k = size_t(j);
             int col = firstCol(j);
             if (twoPapers) {
-                ExportCell::score(book, row, col, r.paper1[k]);
-                ExportCell::score(book, row, col + 1, r.paper2[k]);
+                scoreCell(book, row, col, r.paper1[k]);
+                scoreCell(book, row, col + 1, r.paper2[k]);
                 col += 2;
             }
             itemCell(book, row, col, items[j], r.value[k]);
@@ -524,8 +531,8 @@ ExportOutcome exportGenZhong(const QString &path, const std::vector<UdtRows> &ex
                 const size_t j = size_t(m - 1);
                 int col = itemCol(m);
                 if (twoPapers) {
-                    ExportCell::score(book, row, col, r.paper1[j]);
-                    ExportCell::score(book, row, col + 1, r.paper2[j]);
+                    scoreCell(book, row, col, r.paper1[j]);
+                    scoreCell(book, row, col + 1, r.paper2[j]);
                     col += 2;
                 }
                 itemCell(book, row, col, items[m - 1], r.value[j]);

@@ -1,6 +1,7 @@
 #include "ImportNames.h"
 
 #include "core/References.h"
+#include "core/ScoreText.h"
 #include "core/StudentNames.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
@@ -11,18 +12,33 @@
 
 namespace {
 
+// The one form names are compared in. Compatibility forms go first, so
+// that a full-width blank is a blank and is dropped with the others.
 QString bare(const QString &name)
 {
-    QString out = name;
-    out.removeIf([](QChar c) { return c.isSpace(); });
-    return out;
+    QString out = name.normalized(QString::NormalizationForm_KC);
+    out.removeIf(isScoreBlank);
+    return out.toCaseFolded();
 }
 
 } // namespace
 
 bool sameStudentName(const QString &a, const QString &b)
 {
-    return bare(a).compare(bare(b), Qt::CaseInsensitive) == 0;
+    return bare(a) == bare(b);
+}
+
+QString shownStudentName(const QString &name)
+{
+    QString out;
+    out.reserve(name.size());
+    for (QChar c : name) {
+        if (c != QLatin1Char(' ') && isScoreBlank(c))
+            out += QStringLiteral("〔U+%1〕").arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0'));
+        else
+            out += c;
+    }
+    return out;
 }
 
 void noteOtherName(ImportResult &report, const ImportLayout &layout, const ScoreSheetRow &r, const QString &held)
@@ -42,8 +58,9 @@ void noteOtherName(ImportResult &report, const ImportLayout &layout, const Score
     report.otherNames.heading = heading;
     report.otherNames.rows.push_back(
         {r.row, 0, QStringLiteral("%1，文件中是“%2”，%3是“%4”")
-                       .arg(place, r.name, layout.byRoom() ? QStringLiteral("成绩表中") : QStringLiteral("花名册中"),
-                            held)});
+                       .arg(place, shownStudentName(r.name),
+                            layout.byRoom() ? QStringLiteral("成绩表中") : QStringLiteral("花名册中"),
+                            shownStudentName(held))});
 }
 
 QHash<qint64, QStringList> namesOutsideRights(const QList<qint64> &students)

@@ -12,7 +12,6 @@
 #include "core/TextRoutines.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
-#include "platform/ui/NumberRule.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -238,23 +237,24 @@ private:
             return std::nullopt;
         }
         QString value = cell.text();
-        // Only blanks: no score, as an empty cell.
-        if (value.trimmed().isEmpty())
+        // Only blanks, as every score reader takes them (NULs and other
+        // control characters too): no score, as an empty cell.
+        if (!hasScore(value))
             return QString();
         // A text without any digit (缺考) is stored as the file has it and
-        // reads as 0; anything holding a number must read whole as one.
+        // reads as 0; anything holding a number must read whole as one, as
+        // every report reads a stored score ("８．５Ｅ１" is 85), so that a
+        // file the program wrote reads back as the scores it holds.
         if (cell.isNumber() || holdsDigit(value)) {
-            const NumberReading number = readNumberText(value, c.subject, NumberForm::Decimal, NumberForm::Unsigned);
-            if (number.state != NumberReading::Number) {
-                const bool negative = readNumberText(value, c.subject, NumberForm::Decimal, NumberForm::Signed).state
-                                      == NumberReading::Number;
+            const ScoreReading number = readScore(value);
+            if (!number.whole || number.value < 0) {
                 skip(row, c.col,
                      QStringLiteral("%1成绩“%2”%3，没有导入，原来的成绩保持不变")
                          .arg(c.subject, shortText(value),
-                              negative ? QStringLiteral("是负数") : QStringLiteral("不是有效的数字")));
+                              number.whole ? QStringLiteral("是负数") : QStringLiteral("不是有效的数字")));
                 return std::nullopt;
             }
-            value = number.text;
+            value = storedScoreText(number);
         }
         if (value.size() > c.size) {
             skip(row, c.col, QStringLiteral("%1成绩“%2”超过%3个字符，没有导入").arg(c.subject, shortText(value), QString::number(c.size)));
@@ -411,7 +411,7 @@ bool scoreColumnIsBlank(const Sheet &sheet, int col, int lastRow)
     if (end < kFirstDataRow)
         return false;
     for (int row = kFirstDataRow; row <= end; ++row)
-        if (const Cell cell = sheet.cell(row, col); !cell.isEmpty() && !(cell.isText() && cell.text().trimmed().isEmpty()))
+        if (const Cell cell = sheet.cell(row, col); !cell.isEmpty() && !(cell.isText() && !hasScore(cell.text())))
             return false;
     return true;
 }

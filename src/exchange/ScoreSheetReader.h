@@ -99,8 +99,9 @@ QStringList paperSubjectsOf(const Sheet &sheet);
 // only from a column captioned 姓名); a value that a field cannot hold, an error value, a formula
 // without a result and a score holding a number that does not read whole
 // (a negative, "12abc") are left out of their row, so that the stored value
-// stays. A score that reads whole is taken as it reads (８５ gives 85), a
-// score of blanks is no score. All of it is told in report; rows with data
+// stays. A score is read as every report reads a stored one: one that reads
+// whole is taken as it reads (８５ and "８．５Ｅ１" give 85), a score of
+// blanks (NULs among them) is no score. All of it is told in report; rows with data
 // past lastRow in report.unread. A row outside the user's rights is
 // refused; grade is the exam's, for a file whose rows name none.
 ScoreSheet readScoreSheet(const Sheet &sheet, int lastRow, const RefusedSubjects &refused = {},

@@ -150,6 +150,45 @@ TEST(ScoreText, EveryStoredFormHasOneReading)
     }
 }
 
+// What a report prints for a stored form, and what an import stores for a
+// file's cell of that form: the number it reads as, or the text as it is.
+TEST(ScoreText, AFormPrintsAndIsStoredAsTheNumberItReads)
+{
+    const struct {
+        const char16_t *text;
+        const char16_t *printed;
+        const char16_t *stored; // none: not whole
+    } cases[] = {
+        {u"85", u"85", u"85"},
+        {u"８．５Ｅ１", u"85", u"85"},
+        {u"&H1F", u"31", u"31"},
+        {u"1D1", u"10", u"10"},
+        {u"7\n0", u"70", u"70"},
+        {u"85.0", u"85", u"85.0"},
+        {u"85.50", u"85.5", u"85.50"},
+        {u"－３", u"-3", u"-3"},
+        {u"92.1", u"92.1", u"92.1"},
+        {u"1e-2", u"0.01", u"0.01"},
+        {u"缺考", u"缺考", nullptr},
+        {u"85分", u"85分", nullptr},
+        {u"", u"", nullptr},
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        SCOPED_TRACE(text.toUtf8().toPercentEncoding().constData());
+        EXPECT_EQ(printedScore(text), QString::fromUtf16(c.printed));
+        EXPECT_EQ(printedScore(QVariant(text)), QVariant(QString::fromUtf16(c.printed)));
+        const ScoreReading r = readScore(text);
+        EXPECT_EQ(r.whole, c.stored != nullptr);
+        if (c.stored) {
+            EXPECT_EQ(storedScoreText(r), QString::fromUtf16(c.stored));
+        }
+    }
+    // Null stays null; a number prints as its text does.
+    EXPECT_TRUE(printedScore(QVariant()).isNull());
+    EXPECT_EQ(printedScore(QVariant(85.5)), QVariant(u("85.5")));
+}
+
 TEST(ScoreText, BlankOrNullIsNoScore)
 {
     EXPECT_FALSE(hasScore(QVariant()));

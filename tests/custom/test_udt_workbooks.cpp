@@ -5,6 +5,8 @@
 #include "OfficeConversion.h"
 #include "custom/UdtWorkbooks.h"
 
+#include <QFile>
+
 namespace {
 
 struct UdtWorkbooks : UdtFixture {
@@ -253,4 +255,38 @@ TEST_F(UdtWorkbooks, TrackingWorkbookIsWrittenWhenAnExamHasNoRows)
     EXPECT_TRUE(first.cell(3, 6).isEmpty());
     EXPECT_EQ(first.cell(4, 6).text(), u("乙"));
     EXPECT_EQ(first.cell(2, 10).text(), u("90"));
+}
+
+// A score stored in any form that reads as one number goes into both user
+// tables' sheets as that number, as every report prints it; a word that is
+// no number stays its text.
+TEST_F(UdtWorkbooks, AScoreStoredInAnotherFormIsTheNumberItReads)
+{
+    const struct {
+        const char *stored;
+        QVariant cell; // a double: a number cell holding it
+    } forms[] = {
+        {"８．５Ｅ１", 85.0}, {"&H1F", 31.0}, {"1D1", 10.0}, {"7\n0", 70.0},
+        {"85.0", 85.0},       {"－３", -3.0}, {"92.5", 92.5}, {"缺考", u("缺考")},
+    };
+    const QStringList items = list({"语文", "总分"});
+    for (const auto &f : forms) {
+        SCOPED_TRACE(f.stored);
+        gDB.exec(u("UPDATE tHSR SET [语文]=? WHERE stname=?"), {u(f.stored), u("甲")});
+        const QString sheet = folder.file(u("sheet.xlsx")), track = folder.file(u("track.xlsx"));
+        QFile::remove(sheet);
+        QFile::remove(track);
+        exportScoreBBToExcel(sheet, recompute(items), {0}, {});
+        exportGenZhong(track, {recompute(items), recompute(items)}, {0}, false, {}, {});
+        // 甲's 语文: row 2 of both, column I of the sheet, J of the tracking table.
+        for (const Cell &cell : {onlySheet(sheet).cell(2, 9), onlySheet(track).cell(2, 10)}) {
+            if (f.cell.typeId() == QMetaType::Double) {
+                ASSERT_TRUE(cell.isNumber()) << cell.text();
+                EXPECT_EQ(cell.number(), f.cell.toDouble());
+            } else {
+                EXPECT_TRUE(cell.isText());
+                EXPECT_EQ(cell.text(), f.cell.toString());
+            }
+        }
+    }
 }

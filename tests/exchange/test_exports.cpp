@@ -406,6 +406,35 @@ TEST_F(ExportTest, TheOwnExportOfGridScoresImportedAgainWritesNothing)
         EXPECT_EQ(gDB.scalar(both.arg(subject)).toInt(), 5) << subject.toStdString();
 }
 
+// Scores stored in forms every report reads as one number: the export
+// keeps each stored text, and the export imported again reads each as the
+// number it is and so writes nothing and refuses none as no number.
+TEST_F(ExportTest, StoredFormsOfTheOwnExportImportedAgainWriteNothing)
+{
+    const QStringList forms{u("８．５Ｅ１"), u("&H1F"), u("1D1"), u("7\n0"), u("85.0"), u("85.50")};
+    const QVariantMap none;
+    for (int k = 0; k < forms.size(); ++k)
+        student(1, k + 1, u("学生%1").arg(k + 1), none, {{u("语文"), forms[k]}});
+    const std::vector<QVariantList> before = gDB.rows(u("SELECT *,rowid FROM tHSR ORDER BY rowid"));
+
+    const QString path = folder.file(u("导出.xlsx"));
+    ui.answers = {MsgResult::No};
+    exportScoresToExcel(path, year, xueqi, testt, grade, {0}, {u("语文")}, {});
+    const Sheet s = lastSheet(path);
+    for (int k = 0; k < forms.size(); ++k)
+        EXPECT_EQ(s.cell(k + 2, 9).text(), forms[k]);
+    const QString sheet = WorkbookReader::open(path).sheetNames().last();
+    storeSubjectMapping(WorkbookReader::open(path), sheet);
+    const ImportResult r = importScoresFromExcel(Exam::of(year, xueqi, testt, grade), path, sheet, 1000);
+
+    EXPECT_EQ(r.rowsImported, int(forms.size()));
+    EXPECT_TRUE(r.skipped.empty()) << importReportText(r).toStdString();
+    ASSERT_TRUE(r.scores.has_value());
+    EXPECT_EQ(r.scores->changed + r.scores->cleared, 0);
+    EXPECT_EQ(r.scores->same, int(forms.size()));
+    EXPECT_EQ(gDB.rows(u("SELECT *,rowid FROM tHSR ORDER BY rowid")), before);
+}
+
 // A score goes in as a number exactly when its text is how the number is
 // written (so it reads back the same); any other text stays text.
 TEST(ExportCellScore, NumberOnlyWhenTheTextIsTheNumbersOwn)

@@ -123,9 +123,17 @@ TEST_F(ValuesTest, EveryCellHoldsItsReadingOrWhatItHeldAndIsCounted)
         {"a negative text", u("-5"), kKept, "“-5”是负数，没有导入，原来的成绩保持不变"},
         {"a negative number", -5, kKept, "“-5”是负数"},
         {"letters after the number", u("12abc"), kKept, "“12abc”不是有效的数字，没有导入，原来的成绩保持不变"},
-        {"an exponent", u("1e3"), kKept, "“1e3”不是有效的数字"},
+        // Read as every report reads a stored score: 1000, over the full mark.
+        {"an exponent", u("1e3"), kKept, "大于政治的满分，原来的成绩保持不变"},
         {"a letter O", u("2O0"), kKept, "“2O0”不是有效的数字"},
         {"full-width digits", u("８５"), u("85"), nullptr},
+        {"full-width with an exponent", u("８．５Ｅ１"), u("85"), nullptr},
+        {"hexadecimal", u("&H1F"), u("31"), nullptr},
+        {"an exponent written D", u("1D1"), u("10"), nullptr},
+        {"a line feed between the digits", u("7\n0"), u("70"), nullptr},
+        {"a full-width minus", u("－３"), kKept, "“－３”是负数"},
+        {"decimals as given", u("85.50"), u("85.50"), nullptr},
+        {"NULs only", QString(2, QChar(0)), QVariant(), nullptr},
         {"blanks around", u(" 85 "), u("85"), nullptr},
         {"a number", 90.5, u("90.5"), nullptr},
         {"the stored score", u("77"), u("77"), nullptr},
@@ -188,11 +196,11 @@ TEST_F(ValuesTest, EveryCellHoldsItsReadingOrWhatItHeldAndIsCounted)
 
         ASSERT_TRUE(r.scores.has_value());
         EXPECT_EQ(r.scores->changed + r.scores->cleared, changed);
-        EXPECT_EQ(r.scores->cleared, 2);
+        EXPECT_EQ(r.scores->cleared, 3);
         EXPECT_EQ(r.scores->same, papers ? 0 : 1);
         EXPECT_EQ(r.scores->kept, int(r.skipped.size()));
         const QString report = importReportText(r);
-        EXPECT_TRUE(report.contains(u("改动成绩%1个（其中空白单元格清除了原有成绩2个）").arg(changed)))
+        EXPECT_TRUE(report.contains(u("改动成绩%1个（其中空白单元格清除了原有成绩3个）").arg(changed)))
             << report.toStdString();
         EXPECT_TRUE(report.contains(u("%1个成绩单元格没有导入，原来的成绩保持不变").arg(r.skipped.size())))
             << report.toStdString();

@@ -84,3 +84,35 @@ TEST_F(NamedRows, ASwappedNameIsToldAndTheScoreGoesByPlace)
         }
     }
 }
+
+// Names are compared in one normal form: full- and half-width forms, letter
+// case, blanks and characters that show nothing do not make a name another.
+// A name listed shows what differs: a character that shows nothing is
+// named by its code point.
+TEST_F(NamedRows, NamesAreComparedInOneFormAndAListedOneShowsWhatDiffers)
+{
+    const struct {
+        const char *held, *inFile;
+    } names[] = {
+        {"Anna", "Ａｎｎａ"},
+        {"anna lee", "ANNA LEE"},
+        {"石瑶", "石\u200b瑶"},     // a zero-width space
+        {"张三", "张\u3000三"},     // an ideographic space
+        {"李四", "\u200e李四\ufeff"}, // a direction mark and a byte-order mark
+        {"石瑶", "石\u200b磊"},     // another name, with a zero-width space
+    };
+    std::vector<Row> rows{captionRow(u("学籍号"), {u("语文")})};
+    for (int num = 1; num <= int(std::size(names)); ++num) {
+        const qint64 id = addStudent(u(names[num - 1].held), 1, num);
+        addRow(int(id), 1, {{u("num"), num}, {u("stname"), u(names[num - 1].held)}, {u("语文"), u("50")}});
+        rows.push_back({1, num, V, V, u(names[num - 1].inFile), V, V, V, 80 + num});
+    }
+    const QString book = writeBook(folder.file(u("names.xlsx")), rows);
+    storeSubjectMapping(WorkbookReader::open(book), u("成绩"));
+    const ImportResult r = importAs(plainScoreLayout(), exam(), book, u("成绩"), 1000);
+
+    EXPECT_EQ(r.rowsImported, int(std::size(names)));
+    ASSERT_EQ(r.otherNames.rows.size(), 1u);
+    EXPECT_EQ(importReportText(r).section(u("请核对：\n"), 1).section(u("\n"), 0, 0),
+              u("第7行：1班6号，文件中是“石〔U+200B〕磊”，花名册中是“石瑶”"));
+}

@@ -431,6 +431,55 @@ TEST_F(CellRulesTest, AnXlsFileGivesFormulaResultsAndBooleans)
     EXPECT_EQ(importProblemText(r.skipped[0]), u("第2行J列：数学成绩是逻辑值FALSE，不是成绩，没有导入"));
 }
 
+// A cell of NULs only (as some programs write an emptied .xls cell) is a
+// blank under the one reading of scores: in a column that holds scores it
+// clears the stored one, counted as cleared; a column of nothing else is
+// left out, and no score becomes a text of NULs.
+TEST_F(CellRulesTest, AnXlsCellOfNulsIsBlank)
+{
+    const auto book = [&](const QString &name, const QVariant &chinese7, const QVariant &chinese8,
+                          const QVariant &maths) {
+        BiffWriter w;
+        w.addSheet(u("Sheet1"));
+        const QStringList captions{u("班级"), u("编号"), u("学籍号"), u("准考号"), u("姓名"),
+                                   u("性别"), u("文理科"), u("类别来源"), u("语文"), u("数学")};
+        for (int c = 0; c < captions.size(); ++c)
+            w.label(0, 1, c + 1, captions[c]);
+        int row = 2;
+        for (const auto &[num, stname, chinese] : {std::tuple{7, "陈七", chinese7}, std::tuple{8, "王八", chinese8}}) {
+            w.number(0, row, 1, 3);
+            w.number(0, row, 2, num);
+            w.label(0, row, 5, u(stname));
+            for (const auto &[col, value] : {std::pair{9, chinese}, std::pair{10, maths}}) {
+                if (value.typeId() == QMetaType::Double)
+                    w.number(0, row, col, value.toDouble());
+                else
+                    w.label(0, row, col, value.toString());
+            }
+            ++row;
+        }
+        const QString path = folder.file(name);
+        writeOle2(path, {{u("Workbook"), w.stream()}});
+        storeSubjectMapping(WorkbookReader::open(path), u("Sheet1"));
+        return path;
+    };
+    const Exam e = Exam::of(year, xueqi, testt, grade);
+    ASSERT_EQ(importScoresFromExcel(e, book(u("first.xls"), 89.5, 89.5, 89.5), u("Sheet1"), 1000).rowsImported, 2);
+    const QString nuls(2, QChar(0));
+    const ImportResult r = importScoresFromExcel(e, book(u("nuls.xls"), nuls, 90.0, nuls), u("Sheet1"), 1000);
+
+    EXPECT_TRUE(scoreField(u("tHSR"), 3, 7, u("语文")).isNull());
+    EXPECT_EQ(scoreField(u("tHSR"), 3, 8, u("语文")).toString(), u("90"));
+    EXPECT_EQ(scoreField(u("tHSR"), 3, 7, u("数学")).toString(), u("89.5"));
+    EXPECT_EQ(scoreField(u("tHSR"), 3, 8, u("数学")).toString(), u("89.5"));
+    ASSERT_TRUE(r.scores.has_value());
+    EXPECT_EQ(r.scores->changed, 1);
+    EXPECT_EQ(r.scores->cleared, 1);
+    const QString report = importReportText(r);
+    EXPECT_TRUE(report.contains(u("改动成绩2个（其中空白单元格清除了原有成绩1个）"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(u("以下科目列全部为空，没有导入：数学"))) << report.toStdString();
+}
+
 TEST_F(CellRulesTest, DamagedFilesAreRefusedNamingTheFile)
 {
     const std::vector<std::pair<const char *, QByteArray>> files{

@@ -485,6 +485,9 @@ TEST_F(Students, AnEmptiedNameIsRefusedAtEveryDoorOfTheRoll)
     const Door doors[] = {
         {"emptied by the keys", [&] { typeAndEnter(0, StsCol::Stname, QString()); }, {kept}},
         {"blanks typed, a full-width one among them", [&] { typeAndEnter(0, StsCol::Stname, u("　 ")); }, {kept}},
+        {"characters that show nothing: a zero-width space, a NUL",
+         [&] { typeAndEnter(0, StsCol::Stname, u("\u200B") + QChar(0) + QChar(0x2060)); },
+         {kept}},
         {"blanks pasted by 粘贴数据",
          [&] {
              setClipboardText(u("  "));

@@ -2,6 +2,7 @@
 #include "CardLayouts.h"
 
 #include "core/ExamKey.h"
+#include "core/ScoreText.h"
 #include "db/Globals.h"
 #include "platform/base/AppError.h"
 #include "platform/canvas/ReportCanvas.h"
@@ -109,6 +110,14 @@ void buildMoreScoreRpt(ReportCanvas &rpt, const RptSettings &s, const MoreScoreE
     CardRows cards = cardRows(s, x, g, wanted);
     const QStringList &columns = cards.columns;
     std::vector<QVariantList> &rows = cards.rows;
+    // A score prints as the number it reads ("８．５Ｅ１" as 85), as in the
+    // score lists, before the lines are measured: no stored form changes a
+    // card or the cards beside it.
+    for (int c : printed)
+        for (int j = 0; j < x.subjects.size(); ++j)
+            if (const int at = int(columns.indexOf(examColumn(j, c + 1))); at >= 0)
+                for (QVariantList &row : rows)
+                    row[at] = printedScore(row[at]);
     // An exam's line is as tall as its values need at the smallest size
     // (a stored text of ten characters takes two lines in a narrow column).
     const CellStyle data = CellStyle::of(s.dataStyle);

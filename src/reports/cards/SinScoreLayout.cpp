@@ -4,6 +4,7 @@
 #include "CardWorking.h"
 
 #include "core/ExamRows.h"
+#include "core/ScoreText.h"
 #include "platform/base/AppError.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "reports/framework/CanvasTable.h"
@@ -57,6 +58,12 @@ void buildSinScoreRpt(ReportCanvas &rpt, const RptSettings &s, const SinScoreExt
     ScoreRowsRead rows = readScoreRows(columns, where.where, where.params, order);
     if (x.calcAgain)
         rows.apply(cardWorkingValues(exam, x.subjects, x.ticked, x.unticked, s.stsFanWei));
+    // A score prints as the number it reads ("８．５Ｅ１" as 85), as in the
+    // score lists: no stored form changes a card or the cards beside it.
+    for (const QString &subject : x.subjects)
+        if (const int at = rows.column(subject); at >= 0)
+            for (QVariantList &row : rows.rows)
+                row[at] = printedScore(row[at]);
     rpt.setRows(rows.columns, std::move(rows.rows));
 
     const CanvasTable d(rpt.Detail());

@@ -270,9 +270,8 @@ ScoreListRows selectScoreListRows(const RptSettings &s, const ScoreListExtras &x
         row.reserve(width);
         for (int i = 0; i < width; ++i) {
             QVariant v = q.value(i + 2);
-            if (score[size_t(i)] && !v.isNull())
-                if (const std::optional<double> read = wholeScore(v.toString()))
-                    v = singleText(float(*read));
+            if (score[size_t(i)])
+                v = printedScore(v);
             row.append(std::move(v));
         }
         out.rows.push_back(std::move(row));

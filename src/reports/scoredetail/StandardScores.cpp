@@ -47,11 +47,9 @@ QString storedText(const QVariant &value)
 
 QString scoreText(const QVariant &value)
 {
-    const QString stored = storedText(value);
     if (value.typeId() != QMetaType::QString)
-        return stored;
-    const std::optional<double> number = wholeScore(stored);
-    return number ? singleText(float(*number)) : stored;
+        return storedText(value);
+    return printedScore(value.toString());
 }
 
 QString columnText(const QString &caption, const QVariant &value)

@@ -1,5 +1,6 @@
 // A score's stored form never changes a report's layout: the same scores
 // written "85" or "８．５Ｅ１" give the same pages and the same sheet.
+#include "OutputsCanvas.h"
 #include "OutputsSchoolFixture.h"
 
 #include "platform/canvas/CanvasLayout.h"
@@ -10,6 +11,8 @@
 #include "reports/scoredetail/ScoreList.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
 
 namespace {
 
@@ -90,4 +93,79 @@ TEST_F(StoredForms, TheExtraTotalsListHasOneLayoutWhateverFormTheScoresAreStored
     EXPECT_EQ(lefts[0], lefts[1]);
     // The sheet has as many columns, each cell as it was.
     EXPECT_EQ(sheetRows(files[0]), sheetRows(files[1]));
+}
+
+namespace {
+
+// Forms a score may be stored in that every reader reads as one number,
+// beside the plain number a report prints for each.
+struct StoredForm {
+    const char *stored;
+    const char *printed;
+};
+const StoredForm kForms[] = {
+    {"８．５Ｅ１", "85"}, {"&H1F", "31"}, {"1D1", "10"}, {"7\n0", "70"}, {"85.0", "85"}, {"－３", "-3"},
+};
+
+// What an output shows: the texts of its pages where they stand, its web
+// page and its sheet.
+struct Shown {
+    QStringList pageTexts;
+    QByteArray htm;
+    QStringList sheet;
+};
+
+} // namespace
+
+// Six scores of class 1 (语文 of numbers 1 to 6, in every exam) stored in
+// another form than the plain number: every canvas output, the report cards
+// among them, prints the plain number, and lays out as it does with the
+// plain numbers stored, on its pages, in its web page and in its sheet.
+TEST_F(StoredForms, EveryOutputPrintsAStoredFormAsItsNumberInTheSameLayout)
+{
+    const auto store = [](bool forms) {
+        for (int k = 0; k < int(std::size(kForms)); ++k)
+            gDB.exec(u("UPDATE tHSR SET [语文]=? WHERE cls=1 AND num=?"),
+                     {u(forms ? kForms[k].stored : kForms[k].printed), k + 1});
+    };
+    const auto shown = [&](const outputs::CanvasOutput &output) {
+        Shown out;
+        const QString file = folder.file(u("shown"));
+        {
+            ReportCanvas canvas;
+            outputs::layOutOutput(canvas, output, settings(true));
+            for (const CanvasPage &page : canvas.run().pages)
+                for (const PageItem &item : page.items)
+                    if (item.kind == PageItemKind::Text)
+                        out.pageTexts << u("%1 @%2,%3 %4x%5")
+                                             .arg(item.text)
+                                             .arg(item.rect.left())
+                                             .arg(item.rect.top())
+                                             .arg(item.rect.width())
+                                             .arg(item.rect.height());
+            exportReport(canvas, CanvasFormat::Html, file + u(".htm"));
+            QFile htm(file + u(".htm"));
+            EXPECT_TRUE(htm.open(QIODevice::ReadOnly));
+            out.htm = htm.readAll();
+        }
+        const NoPageWidth noWidth;
+        ReportCanvas canvas;
+        outputs::layOutOutput(canvas, output, settings(true));
+        exportReport(canvas, CanvasFormat::Xlsx, file + u(".xlsx"));
+        out.sheet = sheetRows(file + u(".xlsx"));
+        return out;
+    };
+    for (const outputs::CanvasOutput &output : outputs::canvasOutputs()) {
+        SCOPED_TRACE(output.name);
+        store(false);
+        const Shown plain = shown(output);
+        store(true);
+        const Shown forms = shown(output);
+        EXPECT_EQ(forms.pageTexts, plain.pageTexts);
+        EXPECT_TRUE(forms.htm == plain.htm);
+        EXPECT_EQ(forms.sheet, plain.sheet);
+        // Forms no plain number takes on the way.
+        for (const char *stored : {"８．５Ｅ１", "&H1F", "－３"})
+            EXPECT_FALSE(forms.pageTexts.join(u("|")).contains(u(stored))) << stored;
+    }
 }
