@@ -4,6 +4,7 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QMutex>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -51,13 +52,37 @@ QString paintingFamily(const QString &name)
     return map.value(key, name.trimmed());
 }
 
+namespace {
+
+// Whether Qt draws ideographs in a face, from it or from the face it falls
+// back to. It takes no glyph from another face into a symbol face (Standard
+// Symbols PS): a report in one would print its Chinese blank and its
+// letters as Greek signs.
+bool drawsIdeographs(const QString &family)
+{
+    static QMutex mutex;
+    static QHash<QString, bool> known;
+    QMutexLocker lock(&mutex);
+    if (const auto found = known.constFind(family); found != known.constEnd())
+        return found.value();
+    QFont f;
+    f.setFamilies({family, kSans});
+    const bool draws = QFontMetricsF(f).inFont(QChar(0x4E00));
+    known.insert(family, draws);
+    return draws;
+}
+
+} // namespace
+
 QStringList paintingFamilies(const QString &name)
 {
     const QString family = paintingFamily(name);
-    QStringList families{family};
-    if (family != kSerif && family != kSans)
-        families.append(kSans);
-    return families;
+    if (family == kSerif || family == kSans)
+        return {family};
+    // A face that cannot draw the reports' Chinese is painted in the CJK face.
+    if (!drawsIdeographs(family))
+        return {kSans};
+    return {family, kSans};
 }
 
 double fontPoints(const CanvasFont &font)

@@ -13,7 +13,8 @@
 // Other names pass through.
 QString paintingFamily(const QString &name);
 // The faces to try in order (the mapped face, then a CJK face, so that Qt's
-// fallback never picks Japanese glyph forms).
+// fallback never picks Japanese glyph forms); the CJK face alone for a face
+// that cannot draw ideographs even so (a symbol face).
 QStringList paintingFamilies(const QString &name);
 
 // The size in points that every output uses: a size of 0 or less, or an
