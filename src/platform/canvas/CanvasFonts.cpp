@@ -1,9 +1,11 @@
 #include "CanvasFonts.h"
 #include "CanvasPainter.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QMutex>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -51,13 +53,40 @@ QString paintingFamily(const QString &name)
     return map.value(key, name.trimmed());
 }
 
+namespace {
+
+// Whether a face prints a report's text as text: Qt draws ideographs in
+// it, from it or from the face it falls back to, and it is no symbol face.
+// Qt takes no glyph from another face into Standard Symbols PS, which
+// would print a report's Chinese blank and its letters as Greek signs; a
+// dingbat face (D050000L) takes the ideographs but prints every letter and
+// figure as a sign.
+bool printsText(const QString &family)
+{
+    static QMutex mutex;
+    static QHash<QString, bool> known;
+    QMutexLocker lock(&mutex);
+    if (const auto found = known.constFind(family); found != known.constEnd())
+        return found.value();
+    QFont f;
+    f.setFamilies({family, kSans});
+    const bool prints = QFontMetricsF(f).inFont(QChar(0x4E00))
+                        && !QFontDatabase::writingSystems(family).contains(QFontDatabase::Symbol);
+    known.insert(family, prints);
+    return prints;
+}
+
+} // namespace
+
 QStringList paintingFamilies(const QString &name)
 {
     const QString family = paintingFamily(name);
-    QStringList families{family};
-    if (family != kSerif && family != kSans)
-        families.append(kSans);
-    return families;
+    if (family == kSerif || family == kSans)
+        return {family};
+    // A face that cannot print the reports' text is painted in the CJK face.
+    if (!printsText(family))
+        return {kSans};
+    return {family, kSans};
 }
 
 double fontPoints(const CanvasFont &font)
@@ -82,14 +111,17 @@ QFont paintingFont(const CanvasFont &font)
 
 LineMetrics lineMetrics(const CanvasFont &font)
 {
+    // Every face is set on the ideographic em box, from 0.12 em below the
+    // baseline to 0.88 em above it: the reports print ideographs in any
+    // face, from it or from the CJK face it falls back to, and their rows
+    // and rules are placed for lines of one em. A face's own ascent and
+    // descent also hold its line spacing (1.45 em in Noto Sans CJK JP,
+    // whose glyphs are those of 黑体; 1.38 em in Nimbus Sans): a caption
+    // set on them filled its row down onto the rule beneath. What a face
+    // paints beyond the em box is its overreach (MeasuredFace), which a box
+    // keeps clear of its rules.
     const double em = std::max(1L, std::lround(fontPoints(font) * TwipsPerPoint));
-    if (isMappedCjk(paintingFamily(font.Name))) {
-        // The ideographic em box of these faces runs from 0.12 em below the
-        // baseline to 0.88 em above it.
-        return {em, 0.88 * em};
-    }
-    const QFontMetricsF fm(paintingFont(font));
-    return {fm.height(), fm.ascent()};
+    return {em, 0.88 * em};
 }
 
 MeasuredFace::MeasuredFace(const CanvasFont &font)
@@ -98,7 +130,8 @@ MeasuredFace::MeasuredFace(const CanvasFont &font)
       m_added(paintingFont(font), isMappedCjk(paintingFamily(font.Name)))
 {
     // The ink of these glyphs about the baseline: a bracket's or a comma's
-    // tail goes below the ideographs' em box in the CJK faces.
+    // tail goes below the ideographs' em box, and a Latin face's brackets
+    // reach as far as its ascenders and descenders.
     const QRectF ink = metrics.tightBoundingRect(QStringLiteral("国泽英字%↓～()（），,、"));
     const double baseline = lineMetrics(font).ascent;
     overreach = std::max({0.0, -ink.top() - baseline, ink.bottom() - (pitch - baseline)});

@@ -13,7 +13,8 @@
 // Other names pass through.
 QString paintingFamily(const QString &name);
 // The faces to try in order (the mapped face, then a CJK face, so that Qt's
-// fallback never picks Japanese glyph forms).
+// fallback never picks Japanese glyph forms); the CJK face alone for a face
+// that cannot print the reports' text (a symbol or dingbat face).
 QStringList paintingFamilies(const QString &name);
 
 // The size in points that every output uses: a size of 0 or less, or an
@@ -24,9 +25,10 @@ double fontPoints(const CanvasFont &font);
 // painter whose unit is the twip.
 QFont paintingFont(const CanvasFont &font);
 
-// The line pitch and where the baseline sits in it, in twips. The mapped CJK
-// faces get one em per line, the pitch of the faces the reports were laid out
-// with, so that stacked and two-line captions fit the boxes made for them.
+// The line pitch and where the baseline sits in it, in twips. Every face gets
+// one em per line, the pitch of the CJK faces the reports were laid out with,
+// so that stacked and two-line captions fit the boxes made for them in any
+// face the font dialog offers.
 struct LineMetrics {
     double pitch = 0;
     double ascent = 0;

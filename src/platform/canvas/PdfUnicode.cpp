@@ -7,6 +7,7 @@
 #include <QTextLayout>
 #include <QString>
 #include <algorithm>
+#include <fontconfig/fontconfig.h>
 #include <memory>
 #include <optional>
 #include <tuple>
@@ -46,13 +47,48 @@ QByteArray postscriptName(const QRawFont &raw)
     return {};
 }
 
+// The PostScript name fontconfig keeps for the face: a Type 1 face has no
+// name table, and Qt names its PDF font from the face's own FontName, as
+// fontconfig does. Qt gives a family of several foundries as "Family [foundry]".
+QByteArray fontconfigPostscriptName(const QRawFont &raw)
+{
+    QString family = raw.familyName();
+    static const QRegularExpression foundry(QStringLiteral("\\s*\\[[^\\]]*\\]$"));
+    family.remove(foundry);
+    FcPattern *pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family.toUtf8().constData()));
+    FcObjectSet *objects = FcObjectSetBuild(FC_STYLE, FC_POSTSCRIPT_NAME, nullptr);
+    FcFontSet *faces = FcFontList(nullptr, pattern, objects);
+    QByteArray name, anyName;
+    for (int i = 0; faces && i < faces->nfont && name.isEmpty(); ++i) {
+        FcChar8 *style = nullptr, *ps = nullptr;
+        if (FcPatternGetString(faces->fonts[i], FC_POSTSCRIPT_NAME, 0, &ps) != FcResultMatch)
+            continue;
+        if (anyName.isEmpty())
+            anyName = reinterpret_cast<const char *>(ps);
+        if (FcPatternGetString(faces->fonts[i], FC_STYLE, 0, &style) == FcResultMatch
+            && QString::fromUtf8(reinterpret_cast<const char *>(style)) == raw.styleName())
+            name = reinterpret_cast<const char *>(ps);
+    }
+    const int count = faces ? faces->nfont : 0;
+    if (faces)
+        FcFontSetDestroy(faces);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    // A family of one face names it whatever its style is called.
+    return name.isEmpty() && count == 1 ? anyName : name;
+}
+
 std::shared_ptr<const FaceMap> buildFaceMap(const QRawFont &raw)
 {
     auto map = std::make_shared<FaceMap>();
     map->glyphOf.assign(0x10000, 0);
     if (!raw.isValid())
         return map;
-    map->name = postscriptName(raw).replace(' ', '_');
+    map->name = postscriptName(raw);
+    if (map->name.isEmpty())
+        map->name = fontconfigPostscriptName(raw);
+    map->name.replace(' ', '_');
     // Surrogates left out, so that the string holds one unit per code point.
     QString all;
     all.reserve(0x10000 - 0x800);
@@ -238,9 +274,10 @@ struct Patch {
     QByteArray bytes;
 };
 
-// The glyph count of the PDF font named `font`: one past the last glyph its
-// widths (/W) give, -1 when it has none.
-int glyphCount(const QByteArray &pdf, const QByteArray &font)
+// One past the last glyph the widths (/W) of the PDF font named `font` give,
+// -1 when it has none. The widths leave out glyphs of the default width
+// (/DW): a font of only full-width ideographs has no /W at all.
+int widthsGlyphCount(const QByteArray &pdf, const QByteArray &font)
 {
     const qsizetype at = pdf.indexOf("/Subtype /CIDFontType2\n/BaseFont /" + font + "\n");
     const qsizetype dictEnd = at < 0 ? -1 : pdf.indexOf("endobj", at);
@@ -369,22 +406,29 @@ void PdfDrawnText::add(const QFont &font, const QString &text)
 void PdfDrawnText::resolve() const
 {
     m_byFont.clear();
-    // Faces that come out as one PDF font count together.
-    QHash<QByteArray, std::pair<std::shared_ptr<const FaceMap>, std::vector<int>>> fonts;
+    // Faces that come out as fonts of one name count together: a face and
+    // its synthesised bold, or one family installed twice (a Type 1 and an
+    // OpenType file whose fonts share their PostScript name but not their
+    // character maps), each of whose maps the PDF may hold.
+    struct Named {
+        std::vector<std::shared_ptr<const FaceMap>> maps;
+        std::vector<int> counts;
+    };
+    QHash<QByteArray, Named> fonts;
     for (const Face &face : m_faces) {
         const auto map = faceMap(face.font);
         if (map->name.isEmpty())
             continue;
-        auto &font = fonts[map->name];
-        font.first = map;
-        if (font.second.empty())
-            font.second.assign(0x10000, 0);
+        Named &font = fonts[map->name];
+        if (std::find(font.maps.begin(), font.maps.end(), map) == font.maps.end())
+            font.maps.push_back(map);
+        if (font.counts.empty())
+            font.counts.assign(0x10000, 0);
         for (size_t u = 0; u < 0x10000; ++u)
-            font.second[u] += face.chars[u];
+            font.counts[u] += face.chars[u];
     }
     for (auto f = fonts.cbegin(); f != fonts.cend(); ++f) {
-        const FaceMap &map = *f->first;
-        const std::vector<int> &counts = f->second;
+        const std::vector<int> &counts = f->counts;
         QHash<uint, uint> &out = m_byFont[f.key()];
         // One glyph drawn for several characters can stand for only one of
         // them: one drawn before one not drawn, a visible one before a format
@@ -395,17 +439,19 @@ void PdfDrawnText::resolve() const
         const auto rank = [&counts](uint c) {
             return std::make_tuple(counts[c] > 0, QChar(char16_t(c)).category() != QChar::Other_Format, counts[c], c);
         };
-        for (uint u = 0; u < 0x10000; ++u) {
-            if (counts[u] == 0)
-                continue;
-            const quint32 g = map.glyphOf[u];
-            if (g == 0 || g >= map.lowestOf.size())
-                continue;
-            const uint v = map.lowestOf[g];
-            if (v == u)
-                continue;
-            if (rank(u) > rank(out.value(v, v)))
-                out.insert(v, u);
+        for (const auto &map : f->maps) {
+            for (uint u = 0; u < 0x10000; ++u) {
+                if (counts[u] == 0)
+                    continue;
+                const quint32 g = map->glyphOf[u];
+                if (g == 0 || g >= map->lowestOf.size())
+                    continue;
+                const uint v = map->lowestOf[g];
+                if (v == u)
+                    continue;
+                if (rank(u) > rank(out.value(v, v)))
+                    out.insert(v, u);
+            }
         }
     }
     m_resolved = true;
@@ -595,7 +641,46 @@ std::optional<MapStream> mapStream(const QByteArray &pdf, const std::vector<qsiz
 // The map of the PDF font `font` given the characters drawn in it. Glyphs
 // with a character of their own are told by it; the others are added in
 // the order the PDF met them.
-QByteArray repairedMap(const QByteArray &pdf, const QByteArray &cmap, const QByteArray &font, const PdfDrawnText &drawn)
+// The glyph count of the PDF font named `font` from its descriptor's CIDSet,
+// which has a bit set for every glyph of the subset, the first bit the
+// highest of the first byte; -1 when there is none to read.
+int cidSetGlyphCount(const QByteArray &pdf, const std::vector<qsizetype> &offsets, const QByteArray &font)
+{
+    static const QRegularExpression descriptorRef(QStringLiteral("/FontDescriptor (\\d+) 0 R"));
+    static const QRegularExpression cidSetRef(QStringLiteral("/CIDSet (\\d+) 0 R"));
+    const auto dictionary = [&](qsizetype at) {
+        const qsizetype end = at < 0 ? -1 : pdf.indexOf("endobj", at);
+        return end < 0 ? QString() : QString::fromLatin1(pdf.mid(at, end - at));
+    };
+    const auto object = [&](int number) -> qsizetype {
+        if (number <= 0 || number >= int(offsets.size()) || offsets[size_t(number)] < 0)
+            return -1;
+        const qsizetype at = offsets[size_t(number)];
+        return pdf.mid(at, 24).startsWith(QByteArray::number(number) + " 0 obj") ? at : -1;
+    };
+    const QString cidFont = dictionary(pdf.indexOf("/Subtype /CIDFontType2\n/BaseFont /" + font + "\n"));
+    const auto d = descriptorRef.match(cidFont);
+    const auto c = d.hasMatch() ? cidSetRef.match(dictionary(object(d.captured(1).toInt()))) : QRegularExpressionMatch();
+    const qsizetype at = c.hasMatch() ? object(c.captured(1).toInt()) : -1;
+    if (at < 0)
+        return -1;
+    const qsizetype begin = pdf.indexOf("stream\n", at);
+    const qsizetype end = begin < 0 ? -1 : pdf.indexOf("\nendstream", begin);
+    if (end < 0 || pdf.mid(at, begin - at).contains("/Filter"))
+        return -1;
+    const QByteArray bits = pdf.mid(begin + 7, end - begin - 7);
+    for (qsizetype i = bits.size() - 1; i >= 0; --i) {
+        const uchar b = uchar(bits[i]);
+        for (int bit = 0; bit < 8; ++bit) {
+            if (b & (1 << bit))
+                return int(i * 8 + (7 - bit) + 1);
+        }
+    }
+    return -1;
+}
+
+QByteArray repairedMap(const QByteArray &pdf, const std::vector<qsizetype> &offsets, const QByteArray &cmap,
+                       const QByteArray &font, const PdfDrawnText &drawn)
 {
     FontMap map{drawn, font};
     std::vector<ShapedGlyph> unmapped;
@@ -607,7 +692,8 @@ QByteArray repairedMap(const QByteArray &pdf, const QByteArray &cmap, const QByt
     }
     QByteArray fixed = fixCMap(cmap, map);
     if (!unmapped.empty())
-        fixed = addShapedGlyphs(fixed, unmapped, glyphCount(pdf, font));
+        fixed = addShapedGlyphs(fixed, unmapped,
+                                std::max(widthsGlyphCount(pdf, font), cidSetGlyphCount(pdf, offsets, font)));
     return fixed;
 }
 
@@ -633,7 +719,7 @@ std::optional<std::vector<Patch>> mapPatches(const QByteArray &pdf, const XrefTa
             return std::nullopt;
         if (stream->head.contains("/Filter") || !stream->cmap.contains("begincmap"))
             continue; // compressed, or not a map we know: leave it
-        const QByteArray fixed = repairedMap(pdf, stream->cmap, o.value(), drawn);
+        const QByteArray fixed = repairedMap(pdf, xref.offsets, stream->cmap, o.value(), drawn);
         if (fixed == stream->cmap)
             continue;
         const qsizetype length = stream->head.indexOf("/Length ");

@@ -3,7 +3,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPixmap>
@@ -11,16 +10,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The faces the reports name, first; the system's after them.
-QStringList faceNames()
-{
-    QStringList names{QStringLiteral("宋体"), QStringLiteral("黑体"), QStringLiteral("楷体")};
-    for (const QString &f : QFontDatabase::families())
-        if (!names.contains(f))
-            names << f;
-    return names;
-}
 
 QString sizeText(double points)
 {
@@ -36,7 +25,7 @@ FontChooser::FontChooser(const FontChoice &start, QWidget *parent) : QDialog(par
     face = new QComboBox(this);
     face->setEditable(true);
     face->setInsertPolicy(QComboBox::NoInsert);
-    face->addItems(faceNames());
+    face->addItems(fontDialogFaces());
     face->setEditText(start.name);
 
     size = new QComboBox(this);

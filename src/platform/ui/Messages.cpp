@@ -1,6 +1,7 @@
 #include "Messages.h"
 
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QUrl>
 #include <cstdio>
 #include <cstdlib>
@@ -128,6 +129,15 @@ std::optional<FontChoice> fontDialog(const FontChoice &start)
     if (g_handlers.font)
         return g_handlers.font(start);
     return std::nullopt;
+}
+
+QStringList fontDialogFaces()
+{
+    QStringList names{QStringLiteral("宋体"), QStringLiteral("黑体"), QStringLiteral("楷体")};
+    for (const QString &f : QFontDatabase::families())
+        if (!names.contains(f))
+            names << f;
+    return names;
 }
 
 std::optional<QColor> colorDialog(const QColor &start)

@@ -2,12 +2,14 @@
 #include "TestSupport.h"
 #include "platform/canvas/CanvasPrinting.h"
 #include "platform/canvas/PageExporter.h"
+#include "platform/ui/Messages.h"
 
 #include <QFileInfo>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -131,4 +133,102 @@ TEST(PdfText, AGlyphSharedWithAFormatCharacterCopiesAsTheVisibleOne)
     const QString saved = folder.file(QStringLiteral("hyphen.pdf"));
     exportPages(pages, CanvasFormat::Pdf, saved);
     EXPECT_TRUE(pageText(saved, 1).contains(QStringLiteral("-85"))) << pageText(saved, 1).join(u'|').toStdString();
+}
+
+namespace {
+
+// The lines a reader gives of one page, trimmed, blank ones left out.
+QStringList readLines(const QString &text)
+{
+    QStringList out;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty())
+            out << line.trimmed();
+    return out;
+}
+
+} // namespace
+
+// Every face the font dialog lists, plain and bold, draws texts a school
+// prints (an Extension B name beside ordinary ones, a footer's spaces,
+// circled figures), and two readers copy back what was drawn. A document of
+// names alone puts only full-width glyphs into the CJK face Qt falls back
+// to, whose PDF font then has no widths to count its glyphs by; the Type 1
+// faces carry no name table and map the tab to the space's glyph, and the
+// dingbats face gives ① and ② the codes of "¬" and the soft hyphen, in a
+// Type 1 and an OpenType file whose PDF fonts share one name.
+TEST(PdfText, EveryFaceTheFontDialogListsCopiesBackAsDrawn)
+{
+    canvasApp();
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("mutool")).isEmpty())
+        GTEST_SKIP() << "poppler-utils or mupdf-tools not installed";
+    const QStringList names = {QStringLiteral("李𠮷"), QStringLiteral("张三")};
+    const QStringList others = {QStringLiteral("共 1 页 第 1 页"), QStringLiteral("①② ③"),
+                                QStringLiteral("𠮷野 王"), QStringLiteral("Smith 85.5 -3")};
+    const QStringList faces = fontDialogFaces();
+    ASSERT_GE(faces.size(), 3);
+    TempFolder folder;
+    int wrong = 0;
+    // One document of the texts in the faces, each face plain and then bold
+    // on a page of its own; every page read back by both readers.
+    const auto check = [&](const QStringList &texts, const QStringList &inFaces, const QString &file) {
+        CanvasPages pages;
+        pages.caption = file;
+        pages.pageSize = QSizeF(12000, int(texts.size()) * 800 + 1440);
+        for (const QString &face : inFaces) {
+            for (const bool bold : {false, true}) {
+                CanvasPage page;
+                for (int i = 0; i < texts.size(); ++i) {
+                    PageItem item;
+                    item.rect = QRectF(720, 720 + i * 800, 10000, 800);
+                    item.text = texts.at(i);
+                    item.font.Name = face;
+                    item.font.Bold = bold;
+                    item.font.Size = 9;
+                    page.items.push_back(item);
+                }
+                pages.pages.push_back(page);
+            }
+        }
+        const QString saved = folder.file(file);
+        exportPages(pages, CanvasFormat::Pdf, saved);
+        keepFile(saved, file);
+        const QString want = texts.join(QLatin1Char('\n'));
+        QString unspaced = want;
+        unspaced.remove(QLatin1Char(' '));
+        for (int p = 1; p <= pages.count(); ++p) {
+            const QString n = QString::number(p);
+            const QString face = inFaces.at((p - 1) / 2);
+            const bool bold = (p - 1) % 2 == 1;
+            // pdftotext sets its own spaces by the gaps between glyphs (none
+            // between ideographs a narrow space apart), so its spaces are left
+            // out on both sides; a tab stays.
+            const QString poppler = readLines(runTool(QStringLiteral("pdftotext"),
+                                                      {QStringLiteral("-f"), n, QStringLiteral("-l"), n, saved,
+                                                       QStringLiteral("-")}))
+                                        .join(QLatin1Char('\n'));
+            const QString mupdf =
+                readLines(runTool(QStringLiteral("mutool"), {QStringLiteral("draw"), QStringLiteral("-F"),
+                                                            QStringLiteral("txt"), QStringLiteral("-o"),
+                                                            QStringLiteral("-"), saved, n}))
+                    .join(QLatin1Char('\n'));
+            for (const auto &[reader, text, expected] :
+                 {std::tuple{"pdftotext", poppler.split(QLatin1Char(' ')).join(QString()), unspaced},
+                  std::tuple{"mutool", mupdf, want}}) {
+                // Qt draws a bold it synthesises twice, the second time with
+                // an empty ActualText that pdftotext honours and mutool does not.
+                if (bold && std::string(reader) == "mutool")
+                    continue;
+                if (text == expected || ++wrong > 12)
+                    continue;
+                ADD_FAILURE() << reader << ", " << face.toStdString() << (bold ? " bold" : "") << ":\n"
+                              << text.toStdString();
+            }
+        }
+    };
+    for (int f = 0; f < faces.size(); ++f)
+        check(names, {faces.at(f)}, QStringLiteral("names%1.pdf").arg(f));
+    check(others, faces, QStringLiteral("faces.pdf"));
+    EXPECT_EQ(wrong, 0);
 }

@@ -7,6 +7,7 @@
 #include "reports/framework/ReportPage.h"
 #include "reports/framework/ReportTitles.h"
 #include "platform/canvas/PageCheck.h"
+#include "platform/ui/Messages.h"
 #include "reports/framework/TableCells.h"
 #include "reports/framework/TableColumns.h"
 
@@ -344,6 +345,36 @@ TEST(CanvasTable, APageCheckFindsARuleThroughAText)
         pages.pages[0].items.push_back(rule);
         EXPECT_EQ(pagecheck::rulesThroughTexts(pages).size(), c.fault ? 1u : 0u) << c.what;
     }
+}
+
+// A list's heading row: captions at 9 pt in a row of 280 twips, the rule
+// under the headings 10 twips above its foot. Every face the font dialog
+// lists sets them on the em box of the CJK faces the row was made for; set
+// on their own ascent and descent (Noto Sans CJK JP, the glyphs of 黑体,
+// 1.45 em; Nimbus Sans 1.38 em), the captions reached the rule.
+TEST(CanvasTable, HeadingsInEveryFaceOfTheListKeepClearOfTheRuleUnderTheirRow)
+{
+    qtApp();
+    const QStringList faces = fontDialogFaces();
+    ASSERT_GT(faces.size(), 3);
+    QStringList through;
+    for (const QString &face : faces) {
+        for (const bool bold : {false, true}) {
+            ReportCanvas rpt;
+            CanvasTable t(rpt.Detail());
+            CellStyle style;
+            style.font = CanvasFont{face, 9};
+            style.font.Bold = bold;
+            t.cell(QStringLiteral("编号"), 100, 100, 1250, 280, style);
+            t.cell(QStringLiteral("Jiang(3)"), 1350, 100, 1250, 280, style);
+            t.rule(100, 370, 2600, 370, RuleStyle::canvasDefault());
+            const pagecheck::PageVerdict v = pagecheck::checkPages(rpt.run());
+            if (!v.whole)
+                through << face + (bold ? QStringLiteral(" bold: ") : QStringLiteral(": "))
+                               + QString::fromStdString(v.fault);
+        }
+    }
+    EXPECT_TRUE(through.isEmpty()) << through.join(QLatin1Char('\n')).toStdString();
 }
 
 // A table of 6 pt rows as low as their line pitch: the rules between the
