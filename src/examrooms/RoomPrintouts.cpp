@@ -345,17 +345,53 @@ std::vector<Arrangement> arrangementsWanted(const SeatingPlan &p)
     return tried;
 }
 
+// The plan with the texts of its desks set no larger than `points`.
+SeatingPlan cappedAt(SeatingPlan p, double points)
+{
+    for (CanvasFont *font : {&p.s.dataStyle.font, &p.stacked.font})
+        font->Size = std::min(font->Size, points);
+    return p;
+}
+
+// How the chart is laid out: an arrangement, and the plan it is laid out
+// with (its desks' texts perhaps set smaller).
+struct ChosenLayout {
+    SeatingPlan plan;
+    Arrangement arrangement;
+};
+
 // The first arrangement wanted whose pages hold as every output judges
-// them: a larger page is never refused where a smaller one found one.
-// Where none holds, the first is laid out, and the page check says what it
-// lacks.
-Arrangement chooseArrangement(const SeatingPlan &p)
+// them. A desk's texts grow with the desk up to their font's size, and a
+// text grown on a larger desk may want more than the desk's height or
+// width gives it where a smaller desk set it small enough: where no
+// arrangement holds at the sizes the desks allow, each is tried again with
+// its texts at the smallest print, and the first that holds is set as large
+// as it still holds, a point at a time. A layout that holds on a page
+// holds so on every page at least as wide and as high, so a larger page is
+// never refused where a smaller one prints. Where none holds, the first is
+// laid out, and the page check says what it lacks.
+ChosenLayout chooseArrangement(const SeatingPlan &p)
 {
     const std::vector<Arrangement> tried = arrangementsWanted(p);
+    const auto holds = [](const SeatingPlan &plan, Arrangement a) {
+        return layoutHolds(plan.s, [&](ReportCanvas &c) { laySeatingChart(c, plan, a, Progress{}); });
+    };
     for (const Arrangement &a : tried)
-        if (layoutHolds(p.s, [&](ReportCanvas &c) { laySeatingChart(c, p, a, Progress{}); }))
-            return a;
-    return tried.front();
+        if (holds(p, a))
+            return {p, a};
+    const double size = p.s.dataStyle.font.Size;
+    const double smallest = std::min(size, kSmallestTextPoints);
+    if (smallest < size) {
+        for (const Arrangement &a : tried) {
+            if (!holds(cappedAt(p, smallest), a))
+                continue;
+            for (double points = std::floor(size) - (std::floor(size) == size ? 1 : 0); points > smallest; points -= 1)
+                if (holds(cappedAt(p, points), a))
+                    return {cappedAt(p, points), a};
+            return {cappedAt(p, smallest), a};
+        }
+    }
+    return {p, tried.front()};
 }
 
 // The room's students past its last desk.
@@ -379,14 +415,19 @@ SeatingChart rptKaoShiPaiLie(ReportCanvas &rpt, const RptSettings &settings, con
     SeatingPlan plan = readSeatingPlan(settings, r);
     placeNumberLine(plan, r);
     plan.line = std::ceil(TableRows::lowestRow(CellStyle::of(settings.dataStyle).font));
-    // The lectern strip above the desk rows, and at least one row of desks.
-    checkPrintArea(settings, {3105, 1120 + deskLeast(plan, plan.places.front()), QStringLiteral("讲台一栏和一排座位")});
+    // The lectern strip above the desk rows, and at least one row of desks
+    // with the number's line in the place that needs least height.
+    double rowLeast = deskLeast(plan, plan.places.front());
+    for (const NumberPlace place : plan.places)
+        rowLeast = std::min(rowLeast, deskLeast(plan, place));
+    checkPrintArea(settings, {3105, 1120 + rowLeast, QStringLiteral("讲台一栏和一排座位")});
     SeatingChart chart;
     if (!plan.rows.empty()) {
         chart.heading = roomHeading(r.room, roomCellText(plan.rows.front()[at(QStringLiteral("KaoShiDiDian"))]));
         plan.s.subTitleStyle.text = chart.heading;
     }
-    laySeatingChart(rpt, plan, chooseArrangement(plan), progress);
+    const ChosenLayout chosen = chooseArrangement(plan);
+    laySeatingChart(rpt, chosen.plan, chosen.arrangement, progress);
     chart.withoutDesk = studentsWithoutDesk(plan);
     progress.setValue(0);
     return chart;
