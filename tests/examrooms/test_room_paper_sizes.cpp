@@ -3,14 +3,17 @@
 #include "PaperSweep.h"
 #include "RoomListFixture.h"
 
+#include "examrooms/RoomPrintouts.h"
 #include "examrooms/frmKaoShiPaiLieRpt.h"
 #include "platform/ui/DialogKit.h"
+#include "reports/framework/ReportRun.h"
 
 #include <QCheckBox>
 #include <QListWidget>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -97,7 +100,27 @@ TEST_P(SeatingChartSweep, EveryLargerPagePrints)
     pick(chart->CmbXueqi, xueqi);
     pick(chart->cmbNj, grade);
     pick(chart->cmbTesttype, testt);
-    const PreviewTold told = [&](bool &fellBack) { return preview(*chart, fellBack); };
+    // The settings as 预览 reads them, laid out as 预览 lays them out; what
+    // a refusal is told is left out (the test above follows its mends), as
+    // its search for them would take most of the sweep's time.
+    const PreviewTold told = [&](bool &fellBack) {
+        const RptSettings s = chart->readSettings();
+        fellBack = std::abs(s.page.paperWidth - chart->txtWidth->text().toFloat()) > 1e-4
+                   || std::abs(s.page.paperHeight - chart->txtHeight->text().toFloat()) > 1e-4
+                   || std::abs(s.page.leftMargin - chart->txtLeft->text().toFloat()) > 1e-4;
+        const RoomListSettings room = chart->roomSettings();
+        const ReportJob job{[&](ReportCanvas &r, const RptSettings &rs, const Progress &p) {
+                                rptKaoShiPaiLie(r, rs, room, p);
+                            },
+                            {}};
+        ReportCanvas laid;
+        try {
+            layoutReport(laid, job, s, Progress{});
+        } catch (const AppError &e) {
+            return e.message().isEmpty() ? u("refused") : e.message();
+        }
+        return QString();
+    };
     const QStringList papers = {u("A3(29.7 x 42.0厘米)"), u("A4(21.0 x 29.7厘米)"),   u("A5(14.8 x 21.0厘米)"),
                                 u("B4(25.0 x 35.4厘米)"), u("B5(18.2 x 25.7厘米)"),   u("8开(26.0 x 36.8厘米)"),
                                 u("16开(18.4 x 26.0厘米)"), u("Envelope DL(11.0 x 22.0厘米)")};
