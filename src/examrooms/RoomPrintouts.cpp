@@ -285,9 +285,11 @@ void layStudent(const CanvasTable &t, const SeatingPlan &p, const DeskGrid &g, c
     } else {
         t.cell(number.isEmpty() ? QString() : p.numberCaption + number, x0, y0 + upper, 0.5 * W - 70, 0.5 * H, g.data);
     }
-    // The name fills the desk right of its rule, up to the desk's frame.
-    t.cell(roomCellText(row[at(QStringLiteral("stname"))]), x0 + 0.5 * W - 70, y0, 0.5 * W - 70,
-           g.across ? upper : H - 140, g.data);
+    // The name fills the desk right of its rule, up to the desk's frame,
+    // half a cell's air clear of both: a long name wraps into lines as wide
+    // as its box, and a line flush with the box would touch the rule.
+    t.cell(roomCellText(row[at(QStringLiteral("stname"))]), x0 + 0.5 * W - 70 + kCellAir / 2, y0,
+           0.5 * W - 70 - kCellAir, g.across ? upper : H - 140, g.data);
 }
 
 // Desk k with its rules and, while the room has students left, its student.
@@ -345,53 +347,17 @@ std::vector<Arrangement> arrangementsWanted(const SeatingPlan &p)
     return tried;
 }
 
-// The plan with the texts of its desks set no larger than `points`.
-SeatingPlan cappedAt(SeatingPlan p, double points)
-{
-    for (CanvasFont *font : {&p.s.dataStyle.font, &p.stacked.font})
-        font->Size = std::min(font->Size, points);
-    return p;
-}
-
-// How the chart is laid out: an arrangement, and the plan it is laid out
-// with (its desks' texts perhaps set smaller).
-struct ChosenLayout {
-    SeatingPlan plan;
-    Arrangement arrangement;
-};
-
 // The first arrangement wanted whose pages hold as every output judges
-// them. A desk's texts grow with the desk up to their font's size, and a
-// text grown on a larger desk may want more than the desk's height or
-// width gives it where a smaller desk set it small enough: where no
-// arrangement holds at the sizes the desks allow, each is tried again with
-// its texts at the smallest print, and the first that holds is set as large
-// as it still holds, a point at a time. A layout that holds on a page
-// holds so on every page at least as wide and as high, so a larger page is
-// never refused where a smaller one prints. Where none holds, the first is
-// laid out, and the page check says what it lacks.
-ChosenLayout chooseArrangement(const SeatingPlan &p)
+// them: a larger page is never refused where a smaller one found one.
+// Where none holds, the first is laid out, and the page check says what it
+// lacks.
+Arrangement chooseArrangement(const SeatingPlan &p)
 {
     const std::vector<Arrangement> tried = arrangementsWanted(p);
-    const auto holds = [](const SeatingPlan &plan, Arrangement a) {
-        return layoutHolds(plan.s, [&](ReportCanvas &c) { laySeatingChart(c, plan, a, Progress{}); });
-    };
     for (const Arrangement &a : tried)
-        if (holds(p, a))
-            return {p, a};
-    const double size = p.s.dataStyle.font.Size;
-    const double smallest = std::min(size, kSmallestTextPoints);
-    if (smallest < size) {
-        for (const Arrangement &a : tried) {
-            if (!holds(cappedAt(p, smallest), a))
-                continue;
-            for (double points = std::floor(size) - (std::floor(size) == size ? 1 : 0); points > smallest; points -= 1)
-                if (holds(cappedAt(p, points), a))
-                    return {cappedAt(p, points), a};
-            return {cappedAt(p, smallest), a};
-        }
-    }
-    return {p, tried.front()};
+        if (layoutHolds(p.s, [&](ReportCanvas &c) { laySeatingChart(c, p, a, Progress{}); }))
+            return a;
+    return tried.front();
 }
 
 // The room's students past its last desk.
@@ -426,8 +392,7 @@ SeatingChart rptKaoShiPaiLie(ReportCanvas &rpt, const RptSettings &settings, con
         chart.heading = roomHeading(r.room, roomCellText(plan.rows.front()[at(QStringLiteral("KaoShiDiDian"))]));
         plan.s.subTitleStyle.text = chart.heading;
     }
-    const ChosenLayout chosen = chooseArrangement(plan);
-    laySeatingChart(rpt, chosen.plan, chosen.arrangement, progress);
+    laySeatingChart(rpt, plan, chooseArrangement(plan), progress);
     chart.withoutDesk = studentsWithoutDesk(plan);
     progress.setValue(0);
     return chart;

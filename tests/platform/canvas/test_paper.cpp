@@ -159,7 +159,7 @@ TEST(PaperTable, InkReachesAsFarAsGlyphsAndPens)
     pages.pages[0].items.push_back(blank);
     PageItem rule;
     rule.kind = PageItemKind::Line;
-    rule.line = QLineF(100, 9000, 8000, 9000);
+    rule.line = QLineF(100, 9000, 5000, 9000);
     rule.lineWeight = 2;
     pages.pages[1].items.push_back(rule);
     const QSizeF reach = inkReach(pages);
