@@ -25,6 +25,8 @@ struct PaperCase {
     QString paper;
     int way = 0; // 0 portrait, 1 landscape
     QString margin;
+    // "用户自定义版面": the width and height typed, in cm.
+    QString typedWidth, typedHeight;
     double width = 0, height = 0; // between the margins, in cm
     QString told;                 // empty: it printed
     // The dialog's other page boxes as the sweep found them, put back for
@@ -36,7 +38,9 @@ struct PaperCase {
     bool fellBack = false;
     std::string name() const
     {
-        return (paper + (way ? QStringLiteral(" 横向 ") : QStringLiteral(" 纵向 ")) + margin + QStringLiteral("cm"))
+        const QString typed = typedWidth.isEmpty() ? QString() : QStringLiteral(" %1 x %2").arg(typedWidth, typedHeight);
+        return (paper + typed + (way ? QStringLiteral(" 横向 ") : QStringLiteral(" 纵向 ")) + margin
+                + QStringLiteral("cm"))
             .toStdString();
     }
 };
@@ -55,6 +59,10 @@ inline void setPaperCase(ReportDialogFrame &d, PaperCase &c)
     d.cmbZhiZhangType->setCurrentIndex(d.cmbZhiZhangType->findText(c.paper));
     d.cmbZhiZhangType_Click();
     d.opt[c.way]->click();
+    if (!c.typedWidth.isEmpty()) {
+        d.txtWidth->setText(c.typedWidth);
+        d.txtHeight->setText(c.typedHeight);
+    }
     for (QLineEdit *box : {d.txtLeft, d.txtRight, d.txtTop, d.txtBottom})
         box->setText(c.margin);
     const double m = c.margin.toDouble();
@@ -67,26 +75,43 @@ inline void setPaperCase(ReportDialogFrame &d, PaperCase &c)
 // it was told that the page fell back to A4.
 using PreviewTold = std::function<QString(bool &fellBack)>;
 
-inline std::vector<PaperCase> sweepPapers(ReportDialogFrame &d, const QStringList &margins, const PreviewTold &preview)
+// The papers swept: `only` of the dialog's list, or all of it, each either
+// way up; then each size of `typed` (width, height in cm) typed as
+// "用户自定义版面".
+inline std::vector<PaperCase> sweepPapers(ReportDialogFrame &d, const QStringList &margins, const PreviewTold &preview,
+                                          const QStringList &only = {},
+                                          const std::vector<std::pair<QString, QString>> &typed = {})
 {
     std::vector<PaperCase> out;
     PaperCase found;
     setPaperCase(d, found); // the boxes as the dialog has them
-    QStringList papers;
-    for (int i = 0; i < d.cmbZhiZhangType->count(); ++i)
-        if (d.cmbZhiZhangType->itemText(i) != QStringLiteral("用户自定义版面"))
-            papers << d.cmbZhiZhangType->itemText(i);
-    for (const QString &paper : papers)
-        for (const int way : {0, 1})
-            for (const QString &margin : margins) {
-                PaperCase c = found;
-                c.paper = paper;
-                c.way = way;
-                c.margin = margin;
-                setPaperCase(d, c);
-                c.told = preview(c.fellBack);
-                out.push_back(c);
-            }
+    std::vector<PaperCase> sheets;
+    for (int i = 0; i < d.cmbZhiZhangType->count(); ++i) {
+        const QString paper = d.cmbZhiZhangType->itemText(i);
+        if (paper == QStringLiteral("用户自定义版面") || (!only.isEmpty() && !only.contains(paper)))
+            continue;
+        for (const int way : {0, 1}) {
+            PaperCase c = found;
+            c.paper = paper;
+            c.way = way;
+            sheets.push_back(c);
+        }
+    }
+    for (const auto &[width, height] : typed) {
+        PaperCase c = found;
+        c.paper = QStringLiteral("用户自定义版面");
+        c.typedWidth = width;
+        c.typedHeight = height;
+        sheets.push_back(c);
+    }
+    for (const PaperCase &sheet : sheets)
+        for (const QString &margin : margins) {
+            PaperCase c = sheet;
+            c.margin = margin;
+            setPaperCase(d, c);
+            c.told = preview(c.fellBack);
+            out.push_back(c);
+        }
     return out;
 }
 

@@ -6,7 +6,10 @@
 // dialog opens with, every subject ticked and "重新计算". The exam rooms are
 // arranged and the grade divided first, as the room printouts and the
 // division reports need. Target: every output under 1 s on an idle machine,
-// also as the first output of a freshly started process, and the page check
+// also as the first output of a freshly started process, there at most 1.3
+// times its second making or at most 100 ms above it, the process under
+// 100 MB at the login window (the summary counts the outputs that miss
+// that reading), and the page check
 // at most a tenth of each output's making: it is run once more on each
 // output's pages, timed aside, and its share printed beside the output.
 //
@@ -173,7 +176,7 @@ void printFirstOutputs(const std::vector<BenchOutput> &outputs, const std::vecto
     std::printf("  %-*s %8s %8s %8s | %8s %8s %7s %7s | %8s %8s %7s %7s | %7s %7s %7s %8s\n", width, "", "min",
                 "median", "cpu med", "first", "cpu", "sys", "faults", "second", "2nd cpu", "2nd sys", "faults",
                 "1st/2nd", "warm-up", "MB", "process");
-    std::vector<std::pair<double, QString>> over, overCpu, overRatio;
+    std::vector<std::pair<double, QString>> over, overCpu, overRatio, missed, heavy;
     for (size_t i = 0; i < outputs.size(); ++i) {
         const BenchOutput &o = outputs[i];
         const Making &f = first[i].first, &s = first[i].second;
@@ -186,6 +189,12 @@ void printFirstOutputs(const std::vector<BenchOutput> &outputs, const std::vecto
                     qPrintable(memory), first[i].processMs);
         if (ratio < 0 || ratio > 1.3)
             overRatio.emplace_back(ratio, o.name);
+        // The reading a first output is held to: at most 1.3 times the
+        // second, or at most 100 ms above it.
+        if (ratio < 0 || (ratio > 1.3 && f.ms - s.ms > 100))
+            missed.emplace_back(f.ms - s.ms, o.name);
+        if (first[i].residentBefore < 0 || first[i].residentBefore >= 100)
+            heavy.emplace_back(first[i].residentBefore, o.name);
         if (f.ms < 0 || f.ms > 1000)
             over.emplace_back(f.ms, o.name);
         if (cpu > 800)
@@ -205,6 +214,10 @@ void printFirstOutputs(const std::vector<BenchOutput> &outputs, const std::vecto
     list(overRatio, "first outputs over 1.3 times the second", "%.2f");
     // On a machine shared with other work the processor time is the steadier figure.
     list(overCpu, "first outputs over 0.8 s of processor time", "%.0f ms");
+    std::printf("of %zu outputs:\n", outputs.size());
+    list(missed, "miss the first-output reading (first/second over 1.3 and over 100 ms above the second; ms above)",
+         "%.0f ms");
+    list(heavy, "over 100 MB at the login window or unread", "%.0f MB");
 }
 
 } // namespace

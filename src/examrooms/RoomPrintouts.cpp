@@ -285,9 +285,11 @@ void layStudent(const CanvasTable &t, const SeatingPlan &p, const DeskGrid &g, c
     } else {
         t.cell(number.isEmpty() ? QString() : p.numberCaption + number, x0, y0 + upper, 0.5 * W - 70, 0.5 * H, g.data);
     }
-    // The name fills the desk right of its rule, up to the desk's frame.
-    t.cell(roomCellText(row[at(QStringLiteral("stname"))]), x0 + 0.5 * W - 70, y0, 0.5 * W - 70,
-           g.across ? upper : H - 140, g.data);
+    // The name fills the desk right of its rule, up to the desk's frame,
+    // half a cell's air clear of both: a long name wraps into lines as wide
+    // as its box, and a line flush with the box would touch the rule.
+    t.cell(roomCellText(row[at(QStringLiteral("stname"))]), x0 + 0.5 * W - 70 + kCellAir / 2, y0,
+           0.5 * W - 70 - kCellAir, g.across ? upper : H - 140, g.data);
 }
 
 // Desk k with its rules and, while the room has students left, its student.
@@ -379,8 +381,12 @@ SeatingChart rptKaoShiPaiLie(ReportCanvas &rpt, const RptSettings &settings, con
     SeatingPlan plan = readSeatingPlan(settings, r);
     placeNumberLine(plan, r);
     plan.line = std::ceil(TableRows::lowestRow(CellStyle::of(settings.dataStyle).font));
-    // The lectern strip above the desk rows, and at least one row of desks.
-    checkPrintArea(settings, {3105, 1120 + deskLeast(plan, plan.places.front()), QStringLiteral("讲台一栏和一排座位")});
+    // The lectern strip above the desk rows, and at least one row of desks
+    // with the number's line in the place that needs least height.
+    double rowLeast = deskLeast(plan, plan.places.front());
+    for (const NumberPlace place : plan.places)
+        rowLeast = std::min(rowLeast, deskLeast(plan, place));
+    checkPrintArea(settings, {3105, 1120 + rowLeast, QStringLiteral("讲台一栏和一排座位")});
     SeatingChart chart;
     if (!plan.rows.empty()) {
         chart.heading = roomHeading(r.room, roomCellText(plan.rows.front()[at(QStringLiteral("KaoShiDiDian"))]));

@@ -1,6 +1,6 @@
 // Printing through a real print queue: every paper the report dialog offers,
 // both ways round, at 0 cm, is printed on a sheet of the page's own size
-// (or a paper of the queue's a few millimetres larger), the page neither
+// (or a paper of the queue's within 2 mm that its ink stays on), the page neither
 // scaled nor cut, or is refused in words that name the
 // queue and the page's size. Nothing goes out on another sheet unsaid.
 // Needs a queue (see PrintQueue.h); skipped without one.
@@ -136,10 +136,11 @@ TEST_F(PrintingOnAQueue, EveryPaperOnItsOwnSheetOrRefusedInWords)
                 const QString got = queue.printed([&] { return printCanvasPages(printer, previewed, 1, 1); });
                 ASSERT_FALSE(got.isEmpty()) << who << ": the queue wrote no PDF";
                 ++printed;
-                // The page's own sheet, or a paper of the queue's a little
-                // larger that takes it unscaled.
+                // The page's own sheet, or a paper of the queue's within
+                // 2 mm that takes it unscaled, its ink on the paper.
                 const QSizeF sheet = pdfPageSize(got);
-                EXPECT_TRUE(sheetForPage({sheet}, upright(page), true) == 0)
+                const QSizeF ink = inkReach(previewed) / TwipsPerPoint;
+                EXPECT_TRUE(sheetForPage({sheet}, upright(page), true, page.width() > page.height() ? ink.transposed() : ink) == 0)
                     << who << ": the queue printed on " << sizeText(sheet) << " a page of " << sizeText(page);
 
                 // The page as 另存 PDF draws it, and as the queue drew it: a

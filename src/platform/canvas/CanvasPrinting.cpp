@@ -1,6 +1,7 @@
 #include "CanvasPrinting.h"
 
 #include "CanvasPainter.h"
+#include "PageCheck.h"
 #include "PaintedExporters.h"
 #include "PrinterBins.h"
 #include "platform/base/HugePages.h"
@@ -20,6 +21,7 @@
 #include <QPrinterInfo>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -105,6 +107,24 @@ struct PrinterSheet {
     QString pageSizeOption;
 };
 
+// The pages' ink as uprightPoints turns the page.
+QSizeF uprightInk(const CanvasPages &pages, bool wide)
+{
+    const QSizeF reach = inkReach(pages) / TwipsPerPoint;
+    return wide ? reach.transposed() : reach;
+}
+
+// The queue's papers as it feeds them, upright, in points: Qt gives a paper
+// of a standard name the standard size, the queue's description may not.
+QList<QSizeF> queueSheets(const QPrinter &printer, const QList<QPageSize> &papers)
+{
+    const QHash<QString, QSizeF> fed = systemPaperSizes(printer.printerName());
+    QList<QSizeF> sheets;
+    for (const QPageSize &size : papers)
+        sheets << upright(fed.value(size.key(), QSizeF(size.sizePoints())));
+    return sheets;
+}
+
 // A printer that writes a PDF file takes any sheet: the page's own, as 另存
 // PDF writes it. A print queue takes a paper it has, by its own name, where
 // one is the page within half a millimetre either way round; else, where it
@@ -112,7 +132,8 @@ struct PrinterSheet {
 // exact size. It is told that size by PageSize in points: CUPS matches a
 // size given as media to the nearest paper it knows within almost 2 mm (B4
 // 25.0 x 35.4 cm came out on ISO B4, 708 x 1000 pt against 709 x 1003) and
-// lays the page on that sheet. Neither: no sheet.
+// lays the page on that sheet. Else a paper a little larger, or a little
+// smaller where the pages' ink stays on it. None of these: no sheet.
 std::optional<PrinterSheet> printerSheet(const QPrinter &printer, const CanvasPages &pages)
 {
     if (printer.outputFormat() == QPrinter::PdfFormat) {
@@ -125,13 +146,8 @@ std::optional<PrinterSheet> printerSheet(const QPrinter &printer, const CanvasPa
     const QPrinterInfo queue = QPrinterInfo::printerInfo(printer.printerName());
     if (queue.isNull())
         return std::nullopt;
-    // The queue's papers as it feeds them: Qt gives a paper of a standard
-    // name the standard size, the queue's description may not.
-    const QHash<QString, QSizeF> fed = systemPaperSizes(printer.printerName());
     const QList<QPageSize> papers = queue.supportedPageSizes();
-    QList<QSizeF> sheets;
-    for (const QPageSize &size : papers)
-        sheets << upright(fed.value(size.key(), QSizeF(size.sizePoints())));
+    const QList<QSizeF> sheets = queueSheets(printer, papers);
     if (const int at = sheetForPage(sheets, page, false); at >= 0)
         return PrinterSheet{layoutOn(papers[at], wide), QString()};
     if (queue.supportsCustomPageSizes()) {
@@ -146,29 +162,93 @@ std::optional<PrinterSheet> printerSheet(const QPrinter &printer, const CanvasPa
                                                               QString::number(page.height(), 'f', 2))};
         }
     }
-    // A paper a little larger takes the page unscaled, the rest of it blank.
-    if (const int at = sheetForPage(sheets, page, true); at >= 0)
+    // A paper a little larger takes the page unscaled, the rest of it blank;
+    // one a little smaller where nothing printed falls off its edge. The
+    // pages' ink is measured only when no larger paper takes them.
+    int at = sheetForPage(sheets, page, true);
+    if (at < 0 && sheetForPage(sheets, page, true, QSizeF(0, 0)) >= 0)
+        at = sheetForPage(sheets, page, true, uprightInk(pages, wide));
+    if (at >= 0)
         return PrinterSheet{layoutOn(papers[at], wide), QString()};
     return std::nullopt;
 }
 
+// The queue's paper nearest the page within the slack, its ink aside: the
+// one a refusal for ink off its edge names; empty when there is none.
+QSizeF nearSheet(const QPrinter &printer, const CanvasPages &pages)
+{
+    if (printer.outputFormat() != QPrinter::NativeFormat)
+        return {};
+    const QPrinterInfo queue = QPrinterInfo::printerInfo(printer.printerName());
+    if (queue.isNull())
+        return {};
+    const QList<QSizeF> sheets = queueSheets(printer, queue.supportedPageSizes());
+    const int at = sheetForPage(sheets, uprightPoints(pages, nullptr), true, QSizeF(0, 0));
+    return at >= 0 ? sheets[at] : QSizeF();
+}
+
 } // namespace
 
-int sheetForPage(const QList<QSizeF> &sheets, const QSizeF &page, bool slack)
+int sheetForPage(const QList<QSizeF> &sheets, const QSizeF &page, bool slack, QSizeF ink)
 {
+    if (!ink.isValid())
+        ink = page;
+    // Within a hundredth of a point the ink is on the sheet: sizes given in
+    // whole points and twips meet there.
+    constexpr double onSheet = 0.01;
     const double most = kSheetSlackMm * 72.0 / 25.4;
     int best = -1;
+    double bestOff = 0;
     for (int i = 0; i < sheets.size(); ++i) {
         const QSizeF has = upright(sheets[i]);
         const double wider = has.width() - page.width(), higher = has.height() - page.height();
         if (std::abs(wider) <= kHalfMm && std::abs(higher) <= kHalfMm)
             return i;
-        if (!slack || wider < -kHalfMm || higher < -kHalfMm || wider > most || higher > most)
+        if (!slack || std::abs(wider) > most || std::abs(higher) > most)
             continue;
-        if (best < 0 || has.width() * has.height() < sheets[best].width() * sheets[best].height())
+        if (ink.width() > has.width() + onSheet || ink.height() > has.height() + onSheet)
+            continue;
+        // The nearest; of two as near, the smaller.
+        const double off = std::max(std::abs(wider), std::abs(higher));
+        if (best < 0 || off < bestOff
+            || (off == bestOff && has.width() * has.height() < sheets[best].width() * sheets[best].height())) {
             best = i;
+            bestOff = off;
+        }
     }
     return best;
+}
+
+QSizeF inkReach(const CanvasPages &pages)
+{
+    double right = 0, bottom = 0;
+    const auto reach = [&](const QRectF &r) {
+        right = std::max(right, r.right());
+        bottom = std::max(bottom, r.bottom());
+    };
+    const auto pen = [](const PageItem &item) { return std::max(1.0, item.lineWeight) * TwipsPerLineWeight / 2; };
+    for (const CanvasPage &page : pages.pages)
+        for (const PageItem &item : page.items) {
+            switch (item.kind) {
+            case PageItemKind::Text:
+                if (item.backStyle != CanvasBackStyle::Transparent)
+                    reach(item.rect.normalized());
+                if (!item.blankField && std::any_of(item.text.cbegin(), item.text.cend(), [](QChar c) { return !c.isSpace(); }))
+                    reach(pagecheck::printedBox(item));
+                break;
+            case PageItemKind::Line: {
+                const double half = pen(item);
+                reach(QRectF(item.line.p1(), item.line.p2()).normalized().adjusted(-half, -half, half, half));
+                break;
+            }
+            case PageItemKind::Shape: {
+                const double half = pen(item);
+                reach(item.rect.normalized().adjusted(-half, -half, half, half));
+                break;
+            }
+            }
+        }
+    return {right, bottom};
 }
 
 void setUpPrinter(QPrinter &printer, const CanvasPages &pages)
@@ -207,6 +287,15 @@ QString printerSheetRefusal(const QPrinter &printer, const CanvasPages &pages)
     if (printerHasSheet(printer, pages))
         return QString();
     const auto cm = [](double twips) { return QString::number(twips / TwipsPerCm, 'f', 1); };
+    // No paper takes it, but one within the slack would where the page's
+    // ink did not run off its edge: a wider margin mends it.
+    if (const QSizeF near = printerSheet(printer, pages) ? QSizeF() : nearSheet(printer, pages); near.isValid()) {
+        const QSizeF sheet = pages.pageSize.width() > pages.pageSize.height() ? near.transposed() : near;
+        return QStringLiteral("打印机“%1”的纸张（%4 x %5厘米）比报表的纸张（%2 x %3厘米）略小，报表边上印的内容会落到纸外，"
+                              "没有打印。请在对话框中加大页边距，或换一台打印机，或改选它有的纸张。")
+            .arg(printer.printerName(), cm(pages.pageSize.width()), cm(pages.pageSize.height()),
+                 cm(sheet.width() * TwipsPerPoint), cm(sheet.height() * TwipsPerPoint));
+    }
     return QStringLiteral("打印机“%1”不能用报表的纸张（%2 x %3厘米），没有打印。请换一台打印机，或在对话框中改选它有的纸张。")
         .arg(printer.printerName(), cm(pages.pageSize.width()), cm(pages.pageSize.height()));
 }

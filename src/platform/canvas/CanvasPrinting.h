@@ -15,21 +15,28 @@ class QWidget;
 // writes a PDF file gets the sheet 另存 PDF writes. A print queue gets a
 // paper of its own list that is the page within half a millimetre, by the
 // queue's name for it; else the page's exact size where the queue takes
-// sizes of the user's in that range; else the smallest paper of its list
-// no smaller than the page and at most kSheetSlackMm larger either way,
-// the page printed unscaled from its top left corner; else it keeps its
-// paper, and printerHasSheet says no: nothing is printed on another sheet.
+// sizes of the user's in that range; else the paper of its list nearest the
+// page within kSheetSlackMm either way, larger or smaller, on which the
+// pages' ink stays, the page printed unscaled from its top left corner;
+// else it keeps its paper, and printerHasSheet says no: nothing is printed
+// on another sheet.
 void setUpPrinter(QPrinter &printer, const CanvasPages &pages);
 
-// How much larger than the page, each way, a queue's paper may be and
-// still take it unscaled: a queue's list may round its sizes up to whole
-// points or millimetres (A5 listed as 148.5 x 210.5 mm).
+// How much a queue's paper may differ from the page, each way, and still
+// take it unscaled: a queue's list may round its sizes to whole points or
+// millimetres, up (A5 listed as 148.5 x 210.5 mm) or down (JIS B5 as
+// 518 x 727 pt, the page 515.9 x 728.5).
 constexpr double kSheetSlackMm = 2.0;
 // Which of a queue's papers (upright sizes in points) takes a page
-// (upright, in points): one within half a millimetre each way, else, with
-// slack, the smallest no smaller than the page and at most kSheetSlackMm
-// larger each way; -1 for none.
-int sheetForPage(const QList<QSizeF> &sheets, const QSizeF &page, bool slack);
+// (upright, in points) whose ink reaches `ink` from its top left corner
+// (upright, in points; the page's own size where it is not given): one
+// within half a millimetre each way; else, with slack, the one nearest the
+// page within kSheetSlackMm each way that the ink stays on; -1 for none.
+int sheetForPage(const QList<QSizeF> &sheets, const QSizeF &page, bool slack, QSizeF ink = {});
+
+// How far right and down (twips, as laid out) anything the pages print
+// reaches: texts' glyphs and advances, rules and boxes with their pens.
+QSizeF inkReach(const CanvasPages &pages);
 
 // Whether the printer holds the pages' own sheet as setUpPrinter gives it.
 bool printerHasSheet(const QPrinter &printer, const CanvasPages &pages);

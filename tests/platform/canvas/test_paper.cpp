@@ -100,3 +100,70 @@ TEST(PaperTable, AQueuePaperTakesThePageWithinAFewMillimetres)
         EXPECT_EQ(sheetForPage(queue, page, false), c.strict);
     }
 }
+
+// A queue's paper a little smaller than the page takes it where the ink
+// stays on the paper: a list that rounds its sizes down (JIS B5 as 518 x 727
+// pt, the page 515.9 x 728.5) still prints the page with its margins; a
+// page inked to its edge, or a paper more than 2 mm smaller, is refused.
+TEST(PaperTable, AQueuePaperALittleSmallerTakesThePageItsInkStaysOn)
+{
+    const auto cm = [](double w, double h) { return QSizeF(w * 72 / 2.54, h * 72 / 2.54); };
+    const QSizeF b5 = cm(18.2, 25.7);
+    const QSizeF jisB5(518, 727);
+    const QSizeF shorter = cm(18.2, 25.7 - 0.25); // 2.5 mm lower
+    const QSizeF larger = cm(18.2 + 0.18, 25.7 + 0.18);
+    const QSizeF nearer = cm(18.2 + 0.1, 25.7 - 0.1);
+    struct Case {
+        const char *what;
+        QList<QSizeF> queue;
+        QSizeF ink; // invalid: not given, the page's own size
+        int taken;
+    };
+    const Case cases[] = {
+        {"ink unknown: as far as the page", {jisB5}, {}, -1},
+        {"1 cm margins", {jisB5}, b5 - cm(1, 1), 0},
+        {"ink to the paper's very edge", {jisB5}, QSizeF(500, 727), 0},
+        {"ink a point past the paper", {jisB5}, QSizeF(500, 728), -1},
+        {"0 cm margins, ink at the page's foot", {jisB5}, QSizeF(400, 728.4), -1},
+        {"more than 2 mm smaller", {shorter}, b5 - cm(3, 3), -1},
+        {"a larger paper beside it, ink to the edge", {jisB5, larger}, b5, 1},
+        {"the nearer of two that hold the ink", {larger, nearer}, b5 - cm(1, 1), 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(sheetForPage(c.queue, b5, true, c.ink), c.taken);
+        EXPECT_EQ(sheetForPage(c.queue, b5, false, c.ink), -1) << "without slack only the page's own paper";
+    }
+}
+
+// What the pages print reaches as far as their glyphs and pens do, not as
+// far as their boxes: a short caption centred in a box to the page's edge
+// stops well inside it; a rule's pen reaches half its width past its end.
+TEST(PaperTable, InkReachesAsFarAsGlyphsAndPens)
+{
+    canvasApp();
+    CanvasPages pages;
+    pages.pageSize = QSizeF(11906, 16838);
+    pages.pages.resize(2);
+    PageItem caption;
+    caption.kind = PageItemKind::Text;
+    caption.text = QStringLiteral("讲台");
+    caption.font.Name = QStringLiteral("宋体");
+    caption.font.Size = 9;
+    caption.align = CanvasAlign::Center;
+    caption.rect = QRectF(0, 0, 11906, 400);
+    pages.pages[0].items.push_back(caption);
+    PageItem blank = caption;
+    blank.text = QStringLiteral("   ");
+    blank.rect = QRectF(0, 16000, 11906, 838);
+    pages.pages[0].items.push_back(blank);
+    PageItem rule;
+    rule.kind = PageItemKind::Line;
+    rule.line = QLineF(100, 9000, 5000, 9000);
+    rule.lineWeight = 2;
+    pages.pages[1].items.push_back(rule);
+    const QSizeF reach = inkReach(pages);
+    EXPECT_LT(reach.width(), 11906 / 2 + 400) << "the caption's glyphs, not its box";
+    EXPECT_GT(reach.width(), 11906 / 2 + 100);
+    EXPECT_DOUBLE_EQ(reach.height(), 9000 + 15) << "the rule's pen on the second page; blanks print nothing";
+}
