@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -162,7 +163,9 @@ struct SeatingPlan {
     std::vector<QVariantList> rows;  // the room's students in seat order
     QVector<DeskPlace> desks;        // in seat order
     int m = 8;                       // desks in the longest column
-    double W = 0;                    // a column's width
+    int columns = 1;                 // columns of desks
+    double W = 0;                    // a column's width: the page's share, or less (chooseArrangement)
+    double indent = 0;               // the columns' offset, centring them where narrower than the page
     QString field;                   // the number printed: seat or admission number
     QString numberCaption;           // "准考号:" or "座位号:"
     NumberLine stacked;              // the number alone across the desk
@@ -183,24 +186,29 @@ SeatingPlan readSeatingPlan(const RptSettings &settings, const RoomListSettings 
     const int longest = maxOfIntArray(columns);
     p.m = longest > 0 ? longest : 8;
     p.desks = deskSeatOrder(columns, r.sOrder);
-    p.W = settings.printWidth / std::max<int>(1, columns.size());
+    p.columns = std::max<int>(1, int(columns.size()));
+    p.W = settings.printWidth / p.columns;
     return p;
+}
+
+// The students who have a desk.
+std::vector<QVariantList> seatedRows(const SeatingPlan &p)
+{
+    return {p.rows.begin(), p.rows.begin() + std::min<qsizetype>(p.desks.size(), p.rows.size())};
 }
 
 // The number's line, "准考号:" and the number, stands under the class and
 // number, left of the name. Where the room's widest number does not fit
 // there at the smallest print, the line takes the desk's whole width under
 // the class and the name, and where it does not fit that either, the
-// caption stands above the number; where the number alone is wider than
-// the desk, the page is too narrow for it. The stacked place's size is the
-// one that holds the room's widest number.
-void placeNumberLine(SeatingPlan &p, const RoomListSettings &r)
+// caption stands above the number; none where the number alone is wider
+// than a desk p.W wide. The stacked place's size is the one that holds the
+// room's widest number.
+void fitNumberLine(SeatingPlan &p)
 {
-    const std::vector<QVariantList> seated(p.rows.begin(),
-                                           p.rows.begin() + std::min<qsizetype>(p.desks.size(), p.rows.size()));
-    p.field = numberField(r);
-    p.numberCaption = r.useZkh ? QStringLiteral("准考号:") : QStringLiteral("座位号:");
+    const std::vector<QVariantList> seated = seatedRows(p);
     const CanvasFont dataFont = CellStyle::of(p.s.dataStyle).font;
+    p.places.clear();
     if (numberLine(p.numberCaption, dataFont, seated, p.field, 0.5 * p.W - 70 - kCellAir).fits)
         p.places.push_back(NumberPlace::Half);
     if (numberLine(p.numberCaption, dataFont, seated, p.field, p.W - 140 - kCellAir).fits)
@@ -208,8 +216,17 @@ void placeNumberLine(SeatingPlan &p, const RoomListSettings &r)
     p.stacked = numberLine(QString(), dataFont, seated, p.field, p.W - 140 - kCellAir);
     if (p.stacked.fits)
         p.places.push_back(NumberPlace::Stacked);
-    else if (p.places.empty())
-        refuseNumberOnPage(p.s, p.stacked, seated, r.useZkh, QStringLiteral("座位表的桌子上"));
+}
+
+// The number printed and its places on the page's desks; where the number
+// alone is wider than a desk, the page is too narrow for it.
+void placeNumberLine(SeatingPlan &p, const RoomListSettings &r)
+{
+    p.field = numberField(r);
+    p.numberCaption = r.useZkh ? QStringLiteral("准考号:") : QStringLiteral("座位号:");
+    fitNumberLine(p);
+    if (p.places.empty())
+        refuseNumberOnPage(p.s, p.stacked, seatedRows(p), r.useZkh, QStringLiteral("座位表的桌子上"));
 }
 
 // A desk holds a line of the smallest print in its upper part (0.4 of it,
@@ -296,7 +313,7 @@ void layStudent(const CanvasTable &t, const SeatingPlan &p, const DeskGrid &g, c
 void layDesk(const CanvasTable &t, const SeatingPlan &p, const DeskGrid &g, int k)
 {
     const double W = p.W, H = g.H, upper = g.upper;
-    const double x0 = p.desks[k].column * W + 100;
+    const double x0 = p.desks[k].column * W + 100 + p.indent;
     const double y0 = p.desks[k].row / g.perPage * g.span + p.desks[k].row % g.perPage * H + 1220;
     t.box(x0, y0, W - 140, H - 140, RuleStyle::of(p.s.outerLineStyle));
     // The rule under the class and number stops at the rule beside the
@@ -347,17 +364,51 @@ std::vector<Arrangement> arrangementsWanted(const SeatingPlan &p)
     return tried;
 }
 
+// How the chart is laid out: an arrangement, and the plan it is laid out
+// with (its desks perhaps narrower than the page's share).
+struct ChosenLayout {
+    SeatingPlan plan;
+    Arrangement arrangement;
+};
+
+// Narrower desks tried where none of the page's share holds: this many,
+// each this much narrower than the one before (twips).
+constexpr int kNarrowerDesks = 12;
+constexpr double kNarrowerBy = 10;
+
 // The first arrangement wanted whose pages hold as every output judges
-// them: a larger page is never refused where a smaller one found one.
-// Where none holds, the first is laid out, and the page check says what it
-// lacks.
-Arrangement chooseArrangement(const SeatingPlan &p)
+// them. Texts are set to their boxes by their advances but judged by their
+// ink too, so whether a long name or number holds is not the same for
+// every desk width: a name that wraps into lines just as wide as its box
+// has glyphs past it on one desk and fits a slightly narrower one (WMW to
+// a line on Letter's twelve columns, WM on A4's). Where no arrangement
+// holds on desks of the page's share, desks a little narrower are tried,
+// centred on the page, so that a wider page is not refused where a
+// narrower one prints. Where none holds, the first is laid out, and the
+// page check says what it lacks.
+ChosenLayout chooseArrangement(const SeatingPlan &p)
 {
-    const std::vector<Arrangement> tried = arrangementsWanted(p);
-    for (const Arrangement &a : tried)
-        if (layoutHolds(p.s, [&](ReportCanvas &c) { laySeatingChart(c, p, a, Progress{}); }))
-            return a;
-    return tried.front();
+    const auto firstHolding = [](const SeatingPlan &plan) -> std::optional<Arrangement> {
+        for (const Arrangement &a : arrangementsWanted(plan))
+            if (layoutHolds(plan.s, [&](ReportCanvas &c) { laySeatingChart(c, plan, a, Progress{}); }))
+                return a;
+        return std::nullopt;
+    };
+    if (const std::optional<Arrangement> a = firstHolding(p))
+        return {p, *a};
+    for (int step = 1; step <= kNarrowerDesks; ++step) {
+        SeatingPlan narrower = p;
+        narrower.W = p.W - step * kNarrowerBy;
+        if (narrower.W <= 140)
+            break; // no desk inside its frame's air
+        narrower.indent = (p.s.printWidth - narrower.W * p.columns) / 2;
+        fitNumberLine(narrower);
+        if (narrower.places.empty())
+            break; // the number fits no narrower desk
+        if (const std::optional<Arrangement> a = firstHolding(narrower))
+            return {narrower, *a};
+    }
+    return {p, arrangementsWanted(p).front()};
 }
 
 // The room's students past its last desk.
@@ -392,7 +443,8 @@ SeatingChart rptKaoShiPaiLie(ReportCanvas &rpt, const RptSettings &settings, con
         chart.heading = roomHeading(r.room, roomCellText(plan.rows.front()[at(QStringLiteral("KaoShiDiDian"))]));
         plan.s.subTitleStyle.text = chart.heading;
     }
-    laySeatingChart(rpt, plan, chooseArrangement(plan), progress);
+    const ChosenLayout chosen = chooseArrangement(plan);
+    laySeatingChart(rpt, chosen.plan, chosen.arrangement, progress);
     chart.withoutDesk = studentsWithoutDesk(plan);
     progress.setValue(0);
     return chart;

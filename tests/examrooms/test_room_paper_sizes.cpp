@@ -83,6 +83,8 @@ TEST_P(SeatingChartSweep, EveryLargerPagePrints)
         {u("王")},
         {u("阿卜杜热西提·买买提"), u("欧阳诸葛长长长长名字")},
         {u("WMWMWMWMWM"), u("𠮷野𪚥"), u("王")},
+        {u("WMWMWMWMWM")},
+        {u("王"), u("阿卜杜热西提·买买提"), u("欧阳诸葛长长长长名字"), u("WMWMWMWMWM"), u("𠮷野𪚥")},
     };
     for (size_t w = 0; w < widths.size(); ++w) {
         const int room = int(w) + 1;
@@ -123,7 +125,9 @@ TEST_P(SeatingChartSweep, EveryLargerPagePrints)
     };
     const QStringList papers = {u("A3(29.7 x 42.0厘米)"), u("A4(21.0 x 29.7厘米)"),   u("A5(14.8 x 21.0厘米)"),
                                 u("B4(25.0 x 35.4厘米)"), u("B5(18.2 x 25.7厘米)"),   u("8开(26.0 x 36.8厘米)"),
-                                u("16开(18.4 x 26.0厘米)"), u("Envelope DL(11.0 x 22.0厘米)")};
+                                u("16开(18.4 x 26.0厘米)"), u("Envelope DL(11.0 x 22.0厘米)"),
+                                u("Letter(21.59 x 27.94厘米)"), u("Folio(21.59 x 33.02厘米)"),
+                                u("Legal(21.59 x 35.56厘米)")};
     const std::vector<std::pair<QString, QString>> typed = {{u("24"), u("17")}, {u("20"), u("50")}};
     for (size_t w = 0; w < widths.size(); ++w) {
         choose(chart->lstKaoShi, QString::number(w + 1));
@@ -140,6 +144,7 @@ TEST_P(SeatingChartSweep, EveryLargerPagePrints)
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, SeatingChartSweep,
-                         testing::Values("6,6,6,6,6", "5,5,5,5,5,5,5,5,5,5", "7,7,8,8", "20,20", "3,9,3"));
+                         testing::Values("6,6,6,6,6", "5,5,5,5,5,5,5,5,5,5", "7,7,8,8", "20,20", "3,9,3",
+                                         "4,4,4,4,4,4,4,4,4,4,4,4"));
 
 } // namespace
