@@ -139,8 +139,10 @@ TEST_F(PrintingOnAQueue, EveryPaperOnItsOwnSheetOrRefusedInWords)
                 // The page's own sheet, or a paper of the queue's within
                 // 2 mm that takes it unscaled, its ink on the paper.
                 const QSizeF sheet = pdfPageSize(got);
-                const QSizeF ink = inkReach(previewed) / TwipsPerPoint;
-                EXPECT_TRUE(sheetForPage({sheet}, upright(page), true, page.width() > page.height() ? ink.transposed() : ink) == 0)
+                const QRectF laid = inkBounds(previewed);
+                const QRectF ink(laid.topLeft() / TwipsPerPoint, laid.size() / TwipsPerPoint);
+                const QRectF turned(ink.top(), ink.left(), ink.height(), ink.width());
+                EXPECT_TRUE(sheetForPage({sheet}, upright(page), true, page.width() > page.height() ? turned : ink) == 0)
                     << who << ": the queue printed on " << sizeText(sheet) << " a page of " << sizeText(page);
 
                 // The page as 另存 PDF draws it, and as the queue drew it: a

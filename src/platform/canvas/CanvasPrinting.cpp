@@ -107,11 +107,14 @@ struct PrinterSheet {
     QString pageSizeOption;
 };
 
-// The pages' ink as uprightPoints turns the page.
-QSizeF uprightInk(const CanvasPages &pages, bool wide)
+// The pages' ink as uprightPoints turns the page, in points.
+QRectF uprightInk(const CanvasPages &pages, bool wide)
 {
-    const QSizeF reach = inkReach(pages) / TwipsPerPoint;
-    return wide ? reach.transposed() : reach;
+    const QRectF ink = inkBounds(pages);
+    if (ink.isNull())
+        return ink;
+    const QRectF points(ink.topLeft() / TwipsPerPoint, ink.size() / TwipsPerPoint);
+    return wide ? QRectF(points.top(), points.left(), points.height(), points.width()) : points;
 }
 
 // The queue's papers as it feeds them, upright, in points: Qt gives a paper
@@ -133,7 +136,8 @@ QList<QSizeF> queueSheets(const QPrinter &printer, const QList<QPageSize> &paper
 // size given as media to the nearest paper it knows within almost 2 mm (B4
 // 25.0 x 35.4 cm came out on ISO B4, 708 x 1000 pt against 709 x 1003) and
 // lays the page on that sheet. Else a paper a little larger, or a little
-// smaller where the pages' ink stays on it. None of these: no sheet.
+// smaller where the pages' ink stays on it wherever the queue lays the page
+// on it. None of these: no sheet.
 std::optional<PrinterSheet> printerSheet(const QPrinter &printer, const CanvasPages &pages)
 {
     if (printer.outputFormat() == QPrinter::PdfFormat) {
@@ -166,7 +170,7 @@ std::optional<PrinterSheet> printerSheet(const QPrinter &printer, const CanvasPa
     // one a little smaller where nothing printed falls off its edge. The
     // pages' ink is measured only when no larger paper takes them.
     int at = sheetForPage(sheets, page, true);
-    if (at < 0 && sheetForPage(sheets, page, true, QSizeF(0, 0)) >= 0)
+    if (at < 0 && sheetForPage(sheets, page, true, QRectF()) >= 0)
         at = sheetForPage(sheets, page, true, uprightInk(pages, wide));
     if (at >= 0)
         return PrinterSheet{layoutOn(papers[at], wide), QString()};
@@ -183,19 +187,26 @@ QSizeF nearSheet(const QPrinter &printer, const CanvasPages &pages)
     if (queue.isNull())
         return {};
     const QList<QSizeF> sheets = queueSheets(printer, queue.supportedPageSizes());
-    const int at = sheetForPage(sheets, uprightPoints(pages, nullptr), true, QSizeF(0, 0));
+    const int at = sheetForPage(sheets, uprightPoints(pages, nullptr), true, QRectF());
     return at >= 0 ? sheets[at] : QSizeF();
 }
 
 } // namespace
 
-int sheetForPage(const QList<QSizeF> &sheets, const QSizeF &page, bool slack, QSizeF ink)
+int sheetForPage(const QList<QSizeF> &sheets, const QSizeF &page, bool slack, std::optional<QRectF> ink)
 {
-    if (!ink.isValid())
-        ink = page;
+    if (!ink)
+        ink = QRectF(QPointF(0, 0), page);
     // Within a hundredth of a point the ink is on the sheet: sizes given in
     // whole points and twips meet there.
     constexpr double onSheet = 0.01;
+    // A queue may centre the page on a smaller sheet, or lay it from the
+    // sheet's lower left corner, or its upper left: each edge of the page
+    // may be the one cut, by all the sheet lacks that way. The ink keeps
+    // that much from both edges.
+    const auto keepsClear = [&](double lacks, double from, double to, double along) {
+        return lacks <= 0 || (from >= lacks - onSheet && to <= along - lacks + onSheet);
+    };
     const double most = kSheetSlackMm * 72.0 / 25.4;
     int best = -1;
     double bestOff = 0;
@@ -206,7 +217,9 @@ int sheetForPage(const QList<QSizeF> &sheets, const QSizeF &page, bool slack, QS
             return i;
         if (!slack || std::abs(wider) > most || std::abs(higher) > most)
             continue;
-        if (ink.width() > has.width() + onSheet || ink.height() > has.height() + onSheet)
+        if (!ink->isNull()
+            && (!keepsClear(-wider, ink->left(), ink->right(), page.width())
+                || !keepsClear(-higher, ink->top(), ink->bottom(), page.height())))
             continue;
         // The nearest; of two as near, the smaller.
         const double off = std::max(std::abs(wider), std::abs(higher));
@@ -219,13 +232,10 @@ int sheetForPage(const QList<QSizeF> &sheets, const QSizeF &page, bool slack, QS
     return best;
 }
 
-QSizeF inkReach(const CanvasPages &pages)
+QRectF inkBounds(const CanvasPages &pages)
 {
-    double right = 0, bottom = 0;
-    const auto reach = [&](const QRectF &r) {
-        right = std::max(right, r.right());
-        bottom = std::max(bottom, r.bottom());
-    };
+    QRectF bounds;
+    const auto reach = [&](const QRectF &r) { bounds = bounds.isNull() ? r : bounds.united(r); };
     const auto pen = [](const PageItem &item) { return std::max(1.0, item.lineWeight) * TwipsPerLineWeight / 2; };
     for (const CanvasPage &page : pages.pages)
         for (const PageItem &item : page.items) {
@@ -248,7 +258,7 @@ QSizeF inkReach(const CanvasPages &pages)
             }
             }
         }
-    return {right, bottom};
+    return bounds;
 }
 
 void setUpPrinter(QPrinter &printer, const CanvasPages &pages)

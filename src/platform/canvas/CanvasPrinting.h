@@ -3,7 +3,10 @@
 #include "CanvasPages.h"
 
 #include <QList>
+#include <QRectF>
 #include <QSizeF>
+
+#include <optional>
 
 class QPrintDialog;
 class QPrinter;
@@ -17,7 +20,8 @@ class QWidget;
 // queue's name for it; else the page's exact size where the queue takes
 // sizes of the user's in that range; else the paper of its list nearest the
 // page within kSheetSlackMm either way, larger or smaller, on which the
-// pages' ink stays, the page printed unscaled from its top left corner;
+// pages' ink stays wherever the queue lays the page, the page printed
+// unscaled from its top left corner;
 // else it keeps its paper, and printerHasSheet says no: nothing is printed
 // on another sheet.
 void setUpPrinter(QPrinter &printer, const CanvasPages &pages);
@@ -28,15 +32,21 @@ void setUpPrinter(QPrinter &printer, const CanvasPages &pages);
 // 518 x 727 pt, the page 515.9 x 728.5).
 constexpr double kSheetSlackMm = 2.0;
 // Which of a queue's papers (upright sizes in points) takes a page
-// (upright, in points) whose ink reaches `ink` from its top left corner
-// (upright, in points; the page's own size where it is not given): one
-// within half a millimetre each way; else, with slack, the one nearest the
-// page within kSheetSlackMm each way that the ink stays on; -1 for none.
-int sheetForPage(const QList<QSizeF> &sheets, const QSizeF &page, bool slack, QSizeF ink = {});
+// (upright, in points) whose ink covers `ink` (upright, in points; the
+// whole page where it is not given, nothing where it is a null rectangle):
+// one within half a millimetre each way; else, with slack, the one nearest
+// the page within kSheetSlackMm each way that the ink stays on however the
+// queue lays the page on it. Where a paper is smaller than the page by d
+// one way, the queue may cut d off either edge that way (it centres the
+// page, or lays it from a corner), so the ink keeps d from both; -1 for
+// none.
+int sheetForPage(const QList<QSizeF> &sheets, const QSizeF &page, bool slack,
+                 std::optional<QRectF> ink = std::nullopt);
 
-// How far right and down (twips, as laid out) anything the pages print
-// reaches: texts' glyphs and advances, rules and boxes with their pens.
-QSizeF inkReach(const CanvasPages &pages);
+// The rectangle (twips, as laid out) that anything the pages print covers:
+// texts' glyphs and advances, rules and boxes with their pens; a null
+// rectangle where they print nothing.
+QRectF inkBounds(const CanvasPages &pages);
 
 // Whether the printer holds the pages' own sheet as setUpPrinter gives it.
 bool printerHasSheet(const QPrinter &printer, const CanvasPages &pages);

@@ -102,32 +102,49 @@ TEST(PaperTable, AQueuePaperTakesThePageWithinAFewMillimetres)
 }
 
 // A queue's paper a little smaller than the page takes it where the ink
-// stays on the paper: a list that rounds its sizes down (JIS B5 as 518 x 727
-// pt, the page 515.9 x 728.5) still prints the page with its margins; a
-// page inked to its edge, or a paper more than 2 mm smaller, is refused.
+// stays on the paper wherever the queue lays the page: a list that rounds
+// its sizes down (JIS B5 as 518 x 727 pt, the page 515.9 x 728.5) still
+// prints the page with its margins. A queue may centre the page or lay it
+// from either corner, so what the paper lacks one way may be cut off
+// either edge that way: ink nearer an edge than that, a page inked to its
+// edge, or a paper more than 2 mm smaller, is refused.
 TEST(PaperTable, AQueuePaperALittleSmallerTakesThePageItsInkStaysOn)
 {
     const auto cm = [](double w, double h) { return QSizeF(w * 72 / 2.54, h * 72 / 2.54); };
     const QSizeF b5 = cm(18.2, 25.7);
-    const QSizeF jisB5(518, 727);
+    const QSizeF jisB5(518, 727);   // 1.5 pt lower than the page
+    const QSizeF smaller(514, 727); // 1.9 pt narrower too
     const QSizeF shorter = cm(18.2, 25.7 - 0.25); // 2.5 mm lower
     const QSizeF larger = cm(18.2 + 0.18, 25.7 + 0.18);
     const QSizeF nearer = cm(18.2 + 0.1, 25.7 - 0.1);
+    const auto inset = [&](double left, double top, double right, double bottom) {
+        return QRectF(left, top, b5.width() - left - right, b5.height() - top - bottom);
+    };
+    const QRectF oneCm = inset(28.35, 28.35, 28.35, 28.35);
     struct Case {
         const char *what;
         QList<QSizeF> queue;
-        QSizeF ink; // invalid: not given, the page's own size
+        std::optional<QRectF> ink; // not given: the whole page
         int taken;
     };
     const Case cases[] = {
-        {"ink unknown: as far as the page", {jisB5}, {}, -1},
-        {"1 cm margins", {jisB5}, b5 - cm(1, 1), 0},
-        {"ink to the paper's very edge", {jisB5}, QSizeF(500, 727), 0},
-        {"ink a point past the paper", {jisB5}, QSizeF(500, 728), -1},
-        {"0 cm margins, ink at the page's foot", {jisB5}, QSizeF(400, 728.4), -1},
-        {"more than 2 mm smaller", {shorter}, b5 - cm(3, 3), -1},
-        {"a larger paper beside it, ink to the edge", {jisB5, larger}, b5, 1},
-        {"the nearer of two that hold the ink", {larger, nearer}, b5 - cm(1, 1), 1},
+        {"ink unknown: the whole page", {jisB5}, std::nullopt, -1},
+        {"nothing printed", {jisB5}, QRectF(), 0},
+        {"1 cm margins", {jisB5}, oneCm, 0},
+        {"1 cm margins, a paper smaller both ways", {smaller}, oneCm, 0},
+        {"ink as far from top and foot as the paper lacks", {jisB5}, inset(0, 1.5, 0, 1.5), 0},
+        {"ink to the page's foot", {jisB5}, inset(28, 28, 28, 0.5), -1},
+        // Laid from the sheet's lower left corner, the top goes.
+        {"ink from the page's very top", {jisB5}, inset(28, 0, 28, 28), -1},
+        {"ink a point from the top, the paper lacks 1.5", {jisB5}, inset(28, 1, 28, 28), -1},
+        // The card at margins 0 on a sheet 1.9 pt narrower: the page turned,
+        // its top edge is the upright page's left.
+        {"ink from the left edge, the paper 1.9 narrower", {smaller}, inset(0, 28, 28, 28), -1},
+        {"ink from the right edge, the paper 1.9 narrower", {smaller}, inset(28, 28, 0, 28), -1},
+        {"ink at the left edge of a paper as wide as it", {jisB5}, inset(0, 28, 28, 28), 0},
+        {"more than 2 mm smaller", {shorter}, inset(85, 85, 85, 85), -1},
+        {"a larger paper beside it, ink to the edge", {jisB5, larger}, inset(0, 0, 0, 0), 1},
+        {"the nearer of two that hold the ink", {larger, nearer}, oneCm, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -139,6 +156,7 @@ TEST(PaperTable, AQueuePaperALittleSmallerTakesThePageItsInkStaysOn)
 // What the pages print reaches as far as their glyphs and pens do, not as
 // far as their boxes: a short caption centred in a box to the page's edge
 // stops well inside it; a rule's pen reaches half its width past its end.
+// Blanks print nothing.
 TEST(PaperTable, InkReachesAsFarAsGlyphsAndPens)
 {
     canvasApp();
@@ -151,6 +169,7 @@ TEST(PaperTable, InkReachesAsFarAsGlyphsAndPens)
     caption.font.Name = QStringLiteral("宋体");
     caption.font.Size = 9;
     caption.align = CanvasAlign::Center;
+    caption.valign = CanvasVAlign::Middle;
     caption.rect = QRectF(0, 0, 11906, 400);
     pages.pages[0].items.push_back(caption);
     PageItem blank = caption;
@@ -162,8 +181,12 @@ TEST(PaperTable, InkReachesAsFarAsGlyphsAndPens)
     rule.line = QLineF(100, 9000, 5000, 9000);
     rule.lineWeight = 2;
     pages.pages[1].items.push_back(rule);
-    const QSizeF reach = inkReach(pages);
-    EXPECT_LT(reach.width(), 11906 / 2 + 400) << "the caption's glyphs, not its box";
-    EXPECT_GT(reach.width(), 11906 / 2 + 100);
-    EXPECT_DOUBLE_EQ(reach.height(), 9000 + 15) << "the rule's pen on the second page; blanks print nothing";
+    const QRectF ink = inkBounds(pages);
+    EXPECT_LT(ink.right(), 11906 / 2 + 400) << "the caption's glyphs, not its box";
+    EXPECT_GT(ink.right(), 11906 / 2 + 100);
+    EXPECT_GT(ink.top(), 0) << "the caption's glyphs, not its box";
+    EXPECT_LT(ink.top(), 200);
+    EXPECT_DOUBLE_EQ(ink.left(), 100 - 15) << "the rule's pen on the second page";
+    EXPECT_DOUBLE_EQ(ink.bottom(), 9000 + 15) << "the rule's pen on the second page";
+    EXPECT_TRUE(inkBounds(CanvasPages{}).isNull());
 }
