@@ -8,7 +8,7 @@ PACKAGES=(
     qt6-base-dev libgl-dev qt6-translations-l10n
     libsqlcipher-dev libssl-dev sqlcipher
     libgtest-dev
-    libzip-dev zlib1g-dev libpugixml-dev libgsf-1-dev libcups2-dev libfontconfig-dev
+    libzip-dev zlib1g-dev libpugixml-dev libgsf-1-dev libcups2-dev libfontconfig-dev libfreetype-dev
     poppler-utils mupdf-tools  # two PDF readers the text tests read back with
     libreoffice-calc-nogui libreoffice-writer-nogui
     fonts-noto-cjk fonts-arphic-gkai00mp

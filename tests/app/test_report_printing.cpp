@@ -23,6 +23,7 @@
 #include <QThread>
 
 #include <array>
+#include <map>
 #include <cmath>
 
 namespace {
@@ -319,4 +320,51 @@ TEST_F(ReportPrinting, ARealQueueGetsThePagesOwnSheet)
             QFile::remove(queued);
         }
     });
+}
+
+namespace {
+
+// The characters of a text, blanks left out, each with how often it comes.
+std::map<char32_t, int> characterCounts(const QString &text)
+{
+    std::map<char32_t, int> counts;
+    for (const char32_t c : text.toUcs4())
+        if (!QChar::isSpace(c))
+            ++counts[c];
+    return counts;
+}
+
+} // namespace
+
+// A door sign prints its room in bold 楷体, a face without a bold of its
+// own, which Qt makes bold by drawing the glyphs twice; mutool copied
+// "第一考场" twice from it. Printed from the preview and saved, the door
+// signs and the admission cards at their dialogs' defaults copy every
+// character drawn once, in both readers.
+TEST_F(ReportPrinting, DoorSignsAndAdmissionCardsCopyOnceAsDrawn)
+{
+    for (const char *command : {"mnu_PrintMenQian", "mnu_PrintKaoShiZheng"}) {
+        const bool report = withReportDialog(u(command), [&](ReportDialogFrame &d) {
+            chooseAsUser(d);
+            ASSERT_TRUE(printedAsSaved(d, command)) << command << ": " << ui->texts().join(u("|")).toStdString();
+            QString drawn;
+            for (const PageItem &item : previewed.pages.front().items)
+                if (item.kind == PageItemKind::Text)
+                    drawn += item.text;
+            ASSERT_FALSE(drawn.isEmpty()) << command;
+            for (const QString &file : {u("打印.pdf"), u("另存.pdf")}) {
+                const QString pdf = QDir(out).filePath(file);
+                for (const auto &[reader, args] :
+                     {std::pair{"pdftotext", QStringList{u("-f"), u("1"), u("-l"), u("1"), pdf, u("-")}},
+                      std::pair{"mutool", QStringList{u("draw"), u("-F"), u("txt"), u("-o"), u("-"), pdf, u("1")}}}) {
+                    QProcess p;
+                    p.start(QString::fromLatin1(reader), args);
+                    waitToEnd(p);
+                    EXPECT_TRUE(characterCounts(QString::fromUtf8(p.readAllStandardOutput())) == characterCounts(drawn))
+                        << command << " " << file.toStdString() << " read by " << reader;
+                }
+            }
+        });
+        EXPECT_TRUE(report) << command;
+    }
 }

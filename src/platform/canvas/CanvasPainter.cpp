@@ -2,6 +2,7 @@
 
 #include "CanvasFonts.h"
 #include "CanvasGeometry.h"
+#include "PdfBold.h"
 #include "PdfUnicode.h"
 #include "internal/ShapedTexts.h"
 
@@ -273,7 +274,7 @@ private:
             }
             return;
         }
-        if (m_batching && !clip && !fe.decorated && inOneFont(fe, placed)) {
+        if (m_batching && !clip && !fe.decorated && inOneFont(fe, placed) && !boldTwice(fe, placed)) {
             if (!m_batch.empty() && m_batch.color() != item.foreColor)
                 flush();
             for (int i = 0; i < placed.size(); ++i) {
@@ -365,6 +366,34 @@ private:
         return true;
     }
 
+    // Whether a PDF would draw some of a text's glyphs twice, for a bold
+    // the face lacks: such a text is drawn by drawLineBoldOnce.
+    bool boldTwice(FontEntry &fe, const QString &text, ShapedText &t)
+    {
+        if (!m_batching || !fe.font.bold() || text.isEmpty())
+            return false;
+        if (t.boldTwice < 0) {
+            if (t.layout) {
+                t.boldTwice = pdfDrawsBoldTwice(t.runs);
+            } else {
+                // Shaped apart, so that a text in a face with a bold of its
+                // own is drawn as it was (the plain way on its first use).
+                QTextLayout layout(text, fe.font, m_p.device());
+                layout.beginLayout();
+                layout.createLine();
+                layout.endLayout();
+                t.boldTwice = pdfDrawsBoldTwice(layout.glyphRuns());
+            }
+        }
+        return t.boldTwice > 0;
+    }
+
+    bool boldTwice(FontEntry &fe, const QVarLengthArray<Line, 4> &lines)
+    {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const Line &l) { return boldTwice(fe, *l.text, *l.shaped); });
+    }
+
     // Whether a box cuts these lines only above and below: then a clip
     // running across the page cuts them the same, and a row of such labels
     // shares one clip instead of making one each (the raster engine clears a
@@ -434,6 +463,18 @@ private:
     {
         ShapedText &t = *l.shaped;
         const std::vector<ShapedGlyph> *glyphs = untold(fe, *l.text, t);
+        if (boldTwice(fe, *l.text, t)) {
+            // Placed as drawText (decorated) or a laid-out line would be.
+            if (!fe.decorated)
+                y = std::trunc(y * 64) / 64;
+            layOut(fe, *l.text, t);
+            const QTextLine line = t.layout->lineAt(0);
+            const double x = fe.decorated ? l.x : std::trunc(l.x * 64) / 64;
+            drawLineBoldOnce(m_p, line, *l.text, QPointF(x, y - line.ascent()), m_p.pen().color(), fe.font.underline(),
+                             fe.font.strikeOut());
+            tell(glyphs);
+            return;
+        }
         if (fe.decorated) {
             m_p.drawText(QPointF(l.x, y), *l.text);
             tell(glyphs);

@@ -1,10 +1,14 @@
 #include "CanvasTestSupport.h"
 #include "TestSupport.h"
+#include "platform/canvas/CanvasFonts.h"
 #include "platform/canvas/CanvasPrinting.h"
+#include "platform/canvas/PaintedExporters.h"
 #include "platform/canvas/PageExporter.h"
 #include "platform/ui/Messages.h"
 
 #include <QFileInfo>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -156,7 +160,9 @@ QStringList readLines(const QString &text)
 // to, whose PDF font then has no widths to count its glyphs by; the Type 1
 // faces carry no name table and map the tab to the space's glyph, and the
 // dingbats face gives ① and ② the codes of "¬" and the soft hyphen, in a
-// Type 1 and an OpenType file whose PDF fonts share one name.
+// Type 1 and an OpenType file whose PDF fonts share one name. A face
+// without a bold of its own (楷体, Z003, URW Bookman) is made bold by
+// drawing it twice, and the second pass must not copy.
 TEST(PdfText, EveryFaceTheFontDialogListsCopiesBackAsDrawn)
 {
     canvasApp();
@@ -216,10 +222,6 @@ TEST(PdfText, EveryFaceTheFontDialogListsCopiesBackAsDrawn)
             for (const auto &[reader, text, expected] :
                  {std::tuple{"pdftotext", poppler.split(QLatin1Char(' ')).join(QString()), unspaced},
                   std::tuple{"mutool", mupdf, want}}) {
-                // Qt draws a bold it synthesises twice, the second time with
-                // an empty ActualText that pdftotext honours and mutool does not.
-                if (bold && std::string(reader) == "mutool")
-                    continue;
                 if (text == expected || ++wrong > 12)
                     continue;
                 ADD_FAILURE() << reader << ", " << face.toStdString() << (bold ? " bold" : "") << ":\n"
@@ -231,4 +233,149 @@ TEST(PdfText, EveryFaceTheFontDialogListsCopiesBackAsDrawn)
         check(names, {faces.at(f)}, QStringLiteral("names%1.pdf").arg(f));
     check(others, faces, QStringLiteral("faces.pdf"));
     EXPECT_EQ(wrong, 0);
+}
+
+namespace {
+
+// One page of a PDF as mutool draws it, grey, at 300 dots per inch. mutool
+// puts each glyph where the PDF says; pdftoppm moves glyphs onto its own
+// grid, so that in its pictures a glyph drawn as text and as an outline
+// stand a fraction of a pixel apart however they were placed.
+QImage pdfPicture(const QString &pdf, int page, const QString &prefix)
+{
+    const QString picture = prefix + QStringLiteral(".pgm");
+    runTool(QStringLiteral("mutool"), {QStringLiteral("draw"), QStringLiteral("-q"), QStringLiteral("-r"),
+                                       QStringLiteral("300"), QStringLiteral("-c"), QStringLiteral("gray"),
+                                       QStringLiteral("-o"), picture, pdf, QString::number(page)});
+    return QImage(picture).convertToFormat(QImage::Format_Grayscale8);
+}
+
+// How far two pictures of one page differ, as a share of the ink of the
+// first: the sum of the differences of their pixels over the sum of its ink.
+double inkDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 1;
+    double ink = 0, diff = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const uchar *pa = a.constScanLine(y), *pb = b.constScanLine(y);
+        for (int x = 0; x < a.width(); ++x) {
+            ink += 255 - pa[x];
+            diff += std::abs(int(pa[x]) - int(pb[x]));
+        }
+    }
+    return ink > 0 ? diff / ink : 1;
+}
+
+} // namespace
+
+// A face without a bold of its own is made bold by Qt's PDF engine drawing
+// its glyphs a second time, a little to the left, as text that mutool
+// copies: a door sign read "第一考场" twice. The second pass is drawn as
+// outlines: saved and printed, a door sign's and an admission card's bold
+// lines copy once in both readers, and each page looks as Qt's own bold of
+// the same texts, underline included (their pictures differ at the glyphs' edges only, and by
+// far less than the plain face differs from the bold). 宋体 has a bold of
+// its own and is drawn as before.
+TEST(PdfText, ABoldTheFaceLacksCopiesOnceAndLooksAsBold)
+{
+    canvasApp();
+    for (const char *tool : {"pdftotext", "mutool"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            GTEST_SKIP() << tool << " not installed";
+    const QStringList faces = {QStringLiteral("楷体"), QStringLiteral("Z003"), QStringLiteral("URW Bookman"),
+                               QStringLiteral("URW Gothic"), QStringLiteral("宋体")};
+    // A door sign's room, an admission card's title and a name underlined
+    // (an underlined text is drawn at its exact place, not on the grid).
+    const struct {
+        QString text;
+        float size;
+        bool underline;
+    } lines[] = {{QStringLiteral("第一考场"), 72.0f, false},
+                 {QStringLiteral("2026~2027学年 准考证 Smith"), 18.0f, false},
+                 {QStringLiteral("李𠮷 高一(3)班"), 12.0f, true}};
+    CanvasPages pages;
+    pages.caption = QStringLiteral("bold");
+    pages.pageSize = QSizeF(12000, 4800);
+    QStringList want;
+    for (const auto &line : lines)
+        want << line.text;
+    // The same pages with every text drawn by Qt itself, the way it makes
+    // a bold; and the plain face, to show what the difference measures.
+    TempFolder folder;
+    const QString saved = folder.file(QStringLiteral("bold.pdf")), printed = folder.file(QStringLiteral("printed.pdf")),
+                  qtBold = folder.file(QStringLiteral("qt.pdf")), qtPlain = folder.file(QStringLiteral("plain.pdf"));
+    for (const QString &face : faces) {
+        CanvasPage page;
+        double top = 480;
+        for (const auto &[text, size, underline] : lines) {
+            PageItem item;
+            item.text = text;
+            item.font.Name = face;
+            item.font.Bold = true;
+            item.font.Underline = underline;
+            item.font.Size = size;
+            item.rect = QRectF(720, top, 11000, size * 20 * 1.5);
+            top += size * 20 * 1.5;
+            page.items.push_back(item);
+        }
+        pages.pages.push_back(page);
+    }
+    exportPages(pages, CanvasFormat::Pdf, saved);
+    keepFile(saved, QStringLiteral("bold.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printed);
+    setUpPrinter(printer, pages);
+    ASSERT_TRUE(printCanvasPages(printer, pages, 1, pages.count()));
+    for (const auto &[file, bold] : {std::pair{qtBold, true}, std::pair{qtPlain, false}}) {
+        QPdfWriter pdf(file);
+        pdf.setResolution(1200);
+        pdf.setPageLayout(sheetLayout(pages.pageSize));
+        QPainter painter(&pdf);
+        for (int p = 0; p < pages.count(); ++p) {
+            if (p > 0)
+                pdf.newPage();
+            painter.resetTransform();
+            painter.scale(1200.0 / 1440, 1200.0 / 1440);
+            for (const PageItem &item : pages.pages[size_t(p)].items) {
+                CanvasFont font = item.font;
+                font.Bold = bold;
+                painter.setFont(paintingFont(font));
+                // Where the canvas puts a line's baseline: the em box's
+                // ascent below the box's top, on the 1/64 grid unless
+                // underlined.
+                double baseline = item.rect.top() + lineMetrics(font).ascent;
+                if (!font.Underline)
+                    baseline = std::trunc(baseline * 64) / 64;
+                painter.drawText(QPointF(item.rect.left(), baseline), item.text);
+            }
+        }
+    }
+    keepFile(qtBold, QStringLiteral("bold-by-qt.pdf"));
+    for (int p = 1; p <= pages.count(); ++p) {
+        const QString face = faces.at(p - 1);
+        const QString n = QString::number(p);
+        for (const QString &file : {saved, printed}) {
+            const std::string where = face.toStdString() + " " + QFileInfo(file).fileName().toStdString();
+            const QString poppler = readLines(runTool(QStringLiteral("pdftotext"), {QStringLiteral("-f"), n,
+                                                                                    QStringLiteral("-l"), n, file,
+                                                                                    QStringLiteral("-")}))
+                                        .join(QLatin1Char('\n'));
+            const QString mupdf = readLines(runTool(QStringLiteral("mutool"),
+                                                    {QStringLiteral("draw"), QStringLiteral("-F"), QStringLiteral("txt"),
+                                                     QStringLiteral("-o"), QStringLiteral("-"), file, n}))
+                                      .join(QLatin1Char('\n'));
+            // pdftotext sets spaces of its own (see above).
+            EXPECT_EQ(QString(poppler).remove(QLatin1Char(' ')), want.join(QLatin1Char('\n')).remove(QLatin1Char(' ')))
+                << "pdftotext, " << where;
+            EXPECT_EQ(mupdf, want.join(QLatin1Char('\n'))) << "mutool, " << where;
+        }
+        const QImage ours = pdfPicture(saved, p, folder.file(QStringLiteral("ours")));
+        const QImage theirs = pdfPicture(qtBold, p, folder.file(QStringLiteral("theirs")));
+        const QImage plain = pdfPicture(qtPlain, p, folder.file(QStringLiteral("plain")));
+        const double off = inkDifference(theirs, ours), plainOff = inkDifference(theirs, plain);
+        EXPECT_LT(off, 0.02) << face.toStdString() << ": the bold looks otherwise than Qt's";
+        EXPECT_LT(off * 5, plainOff) << face.toStdString() << ": plain " << plainOff << ", ours " << off;
+    }
 }

@@ -35,6 +35,9 @@ struct ShapedText {
     // Those of its glyphs a PDF must be told of, once asked for.
     bool untoldKnown = false;
     std::vector<ShapedGlyph> untold;
+    // Whether a PDF would draw some of its glyphs twice for a bold the face
+    // lacks (pdfDrawsBoldTwice); below 0 when not asked yet.
+    signed char boldTwice = -1;
 };
 
 struct FontEntry {
