@@ -7,12 +7,15 @@
 
 namespace {
 
-// Older files hold classes and numbers of 0 and -1: a stored one left as
-// it is passes, one given now must be at least 1.
+// A stored row keeps the class and number it has, whatever they are: older
+// files hold 0 and -1, and generation, the by-room entry and the imports
+// store students without a class (Null) as they store those of class 0,
+// so the two are one case here. One given now, or a new row's, must be a
+// whole one of at least 1.
 bool holdsOwnNumber(const RecordsetModel &grid, int row, int column)
 {
     const bool given = grid.pendingRow() == row && grid.pendingColumns().contains(column);
-    if (!given && isNumericText(grid.storedCell(row, column).toString()))
+    if (!given && row < grid.storedRowCount())
         return true;
     const QString value = grid.value(row, column).toString();
     return isNumericText(value) && scoreValue(value) >= 1;

@@ -17,7 +17,8 @@ void watchRowsDeletedElsewhere(RecordsetModel &grid);
 // Empty when the grid's row may go into the roll; else what the user is
 // told, in this order: a row another copy deleted, a row without a class,
 // a row without a number. A class or number stored and left as it is
-// passes, whatever it is (older files hold 0 and -1); one given now, or a
-// row without one, needs a whole one of at least 1. Asked before a row is
+// passes, whatever it is (none, 0 or -1: a student without a class is one
+// case, stored as Null or as 0); one given now, or a new row's, needs a
+// whole one of at least 1. Asked before a row is
 // stored and before the student's record or roll row is written from it.
 QString rollRowRefusal(const RecordsetModel &grid, int row, int clsColumn, int numColumn);

@@ -1,13 +1,20 @@
 #include "KaoShiBianPai.h"
 
+#include "core/ExamKey.h"
+#include "db/Globals.h"
+#include "platform/db/Database.h"
+
 #include <QHash>
+#include <QSet>
+
+#include <algorithm>
 
 namespace {
 
-// Students of the listed classes; a student without a class is in none.
+// Students of the listed classes.
 auto inClasses(const QVector<qint16> &classes)
 {
-    return [&classes](const BianPaiRow &r) { return !r.cls.isNull() && classes.contains(qint16(r.cls.toInt())); };
+    return [&classes](const BianPaiRow &r) { return classes.contains(bianPaiGroupClass(r.cls)); };
 }
 
 // The steps before the seating of the by-score methods: room check,
@@ -40,6 +47,59 @@ void seatQianN(BianPaiRun &run, SeatCursor &cursor, qint16 n, BianPaiOrder order
 }
 
 } // namespace
+
+qint16 bianPaiGroupClass(const QVariant &cls)
+{
+    return cls.isNull() ? qint16(0) : qint16(cls.toInt());
+}
+
+QString bianPaiDoneMessage(const Exam &exam, const QString *groups, bool rankedOnly)
+{
+    const std::vector<QVariantList> left =
+        gDB.rows(QStringLiteral("SELECT [cls],[年段名次] FROM [tKaoShiBianPai] WHERE [Year]=? AND [XueQi]=? AND [TestT]=? "
+                                "AND [GradeID]=? AND [KaoShiIndex] IS NULL"),
+                 {exam.year, exam.xueqi, exam.testt, int(exam.gcode)});
+    if (left.empty())
+        return QStringLiteral("考室编排成功!");
+    QSet<qint16> grouped;
+    if (groups)
+        for (const QVector<qint16> &g : bianPaiGroups(*groups))
+            for (qint16 c : g)
+                grouped.insert(c);
+    // Why each student has no room: his class is in no group, he has no
+    // rank where only the ranked are seated, or the rooms ran out.
+    QList<qint16> outside;
+    int outsideCount = 0, unranked = 0;
+    for (const QVariantList &r : left) {
+        const qint16 cls = bianPaiGroupClass(r[0]);
+        if (groups && !grouped.contains(cls)) {
+            ++outsideCount;
+            if (!outside.contains(cls))
+                outside << cls;
+        } else if (rankedOnly && r[1].isNull()) {
+            ++unranked;
+        }
+    }
+    const int noRoom = int(left.size()) - outsideCount - unranked;
+    std::sort(outside.begin(), outside.end());
+    QStringList classes;
+    for (qint16 c : outside)
+        classes << clsLabel(c);
+    QStringList lines{QStringLiteral("考室编排成功！但还有%1个学生尚未编入考室！").arg(left.size())};
+    const bool oneCause = (outsideCount > 0) + (unranked > 0) + (noRoom > 0) == 1;
+    const auto part = [oneCause](int count, const QString &why) {
+        return (oneCause ? QStringLiteral("他们") : QStringLiteral("其中%1个学生").arg(count)) + why;
+    };
+    if (outsideCount > 0)
+        lines << part(outsideCount, QStringLiteral("的班级（%1）不在班级分组里，请您把这些班级加进班级分组，或者不选班级分组!")
+                                        .arg(classes.join(QStringLiteral("、"))));
+    if (unranked > 0)
+        lines << part(unranked, QStringLiteral("在所选考试里没有年段名次，这种编排方式只安排有名次的学生!"));
+    if (noRoom > 0)
+        lines << (oneCause ? QStringLiteral("请您到考室参数里适当增加考室!")
+                           : QStringLiteral("其中%1个学生没有空余的考室，请您到考室参数里适当增加考室!").arg(noRoom));
+    return lines.join(QStringLiteral("\r\n"));
+}
 
 std::vector<QVector<qint16>> bianPaiGroups(const QString &groups)
 {

@@ -28,7 +28,8 @@
 // Class groups ("1,2,5|3,6|4") seat the grade group after group, each group
 // beginning in a room no earlier group used. A group takes exactly the
 // students of the classes it lists; a class listed twice goes with the last
-// group that lists it; a class in no group gets no room.
+// group that lists it; a class in no group gets no room. A student without
+// a class, stored as Null or as 0, is of class 0.
 // Menu: 考试管理 → 考场编排... (mnu_KaoShiBianPai), through frmKaoShiBianPai.
 
 // In class, then number order.
@@ -158,3 +159,14 @@ void bianPaiQianNOneFenZu(BianPaiRun &run, const QVector<qint16> &classes, std::
 // The classes of each group: the classes a group lists, less those that a
 // later group lists again.
 std::vector<QVector<qint16>> bianPaiGroups(const QString &groups);
+// The class a student's groups are read by: a student without a class,
+// stored as Null or as 0, is in the group that lists class 0.
+qint16 bianPaiGroupClass(const QVariant &cls);
+
+// What the user is told after an arrangement of the exam ran: "考室编排成功!"
+// when every student has a room; else how many have none and why, each
+// cause with its own remedy: classes no group lists (groups: the class
+// groups the run used, null without groups), students without a rank in a
+// method that seats only ranked ones (rankedOnly), and students the rooms
+// ran out for, the only ones told to add rooms.
+QString bianPaiDoneMessage(const Exam &exam, const QString *groups, bool rankedOnly);

@@ -2,6 +2,7 @@
 
 #include "core/Exam.h"
 #include "core/ExamKey.h"
+#include "core/ListFillers.h"
 #include "core/References.h"
 #include "core/RoomNumbers.h"
 #include "core/ScoreText.h"
@@ -112,6 +113,28 @@ void splitClsList(const QString &text, QVector<qint16> &classes)
 void splitClsFenZu(const QString &text, QStringList &groups)
 {
     groups = pieces(text, QLatin1Char('|'));
+}
+
+void iniLstBianPaiCls(ListBox &box, const QString &year, const QString &grade)
+{
+    iniLstCls(box, year, grade);
+    const QString zero = clsLabel(0);
+    for (int i = 0; i < box.count(); ++i)
+        if (box.itemText(i) == zero)
+            return;
+    if (gDB.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM [tXNCN] WHERE [Year]=? AND [Grade]=? AND [Cls] IS NULL)"),
+                   {year, int(getGcode(grade))})
+            .toInt()
+        == 0)
+        return;
+    QStringList items{zero};
+    for (int i = 0; i < box.count(); ++i)
+        items << box.itemText(i);
+    box.clear();
+    for (const QString &item : items)
+        box.addItem(item);
+    for (int i = 0; i < box.count(); ++i)
+        box.setSelected(i, true);
 }
 
 qint32 countNotBianPai(const QString &year, const QString &xueqi, const QString &testt, const QString &grade)

@@ -7,6 +7,7 @@
 #include <QVector>
 
 struct Exam;
+class ListBox;
 
 // Desk layouts, class lists and the small room lookups that the arrangement
 // methods and the room printouts share.
@@ -40,6 +41,11 @@ void splitClsList(const QString &text, QVector<qint16> &classes);
 // "1,2,5|3,6|4" -> "1,2,5", "3,6", "4", each trimmed; a final "|" adds no
 // group, an empty text is one empty group.
 void splitClsFenZu(const QString &text, QStringList &groups);
+
+// The grade's classes for its class groups, each ticked, as iniLstCls
+// lists them; students without a class stored as Null are of class 0 as
+// those stored with 0 are, so "0班" is listed for them too.
+void iniLstBianPaiCls(ListBox &box, const QString &year, const QString &grade);
 
 // Students of an arrangement without a room. A database failure passes to
 // the caller: a count that could not be read is not "everybody seated".

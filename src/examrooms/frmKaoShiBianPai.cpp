@@ -522,7 +522,7 @@ void frmKaoShiBianPai::cmbNj_Click()
         }
         refreshTestt(CmbTesttOne, CmbYearOne->currentText(), CmbXueqiOne->currentText(), cmbNjOne->currentText());
         refreshTestt(CmbSinTestt, CmbSinYear->currentText(), CmbSinXueqi->currentText(), CmbSinNj->currentText());
-        iniLstCls(lstCls->box(), CmbYear->currentText(), grade);
+        iniLstBianPaiCls(lstCls->box(), CmbYear->currentText(), grade);
         TxtCls->setText(QString::number(lstCls->count()));
         txtClsFenZu->clear();
         refreshTestt(cmbTesttZkh, cmbXLZkh->currentText(), cmbXueqiZkh->currentText(), grade);
@@ -698,7 +698,7 @@ void frmKaoShiBianPai::CmdBianPai_Click()
     Pro->setValue(0);
     Pro->show();
     bool done = false;
-    qint32 notSeated = 0;
+    QString told;
     try {
         // Arrangement and write-back land together or not at all.
         Transaction t(gDB);
@@ -761,7 +761,8 @@ void frmKaoShiBianPai::CmdBianPai_Click()
         }
         if (CheckWriteZKH->isChecked())
             writeZkhToXncn(year, xueqi, testt, grade);
-        notSeated = countNotBianPai(year, xueqi, testt, grade);
+        // Read in the unit that wrote it: what this run left without a room.
+        told = bianPaiDoneMessage(exam, m <= 2 && grouped ? &groups : nullptr, m == 2);
         t.commit();
     } catch (const DbError &e) {
         Pro->setValue(0);
@@ -777,11 +778,7 @@ void frmKaoShiBianPai::CmdBianPai_Click()
         showError(e, QStringLiteral("考室编排没有完成，原来的编排和学生信息保持不变："));
         return;
     }
-    if (done) {
-        if (notSeated == 0)
-            msgInfo(QStringLiteral("考室编排成功!"));
-        else
-            msgInfo(QStringLiteral("考室编排成功！但还有%1个学生尚未编入考室！\r\n请您到考室参数里适当增加考室!").arg(notSeated));
-    }
+    if (done)
+        msgInfo(told);
     Pro->hide();
 }

@@ -183,10 +183,23 @@ std::optional<QString> givenScore(const QString &text)
     return scoreCellValue(r.text);
 }
 
+QString scoreRowName(const RecordsetModel &grid, int row)
+{
+    // A student without a class, stored as Null or as 0, is named alike: by
+    // his number and name, never as "0班".
+    QStringList parts;
+    const QString cls = grid.text(row, ScoreCol::Cls);
+    if (isNumericText(cls) && scoreValue(cls) >= 1)
+        parts << cls + QStringLiteral("班");
+    if (const QString num = grid.text(row, ScoreCol::Num); !num.isEmpty())
+        parts << num + QStringLiteral("号");
+    parts << grid.text(row, ScoreCol::Stname);
+    return parts.join(u' ');
+}
+
 QString scoreCellName(const RecordsetModel &grid, int row, const QString &column)
 {
-    return QStringLiteral("%1班 %2号 %3 %4")
-        .arg(grid.text(row, ScoreCol::Cls), grid.text(row, ScoreCol::Num), grid.text(row, ScoreCol::Stname), column);
+    return scoreRowName(grid, row) + u' ' + column;
 }
 
 QString notScoreCellName(const RecordsetModel &grid, int row, const QString &subject, const QString &text)
@@ -200,7 +213,8 @@ QString notScoreCellName(const QString &cell, const QString &text)
 }
 
 GridWriteOutcome writeScoreGridCells(RecordsetModel &grid, const QList<GridCellWrite> &writes, const QString &year,
-                                     const QString &grade, bool emptyClears)
+                                     const QString &grade, bool emptyClears,
+                                     const std::function<QString(int row)> &rowRefusal)
 {
     GridWriteOutcome out;
     if (!grid.commitRow()) {
@@ -240,15 +254,23 @@ GridWriteOutcome writeScoreGridCells(RecordsetModel &grid, const QList<GridCellW
     try {
         Transaction t(gDB);
         for (const RowPlan &plan : plans) {
-            for (const auto &[col, v] : plan.cells) {
+            // Named as it stands, before the values given.
+            const QString place = scoreRowName(grid, plan.row);
+            for (const auto &[col, v] : plan.cells)
                 grid.setValue(plan.row, col, v);
-                ++out.written;
+            // A row the grid would not store with these values (a class or
+            // number given below 1, a row another copy deleted) keeps what
+            // it holds and is named; the other rows are written.
+            if (const QString why = rowRefusal ? rowRefusal(plan.row) : QString(); !why.isEmpty()) {
+                grid.cancelRow();
+                out.rowsLeft << place + QStringLiteral("：") + why;
+                continue;
             }
             // The grid's owner writes the student's record and roll with
-            // the row; a row without a class and a number is refused and
-            // everything is taken back.
+            // the row; a failure takes everything back.
             if (!grid.commitRow())
-                throw DbError(writeError.isEmpty() ? QStringLiteral("一行没有保存") : writeError);
+                throw DbError(writeError.isEmpty() ? QStringLiteral("第%1行没有保存").arg(plan.row + 1) : writeError);
+            out.written += int(plan.cells.size());
         }
         t.commit();
     } catch (const DbError &e) {
@@ -259,6 +281,7 @@ GridWriteOutcome writeScoreGridCells(RecordsetModel &grid, const QList<GridCellW
         out.locked.clear();
         out.notScore.clear();
         out.refused.clear();
+        out.rowsLeft.clear();
     }
     grid.onWriteError = savedHandler;
     if (!out.ok()) {
@@ -305,6 +328,16 @@ QString cellListMessage(const QString &heading, const QStringList &cells)
 
 } // namespace
 
+QString rowListMessage(const QStringList &rows)
+{
+    constexpr int shown = 20;
+    const QString heading = QStringLiteral("以下各行没有保存,所填的单元格没有改动:\r\n");
+    if (rows.size() <= shown)
+        return heading + rows.join(QStringLiteral("\r\n"));
+    return heading + rows.mid(0, shown).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n……共")
+        + QString::number(rows.size()) + QStringLiteral("行");
+}
+
 QString aboveFullMarkListMessage(const QStringList &cells)
 {
     return cellListMessage(QStringLiteral("以下成绩大于满分,没有改动:\r\n"), cells);
@@ -340,6 +373,8 @@ QString leftAloneListMessage(const GridWriteOutcome &out, const QString &written
         parts << notScoreListMessage(out.notScore);
     if (!out.refused.isEmpty())
         parts << cellListMessage(QStringLiteral("以下单元格没有改动:\r\n"), out.refused);
+    if (!out.rowsLeft.isEmpty())
+        parts << rowListMessage(out.rowsLeft);
     if (!out.aboveFullMark.isEmpty())
         parts << aboveFullMarkListMessage(out.aboveFullMark);
     parts << written;

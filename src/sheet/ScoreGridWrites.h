@@ -24,8 +24,9 @@ class WriteRights;
 // with a number cleaned out of a text. A cell that already
 // holds the value is not written. A row goes back to the student's record
 // and roll through its grid's row writer (RecordsetModel::writeWithRow),
-// with the student fields written. All rows in one transaction: on a
-// failure no row keeps anything.
+// with the student fields written; a row the grid would not store (a class
+// or number given below 1) keeps what it holds and is named by its place.
+// All rows in one transaction: on a failure no row keeps anything.
 
 struct GridCellWrite {
     int row = -1;
@@ -53,13 +54,14 @@ struct GridWriteOutcome {
     QStringList locked;        // the same for each cell of a locked column, not written
     QStringList notScore;      // "3班 5号 张三 语文 “缺考”" for each text that is no score, not written
     QStringList refused;       // the editor's refusal of each class or number it would not take, not written
+    QStringList rowsLeft;      // "3班 5号 张三：" and why, for each row the grid would not store, not written
     QString error;            // why nothing was written; empty on success
     bool ok() const { return error.isEmpty(); }
     // Whether any cell the user gave was left as it was.
     bool leftAlone() const
     {
         return rights.count > 0 || !aboveFullMark.isEmpty() || !locked.isEmpty() || !notScore.isEmpty()
-               || !refused.isEmpty();
+               || !refused.isEmpty() || !rowsLeft.isEmpty();
     }
 };
 
@@ -69,6 +71,9 @@ struct GridWriteOutcome {
 // "12abc", "1e3").
 std::optional<QString> givenScore(const QString &text);
 
+// How the writers' messages name a row: "3班 5号 张三"; a student without a
+// class (none, or 0) by his number and name: "5号 张三".
+QString scoreRowName(const RecordsetModel &grid, int row);
 // How the writers' messages name a cell: "3班 5号 张三 语文"; with the text
 // that is no score: "3班 5号 张三 语文 “缺考”".
 QString scoreCellName(const RecordsetModel &grid, int row, const QString &column);
@@ -77,8 +82,12 @@ QString notScoreCellName(const QString &cell, const QString &text);
 
 // emptyClears: an empty text empties a subject or code cell, and so do
 // blanks a subject cell (replace); otherwise they leave the cell.
+// rowRefusal: why the grid would not store a row as it now stands (the
+// check the grid asks when a row is left); such a row keeps what it holds
+// and is listed by its place, and the other rows are written.
 GridWriteOutcome writeScoreGridCells(RecordsetModel &grid, const QList<GridCellWrite> &writes, const QString &year,
-                                     const QString &grade, bool emptyClears = false);
+                                     const QString &grade, bool emptyClears = false,
+                                     const std::function<QString(int row)> &rowRefusal = {});
 
 // The message after a tool that left cells outside the user's rights
 // alone: the refusal naming what is outside, and how many were left.
@@ -95,6 +104,9 @@ QString lockedListMessage(const QStringList &cells);
 
 // The message after a tool that left cells whose text is no score alone.
 QString notScoreListMessage(const QStringList &cells);
+
+// The message after a tool that left rows the grid would not store.
+QString rowListMessage(const QStringList &rows);
 
 // Everything a write left alone, in one message, ended by written (how
 // many cells the tool wrote); empty when every cell was written.

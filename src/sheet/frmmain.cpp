@@ -258,18 +258,20 @@ void frmmain::buildGrid()
     // and every subject it writes are the user's.
     watchRowsDeletedElsewhere(*model);
     guardGridRows(
-        *model, [this](int row) { return isRowOutsideRights(row); },
-        [this, model](int row) {
-            return scoreRowStoreRefusal(*model, row, ScoreCol::Cls, ScoreCol::Num, m_rights, QString(),
-                                        [model](int c) {
-                                            return c >= ScoreCol::FirstSubject ? model->column(c).dataField : QString();
-                                        });
-        });
+        *model, [this](int row) { return isRowOutsideRights(row); }, [this](int row) { return rowStoreRefusal(row); });
 }
 
 bool frmmain::isRowOutsideRights(int row) const
 {
     return scoreRowOutsideRights(*grid->model(), row, ScoreCol::Cls, m_rights, m_bound.grade);
+}
+
+QString frmmain::rowStoreRefusal(int row) const
+{
+    RecordsetModel *model = grid->model();
+    return scoreRowStoreRefusal(*model, row, ScoreCol::Cls, ScoreCol::Num, m_rights, QString(), [model](int c) {
+        return c >= ScoreCol::FirstSubject ? model->column(c).dataField : QString();
+    });
 }
 
 QComboBox *frmmain::selector(Selector which) const

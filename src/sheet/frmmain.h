@@ -153,6 +153,10 @@ public:
     // Whether a stored row of the grid belongs to a class outside the
     // user's rights (under 所有班级): read-only, and the tools skip it.
     bool isRowOutsideRights(int row) const;
+    // Why the grid would not store a row as it now stands (its class and
+    // number, the rights); empty when it would. Asked when a row is left
+    // and by every many-cell write before it writes a row.
+    QString rowStoreRefusal(int row) const;
     // Deletes the subject of column gColindex.
     void mnu_DelSub_Click();
     // Takes a subject's column off the grid.
@@ -187,7 +191,8 @@ public:
     // Writes cells through writeScoreGridCells, in one transaction, and
     // tells the outcome: the failure (headed by notDone); or, when any cell
     // was left as it was (outside the user's rights, a locked column, a text
-    // that is no score, a score above the full mark), one message listing
+    // that is no score, a score above the full mark, a row the grid would
+    // not store), one message listing
     // them and ending with told(cells written); or else told(cells written)
     // alone, unless quietWhenAllWritten. Gives the cells written, -1 when
     // the write failed and every row was left as it was.

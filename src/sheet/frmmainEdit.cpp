@@ -55,7 +55,8 @@ frmmain::ToolBlock frmmain::toolBlock() const
 int frmmain::writeGridCells(const QList<GridCellWrite> &writes, const std::function<QString(int)> &told,
                             bool emptyClears, const QString &notDone, bool quietWhenAllWritten)
 {
-    const GridWriteOutcome out = writeScoreGridCells(*grid->model(), writes, m_bound.year, m_bound.grade, emptyClears);
+    const GridWriteOutcome out = writeScoreGridCells(*grid->model(), writes, m_bound.year, m_bound.grade, emptyClears,
+                                                     [this](int row) { return rowStoreRefusal(row); });
     if (!out.ok()) {
         msgError(notDone + QStringLiteral("，各行保持原样：") + out.error);
         return -1;

@@ -1,6 +1,7 @@
 #include "RightsFixture.h"
 #include "FixtureKey.h"
 
+#include "core/RowCopies.h"
 #include "entry/FrmZHScoreCal.h"
 #include "entry/frmABScoreInput.h"
 #include "entry/frmScoreCal.h"
@@ -178,6 +179,92 @@ TEST_F(ClasslessDoors, EveryDoorHoldsTheStudentsWithoutAClassOfATeacherOfTheWhol
             EXPECT_EQ(ui.last(), door.told(*this, c.count, c.left.isEmpty() ? QString() : refusalFor(c.user, c.left)));
             for (const Message &m : ui.messages)
                 EXPECT_NE(m.icon, MsgIcon::Error) << m.text.toStdString();
+        }
+    }
+}
+
+// Typing a score at the score grids: a student without a class is one case
+// whether his class is stored as Null or as 0. Whoever holds him (the
+// administrator, the teacher of every class) has the score stored with no
+// word, as in a class-1 row; a teacher of some classes finds both rows
+// locked alike and nothing is written.
+TEST_F(ClasslessDoors, TheGridsStoreATypedScoreOfAStudentWithoutAClassStoredEitherWay)
+{
+    {
+        const AsAdministrator admin;
+        copyHsrToABsr(Exam::of(year, xueqi, testt, high), 0);
+    }
+    const struct Row {
+        const char *label;
+        const char *where;
+        bool classless;
+    } rows[] = {{"班级为空", "cls IS NULL", true}, {"班级为0", "cls=0", true}, {"1班", "cls=1 AND num=1", false}};
+    const struct Grid {
+        const char *name;
+        std::function<BoundGrid *(ClasslessDoors &, frmmain &, std::unique_ptr<QWidget> &)> open;
+        const char *table, *field; // where the typed score lands
+    } grids[] = {
+        {"成绩编辑",
+         [](ClasslessDoors &f, frmmain &w, std::unique_ptr<QWidget> &) {
+             EXPECT_TRUE(w.choose(w.cmbTesttype, f.testt));
+             EXPECT_TRUE(w.choose(w.cmbcls, u("所有班级")));
+             return w.grid;
+         },
+         "tHSR", "语文"},
+        {"AB卷录入",
+         [](ClasslessDoors &f, frmmain &, std::unique_ptr<QWidget> &window) {
+             auto *ab = new frmABScoreInput;
+             window.reset(ab);
+             EXPECT_TRUE(pick(ab->cmbTesttype, f.testt));
+             EXPECT_TRUE(pick(ab->cmbgrade, f.high));
+             EXPECT_TRUE(pick(ab->cmbcls, u("所有班级")));
+             EXPECT_TRUE(pick(ab->cmbSub, u("语文")));
+             return ab->grid;
+         },
+         "tABSR", "语文1"},
+    };
+    const struct Case {
+        const User &user;
+        bool holdsClassless;
+    } cases[] = {{kAdministrator, true}, {kWholeGrade, true}, {kTwoClasses, false}};
+    for (const Grid &g : grids) {
+        for (const Case &c : cases) {
+            login(c.user);
+            for (const Row &r : rows) {
+                SCOPED_TRACE(std::string(g.name) + " / " + c.user.name + " / " + r.label);
+                const QString id = scalar(u("SELECT ID FROM tHSR WHERE Grade=? AND TestT=? AND %1").arg(u(r.where)),
+                                          {int(gcode), testt})
+                                       .toString();
+                auto main = std::make_unique<frmmain>();
+                ASSERT_TRUE(main->choose(main->cmbgrade, high));
+                std::unique_ptr<QWidget> window;
+                BoundGrid *grid = g.open(*this, *main, window);
+                ASSERT_TRUE(grid);
+                const int column = g.table == std::string("tHSR") ? grid->columnIndex(u("语文"))
+                                                                   : int(frmABScoreInput::Paper1Column);
+                int row = -1;
+                for (int i = 0; i < grid->model()->storedRowCount(); ++i)
+                    if (grid->text(i, ScoreCol::Id) == id)
+                        row = i;
+                ASSERT_GE(row, 0);
+                UiRecorder ui;
+                const QByteArray before = databaseHash();
+                const bool holds = c.holdsClassless || !r.classless;
+                const QString typed = typeCell(grid, row, column, u("44"), ScoreCol::Stname);
+                grid->setCurrentCell(row == 0 ? 1 : 0, ScoreCol::Stname);
+                EXPECT_TRUE(ui.messages.empty()) << ui.last().toStdString();
+                if (holds) {
+                    EXPECT_EQ(scalar(u("SELECT [%1] FROM [%2] WHERE ID=? AND TestT=?").arg(u(g.field), u(g.table)),
+                                     {id, testt})
+                                  .toString(),
+                              u("44"));
+                } else {
+                    EXPECT_EQ(typed, u("<no editor>"));
+                    EXPECT_EQ(databaseHash(), before);
+                }
+                window.reset();
+                main->markUnloaded();
+            }
         }
     }
 }

@@ -137,6 +137,30 @@ TEST_F(Dialogs, TheDefaultRunGroupsEveryClassAndInterleavesThem)
     EXPECT_EQ(ui.last(), QStringLiteral("考室编排成功！但还有16个学生尚未编入考室！\r\n请您到考室参数里适当增加考室!"));
 }
 
+// The default grouping seats a student without a class as it seats one of
+// class 0: "0班" is listed for him too, whether or not a student is stored
+// with class 0. A grouping that leaves his class out says so, and does not
+// send the user to add rooms while seats are free.
+TEST_F(Dialogs, TheDefaultGroupingSeatsAStudentWithoutAClass)
+{
+    addClass(1, 3);
+    addClass(2, 3);
+    addStudent(9002, QVariant(), 4); // no class
+    addRoom(1);
+    auto d = arrangement();
+    EXPECT_EQ(d->lstCls->items(), (QStringList{QStringLiteral("0班"), QStringLiteral("1班"), QStringLiteral("2班")}));
+    d->CmdBianPai->click();
+    EXPECT_EQ(d->txtClsFenZu->text(), QStringLiteral("0,1,2"));
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("考室编排成功!")});
+    EXPECT_EQ(place(9002).section(QLatin1Char('/'), 0, 0), QStringLiteral("1"));
+
+    d->txtClsFenZu->setText(QStringLiteral("1,2"));
+    d->CmdBianPai->click();
+    EXPECT_EQ(ui.last(), QStringLiteral("考室编排成功！但还有1个学生尚未编入考室！\r\n他们的班级（0班）不在班级分组里，"
+                                        "请您把这些班级加进班级分组，或者不选班级分组!"));
+    EXPECT_EQ(place(9002), QStringLiteral("-"));
+}
+
 TEST_F(Dialogs, ChecksRefuseBeforeAnythingRuns)
 {
     addClass(1, 3);

@@ -101,3 +101,67 @@ TEST_F(Groups, RoomsTooFewForAllGroups)
     EXPECT_EQ(notSeated(), 40);
     EXPECT_EQ(gDB.scalar(QStringLiteral("SELECT SUM(blnUse) FROM tKaoShiCanShu")).toInt(), 0);
 }
+
+// A student without a class is of class 0 whether his class is stored as
+// Null or as 0: the group that lists 0 seats both, wherever it stands, and
+// a grouping without 0 leaves both, as it leaves a class it does not list.
+TEST_F(Groups, AStudentWithoutAClassIsInClassZerosGroupStoredEitherWay)
+{
+    addClass(1, 5);
+    addStudent(9001, 0, 1);          // class 0
+    addStudent(9002, QVariant(), 2); // no class
+    addRooms(3);
+    const struct {
+        const char *groups;
+        const char *place; // room of 1001, 9001 and 9002
+    } cases[] = {
+        {"0,1", "1 1 1"},
+        {"1|0", "1 2 2"},
+        {"0|1", "2 1 1"},
+        {"1", "1 - -"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.groups);
+        ASSERT_TRUE(bianPaiByNumFenZu(exam(), false, false, QString::fromUtf8(c.groups), {}));
+        QStringList rooms;
+        for (int id : {1001, 9001, 9002})
+            rooms << place(id).section(QLatin1Char('/'), 0, 0);
+        EXPECT_EQ(rooms.join(QLatin1Char(' ')), QString::fromUtf8(c.place));
+    }
+}
+
+// What the arrangement says when students have no room names each cause
+// with its own remedy: classes no group lists are named (a student without
+// a class, Null or 0, as 0班), and only the students the rooms ran out for
+// are told to add rooms.
+TEST_F(Groups, TheReportNamesWhyStudentsHaveNoRoom)
+{
+    addClass(1, 30);
+    addClass(2, 30);
+    addClass(3, 2);
+    addStudent(9002, QVariant(), 1);
+    addRoom(1); // 30 seats
+    const QString head = QStringLiteral("考室编排成功！但还有%1个学生尚未编入考室！\r\n");
+    const QString outside = QStringLiteral("的班级（%1）不在班级分组里，请您把这些班级加进班级分组，或者不选班级分组!");
+    const struct {
+        const char *groups; // null: no groups
+        QString told;
+    } cases[] = {
+        {"0,1,2,3", head.arg(33) + QStringLiteral("请您到考室参数里适当增加考室!")},
+        {"1", head.arg(33) + QStringLiteral("他们") + outside.arg(QStringLiteral("0班、2班、3班"))},
+        {"1|2", head.arg(33) + QStringLiteral("其中3个学生") + outside.arg(QStringLiteral("0班、3班"))
+                    + QStringLiteral("\r\n其中30个学生没有空余的考室，请您到考室参数里适当增加考室!")},
+        {nullptr, head.arg(33) + QStringLiteral("请您到考室参数里适当增加考室!")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.groups ? c.groups : "不分组");
+        const QString groups = c.groups ? QString::fromUtf8(c.groups) : QString();
+        ASSERT_TRUE(c.groups ? bianPaiByNumFenZu(exam(), false, false, groups, {})
+                             : bianPaiByNum(exam(), false, false, {}));
+        EXPECT_EQ(bianPaiDoneMessage(exam(), c.groups ? &groups : nullptr, false), c.told);
+    }
+    addRoom(2);
+    addRoom(3);
+    ASSERT_TRUE(bianPaiByNum(exam(), false, false, {}));
+    EXPECT_EQ(bianPaiDoneMessage(exam(), nullptr, false), QStringLiteral("考室编排成功!"));
+}

@@ -205,12 +205,14 @@ TEST_F(MainWindow, EmptyClassAndNumberTakeTheClassShownAndZero)
     typeInto(w, target, ScoreCol::Num, QString());
     EXPECT_EQ(w.grid->text(target, ScoreCol::Num), u("0"));
     // 所有班级 has no one class to give: the class stays empty (it was -1,
-    // a class no list shows), and the row is not stored without one.
+    // a class no list shows). The student keeps his stored class, none,
+    // as one of class 0 keeps his; the number given is no whole one of at
+    // least 1, and the row is not stored with it.
     EXPECT_EQ(w.grid->text(target, ScoreCol::Cls), QString());
     w.grid->setCurrentCell(target == 0 ? 1 : 0, ScoreCol::Num);
-    EXPECT_EQ(scalar(u("SELECT count(*) FROM tHSR WHERE cls<1")).toInt(), 0);
+    EXPECT_EQ(scalar(u("SELECT count(*) FROM tHSR WHERE cls<1 OR num<1")).toInt(), 0);
     ASSERT_FALSE(ui.messages.empty());
-    EXPECT_EQ(ui.messages.back().text, u("请您输入班级(正整数),当前记录才能被自动保存"));
+    EXPECT_EQ(ui.messages.back().text, u("请您输入编号(正整数),当前记录才能被自动保存"));
 }
 
 // A student typed into the new-row line of the list of every class gets no

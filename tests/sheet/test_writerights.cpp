@@ -595,12 +595,12 @@ TEST_F(WriteRightsSheet, RegeneratingIsRefusedBeforeItIsAsked)
     EXPECT_EQ(ui.texts(), QStringList{u("您将重新生成高一年期末考成绩记录吗?")});
 }
 
-// A student stored with class 0 is a student without a class, as one
-// with none (Null) is: before paste, auto fill and replace the teacher of
-// every class of the grade writes his score as the administrator does, a
-// teacher of some classes leaves it, named as such, never as "0班".
-// (The grid stores no row whose class is Null, for anyone: it asks for one.)
-TEST_F(WriteRightsSheet, ManyCellWritesHoldTheStudentsWithoutAClassOfTheWholeGradeTeacher)
+// A student without a class is one case whether his class is stored as
+// Null or as 0: typing, fill, paste, auto fill and replace write his score
+// for the administrator and the teacher of every class of the grade, with
+// no word of a class, and a teacher of some classes leaves both rows alike,
+// named as students without a class, never as "0班".
+TEST_F(WriteRightsSheet, EveryCellWriterHoldsTheStudentsWithoutAClassOfTheWholeGradeTeacher)
 {
     {
         const AsAdministrator admin;
@@ -618,17 +618,34 @@ TEST_F(WriteRightsSheet, ManyCellWritesHoldTheStudentsWithoutAClassOfTheWholeGra
                  {"王老师", allClassesRights(), true},
                  {"张老师", teacherRights(), false},
                  {"赵老师", classTeacher, false}};
-    const auto classZero = [](frmmain &w) {
-        for (int r = 0; r < w.grid->model()->storedRowCount(); ++r)
-            if (w.grid->text(r, ScoreCol::Cls) == u("0"))
-                return r;
-        return -1;
-    };
+    const struct Stored {
+        const char *name;
+        const char *where;
+        const char *cls; // the row's class as the grid shows it
+    } kinds[] = {{"班级为空", "cls IS NULL", ""}, {"班级为0", "cls=0", "0"}};
     const struct Door {
         const char *name;
         std::function<void(WriteRightsSheet &, frmmain &, int row)> act;
-        const char *none; // the last line where nothing was written
+        const char *none; // the last line where nothing was written; null: nothing is said
     } doors[] = {
+        {"输入",
+         [](WriteRightsSheet &t, frmmain &w, int row) {
+             typeInto(w, row, t.chinese, u("77"));
+             w.grid->setCurrentCell(row == 0 ? 1 : 0, ScoreCol::Stname);
+         },
+         nullptr},
+        {"向下填充",
+         [](WriteRightsSheet &t, frmmain &w, int row) {
+             // From the row above (below, for the first row): it holds 77.
+             if (row > 0) {
+                 select(w, row - 1, t.chinese, row, t.chinese);
+                 w.runMenuItem(u("mnu_DownApplend"));
+             } else {
+                 select(w, row, t.chinese, row + 1, t.chinese);
+                 w.runMenuItem(u("mnu_UpApplend"));
+             }
+         },
+         "没有填充任何单元格!"},
         {"粘贴",
          [](WriteRightsSheet &t, frmmain &w, int row) {
              setClipboardText(u("77\r\n"));
@@ -659,11 +676,6 @@ TEST_F(WriteRightsSheet, ManyCellWritesHoldTheStudentsWithoutAClassOfTheWholeGra
          },
          "没有替换任何单元格。"},
     };
-    const auto written = [this] {
-        return scalar(u("SELECT count(*) FROM tHSR WHERE Grade=? AND TestT='期末考' AND cls=0 AND 语文='77'"),
-                      {grade})
-            .toInt();
-    };
     const auto refusal = [](const char *name) {
         return u("用户--") + u(name) + u("的权限不够，请与系统管理员联系!（没有班级的学生不在其权限之内）");
     };
@@ -674,27 +686,115 @@ TEST_F(WriteRightsSheet, ManyCellWritesHoldTheStudentsWithoutAClassOfTheWholeGra
         } else {
             loginAs(u(user.name), user.rights);
         }
-        for (const Door &door : doors) {
-            SCOPED_TRACE(std::string(door.name) + " / " + user.name);
-            {
-                const AsAdministrator admin;
-                gDB.exec(u("UPDATE tHSR SET 语文='63' WHERE Grade=? AND cls=0"), {grade});
-            }
-            UiRecorder ui;
-            frmmain w;
-            open(w);
-            const int row = classZero(w);
-            ASSERT_GE(row, 0);
-            const QByteArray before = databaseHash();
-            door.act(*this, w, row);
-            if (user.holds) {
-                EXPECT_EQ(written(), 1);
-                for (const Message &m : ui.messages)
-                    EXPECT_NE(m.icon, MsgIcon::Error) << m.text.toStdString();
-            } else {
-                EXPECT_EQ(databaseHash(), before);
-                EXPECT_EQ(ui.last(), refusal(user.name) + u("\r\n1个单元格没有改动。\r\n") + u(door.none));
+        for (const Stored &kind : kinds) {
+            for (const Door &door : doors) {
+                SCOPED_TRACE(std::string(door.name) + " / " + kind.name + " / " + user.name);
+                const QString id =
+                    scalar(u("SELECT ID FROM tHSR WHERE Grade=? AND TestT='期末考' AND %1").arg(u(kind.where)), {grade})
+                        .toString();
+                {
+                    // 63 in the student's row alone, 77 in every other.
+                    const AsAdministrator admin;
+                    gDB.exec(u("UPDATE tHSR SET 语文=CASE WHEN ID=? THEN '63' ELSE '77' END WHERE Grade=?"),
+                             {id, grade});
+                }
+                UiRecorder ui;
+                frmmain w;
+                open(w);
+                int row = -1;
+                for (int r = 0; r < w.grid->model()->storedRowCount(); ++r)
+                    if (w.grid->text(r, ScoreCol::Id) == id)
+                        row = r;
+                ASSERT_GE(row, 0);
+                ASSERT_EQ(w.grid->text(row, ScoreCol::Cls), u(kind.cls));
+                const QByteArray before = databaseHash();
+                door.act(*this, w, row);
+                if (user.holds) {
+                    EXPECT_EQ(scalar(u("SELECT 语文 FROM tHSR WHERE ID=? AND TestT='期末考'"), {id}).toString(),
+                              u("77"));
+                    for (const Message &m : ui.messages)
+                        EXPECT_NE(m.icon, MsgIcon::Error) << m.text.toStdString();
+                } else {
+                    EXPECT_EQ(databaseHash(), before);
+                    if (door.none)
+                        EXPECT_EQ(ui.last(), refusal(user.name) + u("\r\n1个单元格没有改动。\r\n") + u(door.none));
+                    else
+                        EXPECT_TRUE(ui.messages.empty()) << ui.last().toStdString();
+                }
             }
         }
+    }
+}
+
+// A many-cell write that meets rows the grid would not store (a class
+// given below 1) writes the others and names each row it left by its
+// place, with the grid's own words; those rows keep what they hold.
+TEST_F(WriteRightsSheet, AManyCellWriteWritesTheRowsItCanAndNamesEachRowItLeft)
+{
+    const QString why = u("请您输入班级(正整数),当前记录才能被自动保存");
+    const auto place = [this](int cls, int num) {
+        return u("%1班 %2号 ").arg(cls).arg(num)
+               + scalar(u("SELECT StName FROM tXNCN WHERE Grade=? AND cls=? AND num=?"), {grade, cls, num}).toString();
+    };
+    const auto classOf = [this](int id) {
+        return scalar(u("SELECT cls FROM tHSR WHERE ID=? AND TestT='期末考'"), {id}).toInt();
+    };
+    const auto idOf = [this](int cls, int num) {
+        return scalar(u("SELECT ID FROM tHSR WHERE Grade=? AND TestT='期末考' AND cls=? AND num=?"), {grade, cls, num})
+            .toInt();
+    };
+    const struct Door {
+        const char *name;
+        std::function<void(WriteRightsSheet &, frmmain &)> act;
+        QList<std::pair<int, int>> left; // class and number of the rows left
+        QList<std::pair<int, int>> moved; // into class 2
+        const char *written;              // the last line
+    } doors[] = {
+        {"粘贴",
+         [](WriteRightsSheet &, frmmain &w) {
+             setClipboardText(u("0\r\n2\r\n"));
+             select(w, rowOf(w, 1, 1), ScoreCol::Cls, rowOf(w, 1, 2), ScoreCol::Cls);
+             w.runMenuItem(u("mnu_Paste"));
+         },
+         {{1, 1}},
+         {{1, 2}},
+         "其余1个单元格已粘贴。"},
+        {"全部替换",
+         [](WriteRightsSheet &, frmmain &w) {
+             frmFindandReplace d(w);
+             d.cmbFindField->setCurrentText(u("班级"));
+             d.txtFind->setText(u("1"));
+             d.txtReplace->setText(u("0"));
+             d.cmdReplaceall_Click();
+         },
+         {{1, 1}, {1, 2}, {1, 3}},
+         {},
+         "没有替换任何单元格。"},
+    };
+    for (const Door &door : doors) {
+        SCOPED_TRACE(door.name);
+        TearDown();
+        SetUp();
+        gstrUser = u("管理员");
+        gstrAuthority.clear();
+        UiRecorder ui;
+        frmmain w;
+        open(w);
+        QStringList named;
+        QList<int> leftIds, movedIds;
+        for (const auto &[cls, num] : door.left) {
+            named << place(cls, num) + u("：") + why;
+            leftIds << idOf(cls, num);
+        }
+        for (const auto &[cls, num] : door.moved)
+            movedIds << idOf(cls, num);
+        door.act(*this, w);
+        EXPECT_EQ(ui.last(), u("以下各行没有保存,所填的单元格没有改动:\r\n") + named.join(u("\r\n")) + u("\r\n")
+                                 + u(door.written));
+        EXPECT_EQ(ui.messages.size(), 1u) << ui.texts().join(u(" | ")).toStdString();
+        for (int id : leftIds)
+            EXPECT_EQ(classOf(id), 1);
+        for (int id : movedIds)
+            EXPECT_EQ(classOf(id), 2);
     }
 }
