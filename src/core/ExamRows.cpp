@@ -18,19 +18,62 @@ ExamRows &ExamRows::and_(const QString &condition, const QVariantList &values)
 
 ExamRows &ExamRows::inClasses(const QList<int> &classes)
 {
-    QStringList marks, parts;
     QVariantList values;
+    const QString condition = classesCondition(classes, values);
+    return and_(condition, values);
+}
+
+ExamRows &ExamRows::outsideClasses(const QVector<qint16> &leftOut)
+{
+    if (leftOut.isEmpty())
+        return *this;
+    QVariantList values;
+    const QString condition = outsideClassesCondition(leftOut, values);
+    return and_(condition, values);
+}
+
+namespace {
+// A row's class as a class list names it: none or below 1 is 0. A Null
+// class compared with a number would drop the row from either side of a
+// condition.
+const QString kListedClass = QStringLiteral("(CASE WHEN [cls]>=1 THEN [cls] ELSE 0 END)");
+} // namespace
+
+QString classesCondition(const QList<int> &classes, QVariantList &values)
+{
+    QStringList marks, parts;
+    bool classless = false;
     for (int cls : classes) {
         if (cls < 1) {
-            if (parts.isEmpty())
-                parts << QStringLiteral("coalesce([cls],0)<=0");
+            classless = true;
             continue;
         }
         marks << QStringLiteral("?");
         values << cls;
     }
     if (!marks.isEmpty())
-        parts.prepend(QStringLiteral("[cls] IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'));
-    return and_(parts.isEmpty() ? QStringLiteral("0") : QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')'),
-                values);
+        parts << QStringLiteral("[cls] IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    if (classless)
+        parts << QStringLiteral("coalesce([cls],0)<=0");
+    return parts.isEmpty() ? QStringLiteral("0") : QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
+QString outsideClassesCondition(const QVector<qint16> &leftOut, QVariantList &values)
+{
+    if (leftOut.isEmpty())
+        return QStringLiteral("1");
+    QStringList marks;
+    for (qint16 cls : leftOut) {
+        marks << QStringLiteral("?");
+        values << int(cls < 1 ? 0 : cls);
+    }
+    return kListedClass + QStringLiteral(" NOT IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+int listedClass(const QVariant &cls)
+{
+    if (cls.isNull())
+        return 0;
+    const int n = cls.toInt();
+    return n < 1 ? 0 : n;
 }

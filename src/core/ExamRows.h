@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QVariantList>
+#include <QVector>
 
 // The WHERE condition that selects the score rows of one exam, with its
 // values bound: year, semester, exam type and the code of the grade name.
@@ -21,4 +22,20 @@ struct ExamRows {
     // for the students without a class (a class that is Null, 0 or below).
     // No class given is no row.
     ExamRows &inClasses(const QList<int> &classes);
+    // Leaves out the rows of those classes (a class list's unticked ones);
+    // a class below 1 among them leaves out the students without a class.
+    // No class given leaves out none.
+    ExamRows &outsideClasses(const QVector<qint16> &leftOut);
 };
+
+// The class lists of every dialog show the students without a class as
+// 0班: one class, whether a row stores none, 0 or less. These are the
+// conditions on a row's [cls] that every class filter builds, with their
+// values appended to values.
+// Rows of the classes given (a class below 1: the students without a
+// class); "0" for none.
+QString classesCondition(const QList<int> &classes, QVariantList &values);
+// Rows outside the classes given; "1" for none.
+QString outsideClassesCondition(const QVector<qint16> &leftOut, QVariantList &values);
+// The class a row is listed under: 0 for none or below 1.
+int listedClass(const QVariant &cls);

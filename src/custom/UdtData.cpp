@@ -299,10 +299,8 @@ UdtRows readUdtRows(const Exam &exam, const QStringList &items, bool twoPapers, 
 
 bool inChosenClasses(const UdtRow &row, const QVector<qint16> &leftOut)
 {
-    if (row.cls.isNull())
-        return false;
-    const int cls = row.cls.toInt();
-    return std::none_of(leftOut.begin(), leftOut.end(), [cls](qint16 c) { return c == cls; });
+    const int cls = listedClass(row.cls);
+    return std::none_of(leftOut.begin(), leftOut.end(), [cls](qint16 c) { return listedClass(c) == cls; });
 }
 
 namespace {
@@ -521,9 +519,9 @@ std::unordered_map<int, float> udtClassAverages(const std::vector<UdtRow> &rows,
     };
     std::unordered_map<int, Sum> sums;
     for (const UdtRow &row : rows) {
-        if (!row.counted || row.cls.isNull())
+        if (!row.counted)
             continue;
-        Sum &s = sums[row.cls.toInt()];
+        Sum &s = sums[listedClass(row.cls)];
         if (const std::optional<float> v = value(row)) {
             s.sum += double(*v);
             ++s.count;

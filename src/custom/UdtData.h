@@ -120,7 +120,8 @@ struct UdtRows {
 UdtRows readUdtRows(const Exam &exam, const QStringList &items, bool twoPapers, const QStringList &extra = {});
 
 // Whether a row lies in the grade less the left-out classes (the single 0
-// when every class is chosen); a row without a class never does.
+// when every class is chosen); a row without a class (none, or below 1) is
+// of 0班, left out when 0 is.
 bool inChosenClasses(const UdtRow &row, const QVector<qint16> &leftOut);
 
 // The ranking condition of each item in the grade: 0 the grade, 1 each

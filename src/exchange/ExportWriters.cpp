@@ -3,6 +3,7 @@
 #include "ScoreFileLayout.h"
 
 #include "core/ExamKey.h"
+#include "core/ExamRows.h"
 #include "core/References.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
@@ -103,6 +104,33 @@ QString leftOutCondition(const QString &field, const QVector<qint16> &leftOut, Q
         params << n;
     }
     return sql;
+}
+
+// The classes a score file leaves out: none with the single 0 of a list
+// whose every class is ticked. Else a row is left out by the class its list
+// names it under, so that a student without a class goes with 0班 and is
+// not lost to a Null that equals nothing.
+QString leftOutClassCondition(const QVector<qint16> &leftOut, QVariantList &params)
+{
+    if (leftOut.isEmpty() || (leftOut.size() == 1 && leftOut.first() <= 0))
+        return QString();
+    return QStringLiteral(" AND ") + outsideClassesCondition(leftOut, params);
+}
+
+// A row of a file found again by class and number: a student without a
+// class (none stored, or below 1) is written as class 0, which finds him
+// when the file comes back, while a blank class stays a row that names no
+// student.
+QVariantList withListedClass(QVariantList row)
+{
+    if (!row.isEmpty()) {
+        const QVariant &cls = row.first();
+        bool number = false;
+        const double n = cls.toDouble(&number);
+        if (blank(cls) || (number && n < 1))
+            row.first() = 0;
+    }
+    return row;
 }
 
 const QStringList kStudentFields{QStringLiteral("cls"),    QStringLiteral("num"),    QStringLiteral("StCode"),
@@ -238,14 +266,14 @@ ExportOutcome writeScoreExport(const QString &path, const Exam &exam, const QVec
     QVariantList params{exam.year, exam.gcode, exam.xueqi, exam.testt};
     QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE [Year]=? AND [Grade]=? AND [XueQi]=? AND [TestT]=?")
                       .arg(quoteNames(kStudentFields + columns), table);
-    sql += leftOutCondition(QStringLiteral("cls"), leftOutCls, params);
+    sql += leftOutClassCondition(leftOutCls, params);
     sql += QStringLiteral(" ORDER BY [cls],[num]");
 
     SheetPlan plan;
     plan.rows = gDB.rows(sql, params);
     plan.captions = ScoreFile::fixedCaptions() + columns;
     plan.writeRow = [n = columns.size()](WorkbookWriter &book, int row, const QVariantList &v) {
-        writeStudentColumns(book, row, v);
+        writeStudentColumns(book, row, withListedClass(v));
         for (int k = 0; k < n; ++k)
             ExportCell::score(book, row, ScoreFile::kFirstSubject + k, v.value(8 + k));
     };
@@ -258,7 +286,7 @@ ExportOutcome writeBlankWithStudents(const QString &path, const QString &year, c
 {
     QVariantList params{year, getGcode(grade)};
     QString sql = QStringLiteral("SELECT %1 FROM [tXNCN] WHERE [Year]=? AND [Grade]=?").arg(quoteNames(kStudentFields));
-    sql += leftOutCondition(QStringLiteral("cls"), leftOutCls, params);
+    sql += leftOutClassCondition(leftOutCls, params);
     sql += QStringLiteral(" ORDER BY [cls],[num]");
 
     SheetPlan plan;
@@ -271,7 +299,7 @@ ExportOutcome writeBlankWithStudents(const QString &path, const QString &year, c
             plan.captions << s;
     }
     plan.writeRow = [twoPapers](WorkbookWriter &book, int row, const QVariantList &v) {
-        writeStudentColumns(book, row, v, !twoPapers);
+        writeStudentColumns(book, row, withListedClass(v), !twoPapers);
     };
     return writeSheet(path, plan, progress);
 }
@@ -316,7 +344,7 @@ ExportOutcome writeBlankByRoom(const QString &path, const Exam &exam, const QVec
     plan.captions << namedSubjects(subjects);
     plan.writeRow = [twoGrades](WorkbookWriter &book, int row, const QVariantList &v) {
         using namespace ScoreFile;
-        QVariantList student = v;
+        QVariantList student = withListedClass(v);
         student[3] = QVariant(); // the admission number comes from room and seat
         writeStudentColumns(book, row, student);
         if (twoGrades)
@@ -384,7 +412,7 @@ ExportOutcome writeStudentFile(const QString &path, const QString &year, const Q
     plan.rows = gDB.rows(sql, params);
     plan.captions = studentFileCaptions();
     plan.writeRow = [](WorkbookWriter &book, int row, const QVariantList &v) {
-        ExportCell::number(book, row, 1, v[0]);
+        ExportCell::number(book, row, 1, withListedClass(v)[0]);
         ExportCell::number(book, row, 2, v[1]);
         for (int c : {3, 4, 5, 6, 9, 10})
             ExportCell::text(book, row, c, v[c - 1]);

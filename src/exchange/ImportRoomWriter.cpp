@@ -28,7 +28,7 @@ RoomWriter::RoomWriter(const Exam &exam, const ScoreSheet &sheet)
         const double room = st.value(1).toDouble(), seat = st.value(2).toDouble();
         if (room != std::trunc(room) || seat != std::trunc(seat))
             continue;
-        const qint64 key = keyOf(0, qint64(room), qint64(seat));
+        const qint64 key = placeKeyOf(0, qint64(room), qint64(seat));
         if (!m_rows.contains(key)) {
             m_rows.insert(key, st.value(0).toLongLong());
             m_clsOf.insert(key, st.value(3).toInt());
@@ -45,7 +45,7 @@ RoomWriter::RoomWriter(const Exam &exam, const ScoreSheet &sheet)
 
 bool RoomWriter::write(const ScoreSheetRow &r, ImportResult &report)
 {
-    const auto found = m_rows.constFind(keyOf(0, r.cls, r.num));
+    const auto found = m_rows.constFind(placeKeyOf(0, r.cls, r.num));
     if (found == m_rows.constEnd()) {
         report.refused.push_back(
             {r.row, 0, QStringLiteral("考场%1座位号%2没有对应的学生（没有这个座位的成绩记录）").arg(r.cls).arg(r.num)});

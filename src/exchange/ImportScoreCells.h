@@ -56,35 +56,49 @@ private:
 bool sameScore(const Value &given, const Value &stored);
 
 // One score cell of an imported row into the counts: written (a blank as a
-// null text) or left out (none), against the score stored before.
+// null text) or left out (none), against the score stored before. A blank
+// over no score is the same as it was, as a restated score is: every cell
+// of the row is counted once.
 inline void countScoreCell(ScoreCellCounts &counts, const Value &stored, const std::optional<QString> &written)
 {
     if (!written)
         ++counts.kept;
     else if (written->isNull())
-        counts.cleared += stored.isNull() ? 0 : 1;
+        ++(stored.isNull() ? counts.same : counts.cleared);
     else if (sameScore(Value::of(*written), stored))
         ++counts.same;
     else
         ++counts.changed;
 }
 
+// What a cell of a two-paper row is, beside the sums its papers make.
+enum class PaperCell : unsigned char {
+    Given,    // a cell of the row, as any other
+    NotGiven, // no part of the row at all: neither counted nor written
+    Restated, // a subject's own cell that restates its score as it stands:
+              // counted with the scores that are the same, not written
+};
+
 // The score cells a row writes (cells, by sheet column: none for a cell
 // left out, a null text for a blank) into values from kFieldCount on. A
 // cell that keeps(column, text) holds back is left out; each cell is
 // counted against stored(column), the score before the import. A cell that
 // restates the stored score (sameScore), or a blank over no score, is not
-// written: the stored text stays. Cells of notGiven (by sheet column) are
-// no part of the row at all: neither counted nor written. The fields of the
-// cells written.
+// written: the stored text stays. Cells of a two-paper row are as
+// paperCells (by sheet column) marks them. The fields of the cells written.
 template <typename Keeps, typename Stored>
 Mask takeScoreCells(const std::vector<std::optional<QString>> &cells, Keeps keeps, Stored stored,
-                    ScoreCellCounts &counts, std::vector<Value> &values, const std::vector<bool> *notGiven = nullptr)
+                    ScoreCellCounts &counts, std::vector<Value> &values,
+                    const std::vector<PaperCell> *paperCells = nullptr)
 {
     Mask written;
     for (std::size_t i = 0; i < cells.size(); ++i) {
-        if (notGiven && i < notGiven->size() && (*notGiven)[i])
+        if (const PaperCell c = paperCells && i < paperCells->size() ? (*paperCells)[i] : PaperCell::Given;
+            c != PaperCell::Given) {
+            if (c == PaperCell::Restated)
+                ++counts.same;
             continue;
+        }
         const std::optional<QString> &cell = cells[i];
         const bool held = cell && keeps(i, *cell);
         const Value &before = stored(i);

@@ -167,6 +167,13 @@ bool ScoreWriter::write(const ScoreSheetRow &r, ImportResult &report)
     }
     m_values[ID] = Value::of(id);
     m_values[Cls] = Value::of(qint64(r.cls));
+    // A file's class 0 finds the student without a class however his roll
+    // row stores that (none, or 0): the row keeps it, and so do the score
+    // rows the import adds for him.
+    if (roll && roll->stored && r.cls < 1)
+        if (const Value &stored = (*roll->stored)[size_t(Cls)];
+            stored.isNull() || (stored.kind == Value::Int && stored.number < 1))
+            m_values[Cls] = stored;
     m_values[Num] = Value::of(qint64(r.num));
     m_values[StName] = Value::of(r.name);
     if (keepsRoster && roll->stored && !(*roll->stored)[size_t(StName)].isNull()) {
@@ -263,10 +270,10 @@ Mask ScoreWriter::takeScores(const ScoreSheetRow &r, qint64 grade, qint64 key, I
     const auto stored = [&](std::size_t i) { return storedScore(key, i); };
     // Papers are checked as the sums they make.
     if (m_paperSums) {
-        std::vector<bool> notGiven;
-        const std::vector<std::optional<QString>> cells = m_paperSums->cells(r, report, notGiven);
+        std::vector<PaperCell> paperCells;
+        const std::vector<std::optional<QString>> cells = m_paperSums->cells(r, report, paperCells);
         return takeScoreCells(
-            cells, [](std::size_t, const QString &) { return false; }, stored, m_counts, m_values, &notGiven);
+            cells, [](std::size_t, const QString &) { return false; }, stored, m_counts, m_values, &paperCells);
     }
     FullMarkCheck &marks = fullMarks(grade);
     return takeScoreCells(
@@ -314,7 +321,7 @@ void ScoreWriter::loadScoreRows(const Exam &exam, qint64 grade)
                 list += QLatin1Char(',') + (f ? quoteName(f->name) : QStringLiteral("NULL"));
         }
         loadFirstRows(*rows, grade,
-                      QStringLiteral("SELECT %1,[cls],[num],[ID],typeof([cls])='integer' AND typeof([num])='integer',"
+                      QStringLiteral("SELECT %1,[cls],[num],[ID],(typeof([cls])='integer' OR [cls] IS NULL) AND typeof([num])='integer',"
                                      "[Year]=?1 COLLATE BINARY AND [XueQi]=?2 COLLATE BINARY "
                                      "AND [TestT]=?3 COLLATE BINARY AND typeof([Grade])='integer'%3 "
                                      "FROM %2 WHERE [Year]=?1 AND [XueQi]=?2 AND [TestT]=?3 AND [Grade]=?4")

@@ -50,7 +50,7 @@ struct RollRow {
 struct StoredScoreRow {
     qint64 rowid = 0;
     Value id;
-    bool keyAsStored = false;  // cls and num hold the whole numbers that found the row
+    bool keyAsStored = false;  // cls and num hold the whole numbers (or no class) that found the row
     bool examAsStored = false; // the exam's fields hold these very texts and grade code
     std::vector<Value> scores; // per sheet column, as stored before the import
     // The name, then the carried fields, as stored, until the import

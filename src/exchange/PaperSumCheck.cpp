@@ -103,7 +103,7 @@ struct PaperSumCheck::RowCells {
     const ScoreSheet &sheet;
     const ScoreSheetRow &r;
     ImportResult &report;
-    std::vector<bool> &notGiven;
+    std::vector<importrows::PaperCell> &paperCells;
     std::vector<std::optional<QString>> out = r.scores;
 
     // Whether the sheet has the column and the row a value in it.
@@ -197,7 +197,7 @@ bool PaperSumCheck::ownBesidePapers(const Subject &s, const Papers &p, std::size
         return false;
     const QString &own = *row.r.scores[size_t(s.own)];
     if (own.isNull()) {
-        row.notGiven[size_t(s.own)] = true;
+        row.paperCells[size_t(s.own)] = importrows::PaperCell::NotGiven;
         return true;
     }
     // The score as the row holds it now (converted or typed since the
@@ -207,7 +207,7 @@ bool PaperSumCheck::ownBesidePapers(const Subject &s, const Papers &p, std::size
     const QString scoreNow = storedOf(stored.papers, k, 2);
     const importrows::Value now = scoreNow.isNull() ? importrows::Value() : importrows::Value::of(scoreNow);
     if (!now.isNull() && importrows::sameScore(given, now)) {
-        row.notGiven[size_t(s.own)] = true;
+        row.paperCells[size_t(s.own)] = importrows::PaperCell::Restated;
         return true;
     }
     const QString standing = abPaperSum(p.paper[0], p.paper[1]);
@@ -221,7 +221,7 @@ bool PaperSumCheck::ownBesidePapers(const Subject &s, const Papers &p, std::size
     // The sum of papers the row does not change, restated by a file made
     // before a conversion or a typed score: no change.
     if (scoreValue(own) == scoreValue(standing))
-        row.notGiven[size_t(s.own)] = true;
+        row.paperCells[size_t(s.own)] = importrows::PaperCell::NotGiven;
     else
         row.hold(QStringLiteral("没有导入：%1的成绩是两卷之和%2").arg(s.name, standing), {s.own});
     return true;
@@ -251,10 +251,10 @@ void PaperSumCheck::checkSubject(const Subject &s, std::size_t k, const StoredPa
 }
 
 std::vector<std::optional<QString>> PaperSumCheck::cells(const ScoreSheetRow &r, ImportResult &report,
-                                                         std::vector<bool> &notGiven)
+                                                         std::vector<importrows::PaperCell> &paperCells)
 {
-    RowCells row{m_sheet, r, report, notGiven};
-    notGiven.assign(row.out.size(), false);
+    RowCells row{m_sheet, r, report, paperCells};
+    paperCells.assign(row.out.size(), importrows::PaperCell::Given);
     const StoredPapers stored = m_stored.value(importrows::keyOf(m_grade, r.cls, r.num));
     for (std::size_t k = 0; k < m_subjects.size(); ++k)
         checkSubject(m_subjects[k], k, stored, row);

@@ -3,6 +3,7 @@
 // The papers of a two-paper sheet, checked row by row before they are
 // written, as the sums they will make.
 
+#include "ImportScoreCells.h"
 #include "ScoreSheetReader.h"
 
 #include "core/Exam.h"
@@ -31,13 +32,14 @@ public:
     // the subject's own cell receives it (what the sums will write over
     // the cell), and a score of the file that differs from it is listed;
     // without a paper the row brings, the own cell is the score, but a
-    // blank own cell beside the subject's papers gives nothing (it is
-    // marked in notGiven, by sheet column), and one other than the stored
+    // blank own cell beside the subject's papers gives nothing (marked
+    // NotGiven in paperCells, by sheet column), one that restates the score
+    // as it stands is marked Restated, and one other than the stored
     // score and than the sum the papers make is listed and left out, as is
     // any own cell over a score cleared since the papers were summed.
     // Throws DbError when the limits cannot be read.
     std::vector<std::optional<QString>> cells(const ScoreSheetRow &r, ImportResult &report,
-                                              std::vector<bool> &notGiven);
+                                              std::vector<importrows::PaperCell> &paperCells);
 
 private:
     struct Subject {

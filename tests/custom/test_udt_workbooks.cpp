@@ -73,6 +73,41 @@ TEST_F(UdtWorkbooks, ScoreSheetHasEveryCountedStudentAndTheAveragesAfterEachClas
     EXPECT_EQ(lines.value(4), u(",,,,\"年级平均\",,,,58.5,,70,,105.13,,105.13,"));
 }
 
+// 0班 of the class list is the students without a class, stored with none
+// or with 0: ticked alone, the score sheet lists them both, as one class
+// with its average; every class ticked (the single 0 left out) leaves them
+// out, as the grade's rows without a class always were.
+TEST_F(UdtWorkbooks, ClassZeroIsTheStudentsWithoutAClass)
+{
+    addStudent(0, 1, "戊", "60", "61", 1, "A", 1);
+    addStudent(0, 2, "己", "62", "63", 1, "A", 1);
+    gDB.exec(u("UPDATE tHSR SET cls=NULL WHERE stname=?"), {u("戊")});
+    const QStringList items = list({"语文", "数学"});
+    struct Case {
+        QVector<qint16> leftOut;
+        QStringList names; // column E, rows 2 on
+    };
+    const Case cases[] = {
+        {{1, 2}, list({"戊", "己", "班级平均", "年级平均"})},
+        {{0}, list({"甲", "乙", "班级平均", "年级平均", "丙", "丁", "班级平均", "年级平均"})},
+    };
+    for (const Case &c : cases) {
+        const UdtRows rows =
+            recomputeUdtRows({exam(), items, c.leftOut, false, RankStyle::Competition, {true, false, false, false}});
+        const QString path = folder.file(u("sheet%1.xlsx").arg(c.leftOut.size()));
+        ASSERT_EQ(exportScoreBBToExcel(path, rows, c.leftOut, {}).written, path);
+        const Sheet s = onlySheet(path);
+        QStringList names;
+        for (int r = 2; r <= s.rowCount(); ++r)
+            names << s.cell(r, 5).text();
+        EXPECT_EQ(names, c.names) << c.leftOut.size();
+        if (c.leftOut.size() == 2) {
+            EXPECT_EQ(s.cell(4, 9).text(), u("61")); // 班级平均 of both
+            EXPECT_EQ(s.cell(5, 9).text(), u("61")); // and the grade's
+        }
+    }
+}
+
 TEST_F(UdtWorkbooks, TwoPaperSheetAddsThePapersOfEachSubject)
 {
     gDB.exec(u("DELETE FROM tHSR"));

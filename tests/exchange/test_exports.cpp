@@ -408,13 +408,15 @@ TEST_F(ExportTest, TheOwnExportOfGridScoresImportedAgainWritesNothing)
 
 // Scores stored in forms every report reads as one number: the export
 // keeps each stored text, and the export imported again reads each as the
-// number it is and so writes nothing and refuses none as no number.
+// number it is and so writes nothing and refuses none as no number. Every
+// cell is counted as the same as before, a blank over no score too.
 TEST_F(ExportTest, StoredFormsOfTheOwnExportImportedAgainWriteNothing)
 {
     const QStringList forms{u("８．５Ｅ１"), u("&H1F"), u("1D1"), u("7\n0"), u("85.0"), u("85.50")};
     const QVariantMap none;
     for (int k = 0; k < forms.size(); ++k)
         student(1, k + 1, u("学生%1").arg(k + 1), none, {{u("语文"), forms[k]}});
+    student(1, int(forms.size()) + 1, u("无成绩"), none, {{u("语文"), V}});
     const std::vector<QVariantList> before = gDB.rows(u("SELECT *,rowid FROM tHSR ORDER BY rowid"));
 
     const QString path = folder.file(u("导出.xlsx"));
@@ -427,11 +429,11 @@ TEST_F(ExportTest, StoredFormsOfTheOwnExportImportedAgainWriteNothing)
     storeSubjectMapping(WorkbookReader::open(path), sheet);
     const ImportResult r = importScoresFromExcel(Exam::of(year, xueqi, testt, grade), path, sheet, 1000);
 
-    EXPECT_EQ(r.rowsImported, int(forms.size()));
+    EXPECT_EQ(r.rowsImported, int(forms.size()) + 1);
     EXPECT_TRUE(r.skipped.empty()) << importReportText(r).toStdString();
     ASSERT_TRUE(r.scores.has_value());
     EXPECT_EQ(r.scores->changed + r.scores->cleared, 0);
-    EXPECT_EQ(r.scores->same, int(forms.size()));
+    EXPECT_EQ(r.scores->same, int(forms.size()) + 1);
     EXPECT_EQ(gDB.rows(u("SELECT *,rowid FROM tHSR ORDER BY rowid")), before);
 }
 
@@ -468,4 +470,115 @@ TEST(ExportCellScore, NumberOnlyWhenTheTextIsTheNumbersOwn)
     }
     // A blank score writes nothing.
     EXPECT_TRUE(rows.size() <= std::size(cases) || rows.back().empty());
+}
+
+// Students without a class, stored with none or with 0: every file the
+// program writes to be found again by class and number gives them class 0
+// (what 0班 is in every list), so that the file imported unedited writes
+// nothing and an edited score reaches the student, never a new one. A
+// class left out leaves them in; 0班 left out leaves them out, beside
+// another class too.
+TEST_F(ExportTest, FilesByClassAndNumberBringStudentsWithoutAClassBack)
+{
+    struct Student {
+        QVariant cls;
+        int num;
+        const char *name, *score;
+    };
+    const Student roll[] = {{V, 1, "刘瑶", "79.5"}, {0, 2, "龙紫", "70"}, {1, 1, "张三", "90"}, {2, 1, "李四", "80"}};
+    for (const Student &s : roll) {
+        const qint64 id = addStudent(u(s.name), 1, s.num);
+        gDB.exec(u("UPDATE tXNCN SET Cls=? WHERE ID=?"), {s.cls, id});
+        addRow(int(id), 1, {{u("cls"), s.cls}, {u("num"), s.num}, {u("stname"), u(s.name)}, {u("语文"), u(s.score)}});
+        gDB.exec(u("INSERT INTO tABSR(ID,Year,XueQi,TestT,Grade,cls,num,StName,[语文],[语文1],[语文2]) "
+                   "SELECT ID,Year,XueQi,TestT,Grade,cls,num,StName,[语文],[语文],'0' FROM tHSR WHERE ID=?"),
+                 {id});
+    }
+    const Exam e = exam();
+    const QStringList tables{u("tStu"), u("tXNCN"), u("tHSR"), u("tABSR")};
+    auto tablesNow = [&] {
+        std::vector<std::vector<QVariantList>> out;
+        for (const QString &t : tables)
+            out.push_back(gDB.rows(u("SELECT *,rowid FROM [%1] ORDER BY rowid").arg(t)));
+        return out;
+    };
+    const auto before = tablesNow();
+    const QVariantList classCells{0.0, 0.0, 1.0, 2.0};
+    auto classColumn = [&](const Sheet &s) {
+        QVariantList out;
+        for (int row = 2; row <= s.rowCount(); ++row) {
+            EXPECT_EQ(s.cell(row, 1).type(), Type::Number) << row;
+            out << s.cell(row, 1).number();
+        }
+        return out;
+    };
+
+    struct File {
+        const char *name;
+        std::function<void(const QString &)> write;
+        const ImportLayout *layout; // none: not imported again
+    };
+    const File files[] = {
+        {"scores", [&](const QString &p) { exportScoresToExcel(p, year, xueqi, testt, grade, {0}, {u("语文")}, {}); },
+         &plainScoreLayout()},
+        {"papers", [&](const QString &p) { exportABScoresToExcel(p, year, xueqi, testt, grade, {0}, {u("语文")}, {}); },
+         &twoPaperLayout()},
+        {"students", [&](const QString &p) { exportStsToExcel(p, year, grade, -1, {}); }, &studentLayout()},
+        {"blank", [&](const QString &p) { createBlankExcelWithSts(p, year, xueqi, testt, grade, {0}, {u("语文")}, {}); },
+         nullptr},
+        {"blank papers",
+         [&](const QString &p) { createBlankExcelWithStsAB(p, year, xueqi, testt, grade, {0}, {u("语文")}, {}); },
+         nullptr},
+    };
+    for (const File &f : files) {
+        SCOPED_TRACE(f.name);
+        const QString path = folder.file(u("%1.xlsx").arg(QString::fromUtf8(f.name)));
+        ui.answers = {MsgResult::No};
+        f.write(path);
+        EXPECT_EQ(classColumn(lastSheet(path)), classCells);
+        if (!f.layout)
+            continue;
+        const QString sheet = WorkbookReader::open(path).sheetNames().last();
+        storeSubjectMapping(WorkbookReader::open(path), sheet, *f.layout);
+        const ImportResult r = importAs(*f.layout, e, path, sheet, 1000);
+        EXPECT_EQ(r.rowsImported, 4) << importReportText(r).toStdString();
+        EXPECT_TRUE(r.refused.empty()) << importReportText(r).toStdString();
+        EXPECT_EQ(tablesNow(), before);
+    }
+
+    // 刘瑶's score edited in the file reaches her rows alone.
+    const QString path = folder.file(u("scores.xlsx"));
+    const Sheet s = lastSheet(path);
+    std::vector<Row> rows;
+    for (int row = 1; row <= s.rowCount(); ++row) {
+        Row r;
+        for (int c = 1; c <= s.colCount(); ++c)
+            r.push_back(s.cell(row, c).isEmpty() ? V : s.cell(row, c).isNumber() ? QVariant(s.cell(row, c).number())
+                                                                                  : QVariant(s.cell(row, c).text()));
+        rows.push_back(r);
+    }
+    rows[1][8] = 80;
+    const QString edited = writeBook(folder.file(u("改.xlsx")), rows);
+    storeSubjectMapping(WorkbookReader::open(edited), u("成绩"));
+    const ImportResult r = importScoresFromExcel(e, edited, u("成绩"), 1000);
+    EXPECT_EQ(r.studentsAdded, 0);
+    EXPECT_TRUE(importReportText(r).contains(u("改动成绩1个，另有3个成绩与原来的相同。"))) << importReportText(r).toStdString();
+    EXPECT_EQ(gDB.scalar(u("SELECT [语文] FROM tHSR WHERE cls IS NULL AND num=1")), QVariant(u("80")));
+    EXPECT_EQ(gDB.scalar(u("SELECT count(*) FROM tHSR WHERE cls IS NULL")).toInt(), 1);
+    EXPECT_EQ(count(u("tStu")), 4);
+
+    // Classes left out: 2 alone keeps the students without a class; 0班
+    // first in the list, beside 2, leaves them out too.
+    for (const auto &[leftOut, names] :
+         {std::pair{QVector<qint16>{2}, QStringList{u("刘瑶"), u("龙紫"), u("张三")}},
+          std::pair{QVector<qint16>{0, 2}, QStringList{u("张三")}}}) {
+        const QString out = folder.file(u("部分%1.xlsx").arg(leftOut.size()));
+        ui.answers = {MsgResult::No};
+        exportScoresToExcel(out, year, xueqi, testt, grade, leftOut, {u("语文")}, {});
+        const Sheet part = lastSheet(out);
+        QStringList listed;
+        for (int row = 2; row <= part.rowCount(); ++row)
+            listed << part.cell(row, 5).text();
+        EXPECT_EQ(listed, names) << leftOut.size();
+    }
 }

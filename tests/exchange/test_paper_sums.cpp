@@ -476,3 +476,22 @@ TEST_F(PaperSums, OnlyTheFilesRowsAreSummed)
         }
     }
 }
+
+// A subject's own cell beside papers that restates the score as it stands
+// is a score like any other that restates its stored one: counted with
+// them. A blank own cell beside the papers is no part of the row.
+TEST_F(PaperSums, AnOwnCellRestatingTheScoreIsCountedWithTheSame)
+{
+    for (int num = 1; num <= 3; ++num)
+        addCase(num, u("政治"), u("35"), u("35"), u("70"));
+    const QString path = writeBook(folder.file(u("AB卷.xlsx")), {captionRow(u("学籍号"), {u("政治1"), u("政治2"), u("政治")}),
+                                                                 {1, 1, V, V, u("学生1"), V, V, V, 35, 35, 70},
+                                                                 {1, 2, V, V, u("学生2"), V, V, V, 35, 35, u("70.0")},
+                                                                 {1, 3, V, V, u("学生3"), V, V, V, 35, 35, V}});
+    storeSubjectMapping(WorkbookReader::open(path), u("成绩"), twoPaperLayout());
+    const QStringList before = databaseRows();
+    const ImportResult r = importABScoresFromExcel(exam(), path, u("成绩"), 1000);
+    EXPECT_EQ(databaseChanges(before, databaseRows()), QStringList());
+    EXPECT_TRUE(importReportText(r).contains(u("改动成绩0个，另有8个成绩与原来的相同。")))
+        << importReportText(r).toStdString();
+}

@@ -7,6 +7,7 @@
 
 #include "core/Selections.h"
 #include "exchange/ExchangeError.h"
+#include "exchange/ExportWriters.h"
 #include "exchange/ImportEntry.h"
 #include "exchange/ScoreImport.h"
 #include "platform/workbook/WorkbookReader.h"
@@ -789,4 +790,109 @@ TEST_F(CellRulesTest, ANewTwoPaperRowBesideAnOldScoreRowTakesTheRollsFields)
     ASSERT_EQ(row.size(), 1u);
     EXPECT_EQ(row[0], (QVariantList{id, u("C9"), QVariant(), u("女"), 0, u("借读"), u("90")}));
     EXPECT_EQ(scoreField(u("tHSR"), 1, 1, u("语文")).toString(), u("90"));
+}
+
+// ------------------------------------------------- students without a class
+
+namespace {
+
+// Three students of number 1 and 2 without a class, one stored with none
+// and one with 0, and one of class 1, each on the roll with a score row and
+// a two-paper row of the exam.
+struct ClasslessTest : ExchangeFixture {
+    struct Student {
+        QVariant cls; // as stored
+        int num;
+        QString name;
+        qint64 id = 0;
+    };
+    std::vector<Student> students{{QVariant(), 1, u("刘瑶")}, {0, 2, u("龙紫")}, {1, 1, u("张三")}};
+
+    void SetUp() override
+    {
+        ExchangeFixture::SetUp();
+        for (Student &s : students) {
+            s.id = addStudent(s.name, 1, s.num);
+            gDB.exec(u("UPDATE tXNCN SET Cls=? WHERE ID=?"), {s.cls, s.id});
+            addRow(int(s.id), 1, {{u("cls"), s.cls}, {u("num"), s.num}, {u("stname"), s.name}, {u("语文"), u("60")}});
+            gDB.exec(u("INSERT INTO tABSR(ID,Year,XueQi,TestT,Grade,cls,num,StName,[语文],[语文1],[语文2]) "
+                       "VALUES (?,?,?,?,1,?,?,?,'60','30','30')"),
+                     {s.id, year, xueqi, testt, s.cls, s.num, s.name});
+        }
+    }
+
+    // Each student's class as stored in the roll, the score row and the
+    // two-paper row.
+    std::vector<QVariantList> classes()
+    {
+        std::vector<QVariantList> out;
+        for (const Student &s : students)
+            out.push_back({gDB.scalar(u("SELECT Cls FROM tXNCN WHERE ID=?"), {s.id}),
+                           gDB.scalar(u("SELECT cls FROM tHSR WHERE ID=?"), {s.id}),
+                           gDB.scalar(u("SELECT cls FROM tABSR WHERE ID=?"), {s.id})});
+        return out;
+    }
+};
+
+} // namespace
+
+// A file's class 0 is the student without a class of that number, stored
+// with none or with 0 alike, at every import keyed by class and number: his
+// rows receive what the file gives and keep the class they store, and no
+// second student is made. A blank class is still no student.
+TEST_F(ClasslessTest, ClassZeroFindsTheStudentWithoutAClassAtEveryImport)
+{
+    struct Layout {
+        const char *name;
+        const ImportLayout *layout;
+        Row captions;
+        // A file row: class, number, name, and its value (a score, papers or a sex).
+        std::function<Row(QVariant cls, int num, const QString &name, int value)> row;
+        // What the student holds of the value afterwards.
+        std::function<QVariant(qint64 id)> held;
+    };
+    const auto score = [](qint64 id) { return gDB.scalar(u("SELECT [语文] FROM tHSR WHERE ID=?"), {id}); };
+    const QStringList studentCaptions = studentFileCaptions();
+    const Layout layouts[] = {
+        {"plain", &plainScoreLayout(), captionRow({u("语文")}),
+         [](QVariant c, int n, const QString &name, int v) { return Row{c, n, V, V, name, V, V, V, v}; }, score},
+        {"two grades", &twoGradeLayout(), captionRow({u("语文")}),
+         [this](QVariant c, int n, const QString &name, int v) { return Row{c, n, grade, V, name, V, V, V, v}; },
+         score},
+        {"two papers", &twoPaperLayout(), captionRow({u("语文1"), u("语文2")}),
+         [](QVariant c, int n, const QString &name, int v) { return Row{c, n, V, V, name, V, V, V, v - 40, 40}; },
+         score},
+        {"student file", &studentLayout(), Row(studentCaptions.cbegin(), studentCaptions.cend()),
+         [](QVariant c, int n, const QString &name, int v) {
+             return Row{c, n, V, V, name, v == 1 ? u("女") : u("男")};
+         },
+         [](qint64 id) { return gDB.scalar(u("SELECT StSex FROM tXNCN WHERE ID=?"), {id}); }},
+    };
+    for (const Layout &l : layouts) {
+        SCOPED_TRACE(l.name);
+        Row captions = l.captions;
+        if (l.layout == &twoGradeLayout())
+            captions[2] = u("年级");
+        const std::vector<QVariantList> classesBefore = classes();
+        const int studentsBefore = count(u("tStu"));
+        const int value = l.layout == &studentLayout() ? 1 : 81;
+        const QString path =
+            writeBook(folder.file(u("%1.xlsx").arg(QString::fromUtf8(l.name))),
+                      {captions, l.row(0, 1, u("刘瑶"), value), l.row(0, 2, u("龙紫"), value),
+                       l.row(1, 1, u("张三"), value), l.row(V, 2, u("龙紫"), value)});
+        storeSubjectMapping(WorkbookReader::open(path), u("成绩"), *l.layout);
+        const ImportResult r = importAs(*l.layout, exam(), path, u("成绩"), 1000);
+
+        EXPECT_EQ(r.rowsImported, 3) << importReportText(r).toStdString();
+        EXPECT_EQ(r.studentsAdded, 0);
+        EXPECT_EQ(count(u("tStu")), studentsBefore);
+        const QVariant expected = value == 1 ? QVariant(u("女")) : QVariant(u("81"));
+        for (const Student &s : students)
+            EXPECT_EQ(l.held(s.id), expected) << s.name.toStdString();
+        EXPECT_EQ(classes(), classesBefore);
+        ASSERT_EQ(r.refused.size(), 1u);
+        EXPECT_EQ(importProblemText(r.refused[0]), u("第5行：班级（A列）为空，无法确定是哪一个学生"));
+        gDB.exec(u("UPDATE tHSR SET [语文]='60'"));
+        gDB.exec(u("UPDATE tABSR SET [语文]='60',[语文1]='30',[语文2]='30'"));
+    }
 }

@@ -28,7 +28,9 @@ void buildBlankScoreRpt(ReportCanvas &rpt, const RptSettings &s, const BlankScor
 
 // ---- the single-exam report card (kind 24) ---------------------------------
 struct SinScoreExtras {
-    int cls = -1;            // a class number, or below 1 for the grade less the unticked classes
+    // A class number (0: the students without a class), or -1 for the grade
+    // less the unticked classes.
+    int cls = -1;
     bool calcAgain = false;  // "重新计算": working total and ranks of the ticked subjects
     QStringList subjects;    // ticked, in list order, without "总分"
     QVector<qint16> ticked;
@@ -74,7 +76,7 @@ struct MoreSrRequest {
 void fillMoreSr(const MoreSrRequest &r, const Progress &progress);
 
 struct MoreScoreExtras {
-    int cls = -1;
+    int cls = -1; // as in SinScoreExtras
     QStringList subjects;
     QVector<qint16> unticked;
     CardExams exams;

@@ -2,6 +2,7 @@
 #include "CardLayouts.h"
 
 #include "core/ExamKey.h"
+#include "core/ExamRows.h"
 #include "core/ScoreText.h"
 #include "db/Globals.h"
 #include "platform/base/AppError.h"
@@ -39,14 +40,11 @@ CardRows cardRows(const RptSettings &s, const MoreScoreExtras &x, qint16 g, cons
     QString sql =
         QStringLiteral("SELECT ") + quoteNames(read) + QStringLiteral(" FROM [MoreSR] WHERE [year]=? AND [grade]=?");
     QVariantList params{s.schoolYear, int(g)};
-    if (x.cls >= 1) {
-        sql += QStringLiteral(" AND [cls]=? ORDER BY [Num]");
-        params << x.cls;
+    if (x.cls >= 0) {
+        sql += QStringLiteral(" AND ") + classesCondition({x.cls}, params) + QStringLiteral(" ORDER BY [Num]");
     } else {
-        for (qint16 c : x.unticked) {
-            sql += QStringLiteral(" AND [cls]<>?");
-            params << int(c);
-        }
+        if (!x.unticked.isEmpty())
+            sql += QStringLiteral(" AND ") + outsideClassesCondition(x.unticked, params);
         sql += QStringLiteral(" ORDER BY [cls],[num]");
     }
     Statement q(gDB, sql);

@@ -47,12 +47,12 @@ void buildSinScoreRpt(ReportCanvas &rpt, const RptSettings &s, const SinScoreExt
     columns << QStringLiteral("总分") << QStringLiteral("年段名次") << QStringLiteral("班级名次");
     ExamRows where(exam);
     QString order;
-    if (x.cls >= 1) {
-        where.and_(QStringLiteral("[cls]=?"), {x.cls});
+    // 0班 is the students without a class (stored with none, or 0).
+    if (x.cls >= 0) {
+        where.inClasses({x.cls});
         order = QStringLiteral("[Num]");
     } else {
-        for (qint16 c : x.unticked)
-            where.and_(QStringLiteral("[cls]<>?"), {int(c)});
+        where.outsideClasses(x.unticked);
         order = QStringLiteral("[cls],[num]");
     }
     ScoreRowsRead rows = readScoreRows(columns, where.where, where.params, order);

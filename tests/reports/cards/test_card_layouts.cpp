@@ -285,6 +285,42 @@ TEST_F(CardLayouts, SingleCardTemplateAndRows)
     EXPECT_TRUE(texts.contains(u("80")));
 }
 
+// 0班 in the scope or the class list is the students without a class,
+// stored with none or with 0: the scope 0班 prints their cards alone, and
+// the grade less the unticked classes holds them while 0班 is ticked.
+TEST_F(CardLayouts, SingleCardsOfClassZeroAreTheStudentsWithoutAClass)
+{
+    gDB.exec(u("UPDATE tHSR SET cls=NULL WHERE rowid=?"), {rowids[3]});
+    gDB.exec(u("UPDATE tHSR SET cls=0 WHERE rowid=?"), {rowids[7]});
+    struct Case {
+        int cls;
+        QVector<qint16> ticked, unticked;
+        std::vector<int> rows; // in print order: by class, then number
+    };
+    const Case cases[] = {
+        {0, {0, 1, 2}, {0}, {3, 7}},       // the scope 0班
+        {1, {0, 1, 2}, {0}, {0, 1, 2}},    // a class: its own students
+        {-1, {0, 1}, {2}, {3, 7, 0, 1, 2}}, // 全年段 with 2班 unticked
+        {-1, {1}, {0, 2}, {0, 1, 2}},       // 0班 unticked too
+    };
+    for (const Case &c : cases) {
+        SinScoreExtras x;
+        x.subjects = list({"语文", "数学"});
+        x.cls = c.cls;
+        x.ticked = c.ticked;
+        x.unticked = c.unticked;
+        for (const bool again : {false, true}) {
+            x.calcAgain = again;
+            ReportCanvas rpt;
+            buildSinScoreRpt(rpt, settings(), x, {});
+            QVariantList names;
+            for (const int row : c.rows)
+                names << name(row);
+            EXPECT_EQ(column(rpt, u("stname")), names) << c.cls << " " << c.unticked.size() << " " << again;
+        }
+    }
+}
+
 TEST_F(CardLayouts, SingleCardRecomputesInMemoryAndLeavesTheScoreRows)
 {
     // row      0   1   2   3 |  4   5   6   7
