@@ -34,7 +34,7 @@ FontChooser::FontChooser(const FontChoice &start, QWidget *parent) : QDialog(par
     m_sizeText = new NumberBox(NumberBox::Decimal, NumberBox::Unsigned, size);
     m_sizeText->setMaxLength(5);
     size->setLineEdit(m_sizeText);
-    for (double s : {8.0, 9.0, 10.0, 10.5, 11.0, 12.0, 14.0, 16.0, 18.0, 20.0, 22.0, 24.0, 26.0, 28.0, 36.0, 48.0, 72.0})
+    for (const double s : fontDialogSizes())
         size->addItem(sizeText(s));
     size->setEditText(sizeText(start.size));
 

@@ -140,6 +140,11 @@ QStringList fontDialogFaces()
     return names;
 }
 
+QList<double> fontDialogSizes()
+{
+    return {8.0, 9.0, 10.0, 10.5, 11.0, 12.0, 14.0, 16.0, 18.0, 20.0, 22.0, 24.0, 26.0, 28.0, 36.0, 48.0, 72.0};
+}
+
 std::optional<QColor> colorDialog(const QColor &start)
 {
     if (g_handlers.color)

@@ -86,6 +86,8 @@ std::optional<FontChoice> fontDialog(const FontChoice &start);
 // The faces the font dialog lists: the reports' own names (宋体, 黑体, 楷体)
 // first, then every family the system has, as Qt names it.
 QStringList fontDialogFaces();
+// The sizes the font dialog lists, in points, smallest first.
+QList<double> fontDialogSizes();
 std::optional<QColor> colorDialog(const QColor &start);
 
 // Opens a file (an exported workbook, a help document) or a web page with

@@ -307,6 +307,9 @@ private:
     FrameParts m_parts;
     ReportJob m_job;
     QHash<QWidget *, std::pair<CanvasFont, QColor>> m_styles;
+    // The font each text box had before the user first chose one for it:
+    // what a refused report may offer to set the box back to.
+    QHash<QWidget *, CanvasFont> m_givenFonts;
     std::unique_ptr<ListBox> m_classBox, m_subjectBox;
     std::unique_ptr<ComboBoxAdapter> m_yearBox, m_xueqiBox, m_testtBox, m_gradeBox;
     bool m_loading = false;

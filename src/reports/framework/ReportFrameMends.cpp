@@ -4,17 +4,22 @@
 
 #include "ReportPage.h"
 #include "ReportRun.h"
+#include "platform/canvas/CanvasFonts.h"
 #include "platform/canvas/PaperTable.h"
 #include "platform/canvas/ReportCanvas.h"
+#include "platform/ui/Messages.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -60,6 +65,8 @@ struct TrialPage {
     float header = 0;
     float footer = 0;
     int columns = 0; // 0: the dialog's own
+    // Fonts tried in text boxes instead of the ones the user chose.
+    std::vector<std::pair<RptTextStyle RptSettings::*, CanvasFont>> fonts;
 };
 
 struct Change {
@@ -104,6 +111,8 @@ std::optional<RptSettings> onTrialPage(const RptSettings &s, const TrialPage &t)
         return std::nullopt;
     tried.printWidth = area.printWidth;
     tried.printHeight = area.printHeight;
+    for (const auto &[style, font] : t.fonts)
+        (tried.*style).font = font;
     return tried;
 }
 
@@ -330,6 +339,146 @@ std::vector<const Change *> leastOf(std::vector<const Change *> changes, const F
     return changes;
 }
 
+// A text box whose font the user chose: its name as the dialog shows it
+// (the caption of its font button), the style it gives the report, the
+// font chosen and the one the dialog gave it.
+struct TextBox {
+    QString label;
+    RptTextStyle RptSettings::*style;
+    CanvasFont chosen;
+    CanvasFont given;
+};
+
+// A face as the font dialog lists it: its own name, or the name of the list
+// painted in the same face (楷体 for 楷体_GB2312).
+QString listedFace(const QString &name)
+{
+    const QStringList faces = fontDialogFaces();
+    if (faces.contains(name))
+        return name;
+    const QString painted = paintingFamily(name);
+    for (const QString &face : faces)
+        if (paintingFamily(face) == painted)
+            return face;
+    return name;
+}
+
+// A size as the font dialog shows it (10.5, 9).
+QString sizeText(double points)
+{
+    return QString::number(points, 'g', 15);
+}
+
+// A box set to font, for one trial.
+Change inFont(const TextBox &box, const CanvasFont &font)
+{
+    return {{}, [style = box.style, font](TrialPage &t) { t.fonts.emplace_back(style, font); }};
+}
+
+// What the user changes to set a box to font, as the refusal asks it.
+QString fontPhrase(const TextBox &box, const CanvasFont &font)
+{
+    const bool face = font.Name != box.chosen.Name;
+    const bool smaller = font.Size < box.chosen.Size;
+    if (face && smaller)
+        return QStringLiteral("把%1的字体改为“%2”、字号减小到%3").arg(box.label, font.Name, sizeText(font.Size));
+    if (face)
+        return QStringLiteral("把%1的字体改为“%2”").arg(box.label, font.Name);
+    return QStringLiteral("把%1的字号减小到%2").arg(box.label, sizeText(font.Size));
+}
+
+// The box's font in the face the dialog gave it, at the size chosen.
+CanvasFont givenFace(const TextBox &box)
+{
+    CanvasFont f = box.chosen;
+    f.Name = listedFace(box.given.Name);
+    return f;
+}
+
+// The largest size the font dialog lists below font's at which the report
+// fits with the box in font's face; none where the smallest does not fit.
+std::optional<CanvasFont> largestFitting(const TextBox &box, CanvasFont font, const Fits &fits)
+{
+    QList<double> sizes;
+    for (const double p : fontDialogSizes())
+        if (p < font.Size)
+            sizes << p;
+    const auto fitsAt = [&](double points) {
+        CanvasFont f = font;
+        f.Size = points;
+        const Change c = inFont(box, f);
+        return fits({&c});
+    };
+    if (sizes.isEmpty() || !fitsAt(sizes.front()))
+        return std::nullopt;
+    qsizetype fitting = 0, above = sizes.size() - 1;
+    while (fitting < above) {
+        const qsizetype mid = (fitting + above + 1) / 2;
+        if (fitsAt(sizes[mid]))
+            fitting = mid;
+        else
+            above = mid - 1;
+    }
+    font.Size = sizes[fitting];
+    return font;
+}
+
+// What of the fonts the user chose, set back, makes the report fit, in the
+// order a user tries it: one box in the face the dialog gave it, one box
+// smaller, one box in that face and smaller; then every box at once in its
+// given face, and in its given face no larger than its given size. Only
+// the first that fits is named; together tells that it sets several boxes.
+QStringList fontMends(const std::vector<TextBox> &boxes, const Fits &fits, bool &together)
+{
+    together = false;
+    for (const TextBox &b : boxes) {
+        const CanvasFont face = givenFace(b);
+        const Change c = inFont(b, face);
+        if (face.Name != b.chosen.Name && fits({&c}))
+            return {fontPhrase(b, face)};
+    }
+    for (const TextBox &b : boxes)
+        if (const std::optional<CanvasFont> smaller = largestFitting(b, b.chosen, fits))
+            return {fontPhrase(b, *smaller)};
+    for (const TextBox &b : boxes) {
+        const CanvasFont face = givenFace(b);
+        if (face.Name == b.chosen.Name)
+            continue;
+        if (const std::optional<CanvasFont> smaller = largestFitting(b, face, fits))
+            return {fontPhrase(b, *smaller)};
+    }
+    const auto allAt = [&](const std::function<CanvasFont(const TextBox &)> &fontOf) -> QStringList {
+        std::vector<Change> changes;
+        QStringList phrases;
+        for (const TextBox &b : boxes) {
+            const CanvasFont f = fontOf(b);
+            if (f.Name == b.chosen.Name && !(f.Size < b.chosen.Size))
+                continue;
+            changes.push_back(inFont(b, f));
+            phrases << fontPhrase(b, f);
+        }
+        std::vector<const Change *> set;
+        for (const Change &c : changes)
+            set.push_back(&c);
+        if (set.size() < 2 || !fits(set))
+            return {};
+        return phrases;
+    };
+    for (const auto &fontOf : std::initializer_list<std::function<CanvasFont(const TextBox &)>>{
+             givenFace, [](const TextBox &b) {
+                 CanvasFont f = givenFace(b);
+                 f.Size = std::min(f.Size, b.given.Size);
+                 return f;
+             }}) {
+        const QStringList phrases = allAt(fontOf);
+        if (!phrases.isEmpty()) {
+            together = true;
+            return phrases;
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 QString ReportDialogFrame::pageRefusalText(const PageRefusal &refusal, const RptSettings &s)
@@ -348,7 +497,7 @@ QString ReportDialogFrame::pageRefusalText(const PageRefusal &refusal, const Rpt
     // made; the page check judges it as it judges every output.
     const Fits fits = [&](const std::vector<const Change *> &changes) {
         lastRefusal.reset();
-        TrialPage t{now, s.headerHeight, s.footerHeight, 0};
+        TrialPage t{now, s.headerHeight, s.footerHeight, 0, {}};
         for (const Change *c : changes)
             c->apply(t);
         const std::optional<RptSettings> tried = onTrialPage(s, t);
@@ -372,7 +521,7 @@ QString ReportDialogFrame::pageRefusalText(const PageRefusal &refusal, const Rpt
     // Fewer lists a page, where the user sets them.
     const int columnsNow = int(typedNumber(txtCols));
     const bool columnsLess = txtCols->isEnabled() && !txtCols->isReadOnly() && columnsNow > 1;
-    const TrialPage page{now, s.headerHeight, s.footerHeight, 0};
+    const TrialPage page{now, s.headerHeight, s.footerHeight, 0, {}};
     const std::vector<Offer> all =
         offers(page, columnsNow, columnsLess, largestPaper(cmbZhiZhangType, page, start.columnsFollowPaper, true),
                largestPaper(cmbZhiZhangType, page, start.columnsFollowPaper, false));
@@ -395,16 +544,42 @@ QString ReportDialogFrame::pageRefusalText(const PageRefusal &refusal, const Rpt
         stillRefused << (lastRefusal ? faultText(lastRefusal->fault) : QString());
     }
 
-    // Nothing the dialog offers holds it. A report that knows what would
-    // says so; else a text that refuses the page as it is and every page
-    // tried is named instead of the paper.
-    if (!refusal.unmended.isEmpty())
-        return fellBack + refusal.unmended;
+    // No page holds it: a text that refuses the page as it is and every
+    // page tried is named instead of the paper.
     const QString culprit = faultText(refusal.fault);
     const bool sameEverywhere =
         !culprit.isEmpty() && std::all_of(stillRefused.begin(), stillRefused.end(),
                                           [&culprit](const QString &t) { return t == culprit; });
     qCInfo(appLog).noquote() << "no setting of the dialog holds the page:" << QString::fromStdString(refusal.fault)
                              << "tried:" << stillRefused.join(QStringLiteral(" | "));
+
+    // The text may be the program's own caption, which the user cannot
+    // shorten: the boxes whose font the user chose are tried in the font
+    // the dialog gave them, and at the smaller sizes the font dialog lists.
+    std::vector<TextBox> boxes;
+    const std::tuple<QPushButton *, QWidget *, RptTextStyle RptSettings::*> fontBoxes[] = {
+        {cmdBiaoTou, txtbiaotou, &RptSettings::headerStyle},
+        {cmdData, txtData, &RptSettings::dataStyle},
+        {cmdTitleFont, txtMaintitle, &RptSettings::titleStyle},
+        {cmdFuTitleFont, txtFuTitle, &RptSettings::subTitleStyle},
+        {CmdFooter, txtFooter, &RptSettings::footnoteStyle},
+    };
+    for (const auto &[button, box, style] : fontBoxes) {
+        const auto given = m_givenFonts.constFind(box);
+        if (!button || button->isHidden() || !button->isEnabled() || given == m_givenFonts.cend())
+            continue;
+        const CanvasFont &chosen = (s.*style).font;
+        if (chosen.Name != given->Name || chosen.Size != given->Size)
+            boxes.push_back({button->text().remove(QLatin1Char('&')), style, chosen, *given});
+    }
+    bool together = false;
+    const QStringList fonts = fontMends(boxes, fits, together);
+    if (!fonts.isEmpty())
+        return fellBack + fontMendedRefusal(refusal, fonts, together, sameEverywhere ? culprit : QString());
+
+    // Nothing the dialog offers holds it. A report that knows what would
+    // says so; else the text is named.
+    if (!refusal.unmended.isEmpty())
+        return fellBack + refusal.unmended;
     return fellBack + mendedRefusal(refusal, {}, false, sameEverywhere ? culprit : QString());
 }

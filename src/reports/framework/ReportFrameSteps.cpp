@@ -268,6 +268,8 @@ void ReportDialogFrame::chooseRptFont(QWidget *box, bool keepText)
     const std::optional<FontChoice> chosen = fontDialog(startChoice);
     if (!chosen)
         return; // cancelled: nothing changes
+    if (!m_givenFonts.contains(box))
+        m_givenFonts.insert(box, now.font);
     CanvasFont font;
     font.Name = chosen->name.isEmpty() ? QStringLiteral("宋体") : chosen->name;
     font.Size = chosen->size;

@@ -205,6 +205,17 @@ QString mendedRefusal(const PageRefusal &refusal, const QStringList &mends, bool
     return refusal.opening + QStringLiteral("改用对话框中的哪种纸张、方向、边距或每页栏数都放不下。");
 }
 
+QString fontMendedRefusal(const PageRefusal &refusal, const QStringList &mends, bool together,
+                          const QString &culprit)
+{
+    const QString noPage = !culprit.trimmed().isEmpty()
+                               ? QStringLiteral("%1放不下它的栏，换哪种纸张、方向或边距都一样。").arg(quotedText(culprit))
+                               : refusal.opening + QStringLiteral("改用对话框中的哪种纸张、方向、边距或每页栏数都放不下。");
+    return noPage
+           + (together ? QStringLiteral("请同时%1。").arg(spoken(mends, QStringLiteral("并")))
+                       : QStringLiteral("请%1。").arg(spoken(mends, QStringLiteral("或"))));
+}
+
 void checkPrintArea(const RptSettings &s, const PageNeeds &needs)
 {
     if (!(s.printWidth > needs.width) || !(s.printWidth > 0))

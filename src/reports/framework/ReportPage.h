@@ -88,6 +88,12 @@ QString faultText(const std::string &fault);
 enum class PageSide { Either, Across, Upright };
 QString mendedRefusal(const PageRefusal &refusal, const QStringList &mends, bool together, const QString &culprit,
                       PageSide mended = PageSide::Either);
+// What a refusal tells the user when no page the dialog offers holds the
+// report and fonts of its text boxes do: the text refused everywhere
+// (culprit), or else the refusal's opening, then the fonts to set
+// ("把表头的字号减小到12"), all of them when together.
+QString fontMendedRefusal(const PageRefusal &refusal, const QStringList &mends, bool together,
+                          const QString &culprit);
 
 // Refuses a page too narrow for a text of the report's own data where the
 // report places it (a long admission number on a desk of the seating

@@ -4,6 +4,7 @@
 #include "platform/canvas/ReportCanvas.h"
 #include "reports/framework/ReportPage.h"
 
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 
@@ -155,6 +156,121 @@ TEST(PageMendsText, TheFaultsTextIsFound)
         EXPECT_EQ(faultText(c.fault), QString::fromUtf8(c.text)) << c.fault;
 }
 
+// A heading over a datum, each in a box of its own in the table's fonts,
+// as no page, turn or margin changes them. The heading's row is one 14 pt
+// line high with its rule 10 twips above its foot, as a table's heading
+// row: a heading of 14 pt reaches the rule, and a size smaller mends it.
+// The datum's box holds one line of 6 pt: a text too wide for it there
+// wraps onto a second line, which no smaller size mends, only a narrower
+// face.
+ReportJob captionsJob(const QString &heading, const QString &datum)
+{
+    ReportJob job;
+    job.layout = [heading, datum](ReportCanvas &r, const RptSettings &s, const Progress &) {
+        CanvasLabel &h = r.Detail().addLabel(QStringLiteral("lblHeading"));
+        h.Caption = heading;
+        h.Width = 1700;
+        h.Height = 280;
+        h.Font = s.headerStyle.font;
+        CanvasLine &rule = r.Detail().addLine(QStringLiteral("lneHeading"));
+        rule.X1 = 0;
+        rule.X2 = 1700;
+        rule.Y1 = rule.Y2 = 270;
+        CanvasLabel &d = r.Detail().addLabel(QStringLiteral("lblDatum"));
+        d.Caption = datum;
+        d.Top = 400;
+        d.Width = 500;
+        d.Height = 150;
+        d.Font = s.dataStyle.font;
+    };
+    return job;
+}
+
+// A text box set through its font button, the font dialog answering with
+// a face and a size.
+struct FontSet {
+    QPushButton *ReportDialogFrame::*button;
+    QString face;
+    double size;
+};
+
+void setFonts(ReportDialogFrame &d, const std::vector<FontSet> &sets)
+{
+    const UiHandlers before = uiHandlers();
+    for (const FontSet &f : sets) {
+        UiHandlers choosing = before;
+        choosing.font = [f](const FontChoice &start) -> std::optional<FontChoice> {
+            FontChoice chosen = start;
+            chosen.name = f.face;
+            chosen.size = f.size;
+            return chosen;
+        };
+        installUiHandlers(choosing);
+        (d.*f.button)->click();
+    }
+    installUiHandlers(before);
+}
+
+// Where no page holds a report and the user chose a face or a size for the
+// text that does not fit, the refusal names the font that makes it print,
+// in the dialog's words, and setting it prints; a text no font holds is
+// still the text to shorten. The dialog gives both table boxes 黑体 9.
+TEST_F(PageMendsFixture, TheRefusalNamesTheFontThatMendsIt)
+{
+    // Ten l's in 黑体 fit the datum's box; in a monospaced face they take
+    // 0.6 em each, wider than it even at 6 pt.
+    const QString ells(10, QLatin1Char('l'));
+    const QString mono = u("Nimbus Mono PS");
+    const auto header = &ReportDialogFrame::cmdBiaoTou;
+    const auto data = &ReportDialogFrame::cmdData;
+    const struct {
+        const char *what;
+        QString datum;
+        std::vector<FontSet> chosen;
+        QString closing; // after the text named
+        std::vector<FontSet> mend;
+    } cases[] = {
+        {"the face the dialog gave", ells, {{data, mono, 9}}, u("请把数据的字体改为“黑体”。"), {{data, u("黑体"), 9}}},
+        {"a smaller size of the face chosen", ells, {{header, mono, 14}}, u("请把表头的字号减小到12。"),
+         {{header, mono, 12}}},
+        {"both boxes, one in the face given and smaller", ells, {{header, mono, 14}, {data, mono, 9}},
+         u("请同时把表头的字体改为“黑体”、字号减小到9并把数据的字体改为“黑体”。"),
+         {{header, u("黑体"), 9}, {data, u("黑体"), 9}}},
+        {"no font holds it", QString(12, QChar(0x957F)), {{data, u("黑体"), 12}},
+         u("在最小字号下也放不下它的栏，换哪种纸张、方向或边距都一样。请缩短这段文字。"), {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto d = open();
+        d->setJob(captionsJob(u("编号"), c.datum));
+        tick(d->lstSubs, {u("语文")});
+        setFonts(*d, c.chosen);
+        const RptTextStyle headerBefore = d->textStyle(d->txtbiaotou), dataBefore = d->textStyle(d->txtData);
+        const QStringList rowsBefore = databaseRows();
+        recordPreviews();
+        previews = 0;
+        d->CmdPreview_Click();
+        EXPECT_EQ(previews, 0);
+        const QString said = ui->last();
+        EXPECT_TRUE(said.startsWith(u("报表没有生成：“"))) << said;
+        EXPECT_TRUE(said.endsWith(c.closing)) << said;
+        if (!c.mend.empty()) {
+            EXPECT_TRUE(said.contains(u("”放不下它的栏，换哪种纸张、方向或边距都一样。请"))) << said;
+        }
+        // The trials changed none of the user's choices.
+        EXPECT_EQ(d->textStyle(d->txtbiaotou).font, headerBefore.font);
+        EXPECT_EQ(d->textStyle(d->txtbiaotou).text, headerBefore.text);
+        EXPECT_EQ(d->textStyle(d->txtData).font, dataBefore.font);
+        EXPECT_EQ(databaseChanges(rowsBefore, databaseRows()), QStringList());
+        if (!c.mend.empty()) {
+            setFonts(*d, c.mend);
+            d->CmdPreview_Click();
+            EXPECT_EQ(previews, 1) << ui->last();
+        }
+        ReportDialogFrame::setPreviewer({});
+    }
+}
+
 // How the refusal puts what mends it, and a stored text it names: on one
 // line, with its control characters said, cut after ten characters.
 TEST(PageMendsText, TheClosingSaysTheMendsAndQuotesTheText)
@@ -179,6 +295,13 @@ TEST(PageMendsText, TheClosingSaysTheMendsAndQuotesTheText)
     };
     for (const auto &c : cases)
         EXPECT_EQ(mendedRefusal(refused, c.mends, c.together, c.culprit), c.said);
+    // Fonts that mend it follow the text no page holds, or without one the
+    // opening and that no page holds it.
+    EXPECT_EQ(fontMendedRefusal(refused, {u("把表头的字号减小到12")}, false, u("编号")),
+              u("“编号”放不下它的栏，换哪种纸张、方向或边距都一样。请把表头的字号减小到12。"));
+    EXPECT_EQ(fontMendedRefusal(refused, {u("把表头的字体改为“黑体”"), u("把数据的字体改为“宋体”")}, true, {}),
+              u("纸张的可打印宽度太窄：…。改用对话框中的哪种纸张、方向、边距或每页栏数都放不下。"
+                "请同时把表头的字体改为“黑体”并把数据的字体改为“宋体”。"));
     EXPECT_EQ(refused.message(), u("纸张的可打印宽度太窄：…。请改用更宽的纸张、横向打印或减小左右边距。"));
 }
 
