@@ -51,7 +51,11 @@ QString storedScoreText(const ScoreReading &reading);
 // through it, never by CAST.
 QString scoreSql(const QString &expression);
 
-// Whether a character is a blank to the score readers.
+// Whether a character is a blank to the score readers: a space, a control
+// or format character (a zero-width space, a NUL), and the characters that
+// print as nothing though Unicode counts them as letters or symbols (the
+// Hangul fillers U+115F, U+1160, U+3164 and U+FFA0, and U+2800, the blank
+// Braille pattern).
 bool isScoreBlank(QChar c);
 
 // isNumericText: whether the whole text is one number (digits with an
