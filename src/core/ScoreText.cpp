@@ -134,10 +134,26 @@ QString scoreSql(const QString &expression)
     return QStringLiteral("tscore(%1)").arg(expression);
 }
 
+// A space, a control or format character (a zero-width space, a NUL), and
+// the characters that print as nothing though Unicode counts them as letters
+// or symbols: the Hangul fillers U+115F, U+1160, U+3164 and U+FFA0, and
+// U+2800, the blank Braille pattern.
 bool isScoreBlank(QChar c)
 {
     if (c.unicode() < 0x80)
         return c.unicode() <= u' ' || c.unicode() == 0x7f;
+    // Letters that show nothing though they are no space: the Hangul fillers
+    // and the blank Braille pattern print as a blank.
+    switch (c.unicode()) {
+    case 0x115F:
+    case 0x1160:
+    case 0x3164:
+    case 0xFFA0:
+    case 0x2800:
+        return true;
+    default:
+        break;
+    }
     const QChar::Category k = c.category();
     return c.isSpace() || k == QChar::Other_Control || k == QChar::Other_Format;
 }

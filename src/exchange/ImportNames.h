@@ -6,6 +6,7 @@
 
 #include "ImportLayout.h"
 #include "ScoreSheetReader.h"
+#include "shell/RenameRights.h"
 
 #include <QHash>
 #include <QList>
@@ -28,10 +29,3 @@ QString shownStudentName(const QString &name);
 // student it was written to; a row or a student without a name is not
 // compared.
 void noteOtherName(ImportResult &report, const ImportLayout &layout, const ScoreSheetRow &r, const QString &held);
-
-// A corrected name reaches every row that carries the student's name, in
-// every year (renameStudents). Of the students given (IDs), those of whom
-// such a row lies outside the current user's rights, each with the places
-// of those rows ("2023~2024学年高一年5班"), in order; none for a user who
-// holds the whole school.
-QHash<qint64, QStringList> namesOutsideRights(const QList<qint64> &students);

@@ -191,9 +191,8 @@ bool ScoreWriter::write(const ScoreSheetRow &r, ImportResult &report)
             m_values[StName] = held;
             report.skipped.push_back(
                 {r.row, ScoreFile::kName,
-                 QStringLiteral("姓名“%1”没有导入，仍是“%2”：改名要改到该学生的每一条记录，")
-                         .arg(r.name, held.variant().toString())
-                     + rightsRefusalText(*outside)});
+                 QStringLiteral("姓名“%1”没有导入，仍是“%2”：").arg(r.name, held.variant().toString())
+                     + renameOutsideText(*outside)});
         } else {
             renameStudent(id, r.name);
         }

@@ -179,12 +179,19 @@ PasteRules stsPasteRules(const RecordsetModel &grid, QStringList *noName)
 {
     PasteRules rules;
     rules.allowed = [&grid, noName](int row, int col, const QString &text) {
-        if (nameCellRefusal(grid, row, col, text).isEmpty())
+        if (col != StsCol::Stname)
             return true;
-        if (noName)
+        // The rules of typing the name, told by the cell.
+        QString why = studentNameRefusal(text);
+        if (why.isEmpty())
+            why = renameCellRefusal(grid, row, col, text);
+        if (why.isEmpty())
+            return true;
+        if (noName) {
             *noName << studentRowLabel(grid.text(row, StsCol::Cls), grid.text(row, StsCol::Num),
                                        grid.text(row, StsCol::Stname))
-                           + QStringLiteral(" 姓名：") + studentNameRefusal(text);
+                           + QStringLiteral(" 姓名：") + why;
+        }
         return false;
     };
     const QStringList kept{QStringLiteral("year"), QStringLiteral("grade"), QStringLiteral("ID")};

@@ -77,6 +77,7 @@ QString rosterStudentRefusal(const WriteRights &rights, const QString &grade, co
 bool deleteRosterStudent(qint32 id, const std::function<bool()> &deleteRollRow);
 
 // What a paste may write in the roster grid: not the hidden year, grade
-// and ID, nor a name of blanks only into 姓名 (such a cell keeps its name
-// and is added to noName: "3班5号张三 姓名：没有姓名").
+// and ID, nor into 姓名 a name of blanks only or one the user cannot give in
+// every row that carries it (such a cell keeps its name and is added to
+// noName: "3班5号张三 姓名：没有姓名", "3班5号张三 姓名：姓名没有改，仍是…").
 PasteRules stsPasteRules(const RecordsetModel &grid, QStringList *noName = nullptr);

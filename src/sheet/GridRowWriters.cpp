@@ -5,6 +5,7 @@
 #include "core/ScoreText.h"
 #include "db/Globals.h"
 #include "platform/db/DbError.h"
+#include "shell/RenameRights.h"
 
 #include <cmath>
 
@@ -111,10 +112,24 @@ QString nameCellRefusal(const RecordsetModel &grid, int row, int column, const Q
 {
     if (column < 0 || column != grid.columnIndex(QStringLiteral("stname")))
         return QString();
-    if (studentNameRefusal(value.isNull() ? QString() : value.toString()).isEmpty())
-        return QString();
+    const QString text = value.isNull() ? QString() : value.toString();
+    if (studentNameRefusal(text).isEmpty())
+        return renameCellRefusal(grid, row, column, text);
     // What the cell keeps: the name typed before in this row, or stored.
     return keptNameMessage(grid.text(row, column));
+}
+
+QString renameCellRefusal(const RecordsetModel &grid, int row, int column, const QString &text)
+{
+    if (column < 0 || column != grid.columnIndex(QStringLiteral("stname")) || row < 0 || row >= grid.storedRowCount())
+        return QString();
+    // A row outside the rights is refused as such, by its grid.
+    if (grid.isRowLocked(row))
+        return QString();
+    const QString held = grid.text(row, column);
+    if (text == held)
+        return QString();
+    return renameRefusal(idOf(grid, row), held);
 }
 
 void refuseEmptiedName(const RecordsetModel &grid, int row)

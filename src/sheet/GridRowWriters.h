@@ -36,8 +36,16 @@ private:
 
 // The name rule at a student grid's 姓名 cell (data field stname), asked
 // before a text is stored into it: empty when the cell may take value; else
-// keptNameMessage, shown by the caller while the cell keeps its name.
+// keptNameMessage for a text that is no name, or renameCellRefusal's words,
+// shown by the caller while the cell keeps its name.
 QString nameCellRefusal(const RecordsetModel &grid, int row, int column, const QVariant &value);
+// The rights half of it, for a door that tells the refusal of a name its
+// own way: another name for the stored student of the row (its ID) is
+// written into every row that carries his name, so the user must hold them
+// all (renameRefusal: "姓名没有改，仍是“张三”：改名要改到…"). Empty for a row
+// without a student yet, a locked row (its grid refuses it for its own
+// rights), a text that leaves the name as it is, or another column.
+QString renameCellRefusal(const RecordsetModel &grid, int row, int column, const QString &text);
 // The same rule where every student grid's row writer begins, for a name
 // that reached the row past the cell (a program's setValue): a stored row
 // whose name is being emptied throws DbError with the rule's words, so the

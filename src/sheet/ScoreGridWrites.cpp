@@ -119,8 +119,11 @@ private:
         case ScoreCol::Stname:
             if (text.isEmpty())
                 return {};
-            // Blanks are no name: the student keeps his, and the cell is told.
-            if (const QString why = studentNameRefusal(text); !why.isEmpty()) {
+            // Blanks are no name, and a name the user cannot give in every
+            // row that carries it stays: the student keeps his, and the cell
+            // is told.
+            if (QString why = studentNameRefusal(text); !why.isEmpty()
+                || !(why = renameCellRefusal(m_grid, row, col, text)).isEmpty()) {
                 out.refused << scoreCellName(m_grid, row, m_grid.column(col).caption) + QStringLiteral("：") + why;
                 return {};
             }

@@ -123,6 +123,7 @@ TEST(ScoreText, EveryStoredFormHasOneReading)
         {u"85\u200b", true, 85, 0, true},      // a zero-width space
         {u"\u000185", true, 85, 0, true},      // any control character
         {u"\u3000８５\u3000", true, 85, 0, true},
+        {u"\u316485\u2800", true, 85, 0, true}, // a Hangul filler, the blank Braille pattern
         {u"&H1F", true, 31, 0, true},
         {u"&o17", true, 15, 0, true},
         {u"&H", true, 0, 0, false},
@@ -134,6 +135,7 @@ TEST(ScoreText, EveryStoredFormHasOneReading)
         {u"缺考", true, 0, 0, false},
         {u"", false, 0, 0, false},
         {u"\u00a0\r\n\u200b", false, 0, 0, false},
+        {u"\u115F\u1160\u3164\uFFA0\u2800", false, 0, 0, false}, // they print as nothing
     };
     for (const auto &c : cases) {
         const QString text = QString::fromUtf16(c.text);

@@ -8,6 +8,7 @@
 #include "roster/StudentRoster.h"
 #include "roster/frmsts.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -302,7 +303,7 @@ TEST_F(Students, CopiedBlocksPasteBackUnderTheirColumnsAndLeaveNamesAndKeysAlone
     dialog->mnu_Copy_Click();
     const QString copied = clipboardText();
     EXPECT_EQ(copied.count(u'\t'), 4);
-    const auto names = gDB.rows(u("SELECT Id, StName FROM tStu ORDER BY Id"));
+    auto names = gDB.rows(u("SELECT Id, StName FROM tStu ORDER BY Id"));
     selectBlock(dialog->grid, 3, StsCol::Stname, 3, StsCol::Stfrom);
     dialog->mnu_Paste_Click();
     const auto fourth = gDB.rows(u("SELECT StName, stsex, benxiao, stfrom FROM tXNCN WHERE Year=? AND cls=1 AND Num=4"), {year});
@@ -310,7 +311,12 @@ TEST_F(Students, CopiedBlocksPasteBackUnderTheirColumnsAndLeaveNamesAndKeysAlone
     EXPECT_EQ(fourth[0][1].toString(), u("女")); // the empty cell left it
     EXPECT_EQ(fourth[0][2].toInt(), 1);
     EXPECT_EQ(fourth[0][3].toString(), u("借读"));
-    EXPECT_EQ(gDB.rows(u("SELECT Id, StName FROM tStu ORDER BY Id")), names); // tStu untouched
+    // The pasted name is 4号's name now, in his record too; no other record changed.
+    const QVariant fourthId = scalar(u("SELECT ID FROM tXNCN WHERE Year=? AND cls=1 AND Num=4"), {year});
+    for (QVariantList &record : names)
+        if (record[0] == fourthId)
+            record[1] = model().text(1, StsCol::Stname);
+    EXPECT_EQ(gDB.rows(u("SELECT Id, StName FROM tStu ORDER BY Id")), names);
 
     // Across the hidden year, grade and ID to 文理科: those three stay.
     const auto keys = gDB.rows(u("SELECT rowid, Year, Grade, ID FROM tXNCN ORDER BY rowid"));
@@ -488,6 +494,15 @@ TEST_F(Students, AnEmptiedNameIsRefusedAtEveryDoorOfTheRoll)
         {"characters that show nothing: a zero-width space, a NUL",
          [&] { typeAndEnter(0, StsCol::Stname, u("\u200B") + QChar(0) + QChar(0x2060)); },
          {kept}},
+        // Letters and a symbol to Unicode, yet they print as a blank.
+        {"Hangul fillers typed", [&] { typeAndEnter(0, StsCol::Stname, u("\u3164\u115F\u1160\uFFA0")); }, {kept}},
+        {"the blank Braille pattern pasted by 粘贴数据",
+         [&] {
+             setClipboardText(u("\u2800"));
+             selectBlock(grid, 0, StsCol::Stname, 0, StsCol::Stname);
+             dialog->mnu_Paste_Click();
+         },
+         {u("以下单元格没有改动:\r\n1班1号%1 姓名：没有姓名").arg(name)}},
         {"blanks pasted by 粘贴数据",
          [&] {
              setClipboardText(u("  "));
@@ -518,6 +533,121 @@ TEST_F(Students, AnEmptiedNameIsRefusedAtEveryDoorOfTheRoll)
     dialog->cmdQuit->click();
     EXPECT_EQ(namesOf(id, name), everywhere);
     EXPECT_EQ(databaseChanges(before, databaseRows()), QStringList());
+}
+
+// A corrected name reaches the student's record and every copy of it by
+// every door of the roll that writes a name: typed, and pasted by 粘贴数据
+// from the cell's own menu, whose cells go through the roll's row writer
+// as typed ones do.
+TEST_F(Students, ACorrectedNameReachesEveryTableByEveryDoorOfTheRoll)
+{
+    open();
+    nameEverywhere();
+    dialog->show();
+    BoundGrid *grid = dialog->grid;
+    const QVariant id = model().value(0, StsCol::Id);
+    QString name = model().text(0, StsCol::Stname);
+    const QStringList everywhere = namesOf(id, name);
+    ASSERT_EQ(everywhere.filter(u(" 0")), QStringList());
+    struct Door {
+        const char *what;
+        std::function<void(const QString &)> act;
+    };
+    const Door doors[] = {
+        {"typed", [&](const QString &corrected) { typeAndEnter(0, StsCol::Stname, corrected); }},
+        {"pasted by 粘贴数据",
+         [&](const QString &corrected) {
+             setClipboardText(corrected);
+             selectBlock(grid, 0, StsCol::Stname, 0, StsCol::Stname);
+             dialog->mnu_Shortcut->findChild<QAction *>(u("mnu_Pasteex"))->trigger();
+         }},
+    };
+    for (const Door &door : doors) {
+        SCOPED_TRACE(door.what);
+        UiRecorder ui;
+        const QString corrected = name + u("改");
+        door.act(corrected);
+        grid->setCurrentCell(1, StsCol::Stname);
+        grid->commit();
+        EXPECT_EQ(ui.texts(), QStringList());
+        EXPECT_EQ(namesOf(id, corrected), everywhere);
+        name = corrected;
+    }
+}
+
+// A class teacher corrects his student's name only where he holds every row
+// that carries it. 1号 of his 1班 was in 3班 two years ago: by every door of
+// the roll the name is kept, in the same words, naming where those rows
+// are, before anything is written; the rest of the row is stored. 2号's
+// rows are all his: the name reaches every table.
+TEST_F(Students, AClassTeacherKeepsANameWhoseRowsHeDoesNotAllHold)
+{
+    const QString before = u("2019~2020学年");
+    const QVariant first = scalar(u("SELECT ID FROM tXNCN WHERE Year=? AND cls=1 AND Num=1"), {year});
+    const QVariant second = scalar(u("SELECT ID FROM tXNCN WHERE Year=? AND cls=1 AND Num=2"), {year});
+    const QString name = scalar(u("SELECT StName FROM tStu WHERE Id=?"), {first}).toString();
+    nameEverywhere();
+    gDB.exec(u("INSERT INTO tXNCN(Year, Grade, cls, Num, StName, ID) VALUES (?,1,3,9,?,?)"), {before, name, first});
+    gDB.exec(u("INSERT INTO tHSR(Year, XueQi, TestT, Grade, cls, Num, StName, ID) VALUES (?,'上学期','期中考',1,3,9,?,?)"),
+             {before, name, first});
+    const QStringList everywhere = namesOf(first, name);
+    loginAs(u("赵老师"), u("*5**7**8**9**10**19**20**21**22*+初一年+班1班+语文"));
+    open();
+    dialog->show();
+    pickClass(u("1班"));
+    BoundGrid *grid = dialog->grid;
+    ASSERT_EQ(model().value(0, StsCol::Id), first);
+    const QString words = u("姓名没有改，仍是“%1”：改名要改到该学生的每一条记录，"
+                            "用户--赵老师的权限不够，请与系统管理员联系!（%2初一年3班不在其权限之内）")
+                              .arg(name, before);
+    struct Door {
+        const char *what;
+        std::function<void()> act;
+        QStringList told;
+        int column; // the row's other cell given, and what it stores
+        const char *stored;
+    };
+    const Door doors[] = {
+        {"typed, with the row's other cells",
+         [&] {
+             typeAndEnter(0, StsCol::Stfrom, u("借读"));
+             typeAndEnter(0, StsCol::Stname, u("新名"));
+         },
+         {words},
+         StsCol::Stfrom,
+         "借读"},
+        {"pasted by 粘贴数据",
+         [&] {
+             setClipboardText(u("新名\t女"));
+             selectBlock(grid, 0, StsCol::Stname, 0, StsCol::Stname);
+             dialog->mnu_Paste_Click();
+         },
+         {u("以下单元格没有改动:\r\n1班1号%1 姓名：").arg(name) + words},
+         StsCol::Stsex,
+         "女"},
+    };
+    for (const Door &door : doors) {
+        SCOPED_TRACE(door.what);
+        UiRecorder ui;
+        door.act();
+        grid->setCurrentCell(1, StsCol::Stname);
+        grid->commit();
+        EXPECT_EQ(ui.texts(), door.told);
+        EXPECT_EQ(model().text(0, StsCol::Stname), name);
+        EXPECT_EQ(scalar(u("SELECT [%1] FROM tXNCN WHERE Year=? AND ID=?").arg(grid->column(door.column).dataField),
+                         {year, first})
+                      .toString(),
+                  u(door.stored));
+        EXPECT_EQ(namesOf(first, name), everywhere);
+    }
+    // His own student's name goes everywhere, pasted as typed.
+    const QStringList seconds = namesOf(second, model().text(1, StsCol::Stname));
+    UiRecorder ui;
+    setClipboardText(u("改过名"));
+    selectBlock(grid, 1, StsCol::Stname, 1, StsCol::Stname);
+    dialog->mnu_Paste_Click();
+    EXPECT_EQ(ui.texts(), QStringList());
+    EXPECT_EQ(namesOf(second, u("改过名")), seconds);
 }
 
 // Esc cancels: the row being edited is taken back whole, a name entered

@@ -1,6 +1,7 @@
 #include "DatabaseChanges.h"
 #include "SheetFixture.h"
 
+#include "core/StudentNames.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Sound.h"
 #include "sheet/ScoreGridWrites.h"
@@ -1114,6 +1115,15 @@ TEST_F(EditTools, ANameIsNeverEmptiedByTheMainGrid)
     const Door doors[] = {
         {"emptied by the keys", typed(QString()), {kept}},
         {"blanks typed", typed(u(" 　")), {kept}},
+        // Letters and a symbol to Unicode, yet they print as a blank.
+        {"Hangul fillers typed", typed(u("\u3164\u115F\u1160\uFFA0")), {kept}},
+        {"the blank Braille pattern pasted",
+         [&] {
+             setClipboardText(u("\u2800"));
+             select(w, 0, nameCol, 0, nameCol);
+             w.runMenuItem(u("mnu_Paste"));
+         },
+         {listed + u("没有粘贴任何单元格。")}},
         {"blanks pasted",
          [&] {
              setClipboardText(u("  "));
@@ -1152,4 +1162,87 @@ TEST_F(EditTools, ANameIsNeverEmptiedByTheMainGrid)
     ASSERT_TRUE(w.choose(w.cmbcls, u("2班")));
     ASSERT_TRUE(w.choose(w.cmbcls, u("1班")));
     EXPECT_EQ(databaseChanges(before, databaseRows()), QStringList());
+}
+
+// A class teacher corrects his student's name only where he holds every row
+// that carries it. 1号 of his 1班 was in 3班 two years ago: typed, pasted,
+// filled and replaced, the name is kept in the same words, naming where
+// those rows are, before anything is written, and a score typed in the
+// same row is stored.
+TEST_F(EditTools, AClassTeacherKeepsANameWhoseRowsHeDoesNotAllHold)
+{
+    const QString before = u("2019~2020学年");
+    const QVariant id = stored(1, "ID");
+    const QString name = stored(1, "stname").toString();
+    gDB.exec(u("INSERT INTO tXNCN(Year, Grade, cls, Num, StName, ID) VALUES (?,1,3,9,?,?)"), {before, name, id});
+    gDB.exec(u("INSERT INTO tHSR(Year, XueQi, TestT, Grade, cls, Num, StName, ID) VALUES (?,'上学期','期中考',1,3,9,?,?)"),
+             {before, name, id});
+    // The name in every table that carries it, row by row.
+    const auto names = [&] {
+        QStringList out;
+        for (const StudentNameCopy &c : studentNameCopies())
+            for (const QVariantList &r :
+                 gDB.rows(u("SELECT [%1] FROM [%2] WHERE [%3]=? ORDER BY rowid").arg(c.name, c.table, c.id), {id}))
+                out << c.table + u(":") + r[0].toString();
+        return out;
+    };
+    const QStringList everywhere = names();
+    ASSERT_EQ(everywhere.filter(u(":") + name).size(), 5);
+    setScore(1, "语文", u("60"));
+    loginAs(u("教师"), u("*7**9**10*+初一年+班1班+语文"));
+    frmmain w;
+    open(w);
+    const int nameCol = ScoreCol::Stname;
+    ASSERT_EQ(w.grid->text(0, nameCol), name);
+    const QString words = u("姓名没有改，仍是“%1”：改名要改到该学生的每一条记录，"
+                            "用户--教师的权限不够，请与系统管理员联系!（%2初一年3班不在其权限之内）")
+                              .arg(name, before);
+    const QString listed = u("以下单元格没有改动:\r\n1班 1号 %1 姓名：").arg(name) + words + u("\r\n");
+    struct Door {
+        const char *what;
+        std::function<void()> act;
+        QStringList told;
+    };
+    const Door doors[] = {
+        {"typed, with a score in the row",
+         [&] {
+             typeInto(w, 0, chinese, u("88"));
+             ASSERT_NE(typeKeys(w.grid, 0, nameCol, u("新名")), nullptr);
+             w.grid->finishEditing();
+         },
+         {words}},
+        {"pasted",
+         [&] {
+             setClipboardText(u("新名"));
+             select(w, 0, nameCol, 0, nameCol);
+             w.runMenuItem(u("mnu_Paste"));
+         },
+         {listed + u("没有粘贴任何单元格。")}},
+        {"filled up from 2号",
+         [&] {
+             select(w, 0, nameCol, 1, nameCol);
+             w.runMenuItem(u("mnu_UpApplend"));
+         },
+         {listed + u("没有填充任何单元格!")}},
+        {"replaced",
+         [&] {
+             frmFindandReplace d(w);
+             d.cmbFindField->setCurrentText(u("姓名"));
+             d.txtFind->setText(name);
+             d.txtReplace->setText(u("新名"));
+             d.cmdReplaceall_Click();
+         },
+         {listed + u("没有替换任何单元格。")}},
+    };
+    for (const Door &door : doors) {
+        SCOPED_TRACE(door.what);
+        UiRecorder ui;
+        door.act();
+        w.grid->setCurrentCell(1, nameCol); // the row is left, and stored
+        w.grid->commit();
+        EXPECT_EQ(ui.texts(), door.told);
+        EXPECT_EQ(w.grid->text(0, nameCol), name);
+        EXPECT_EQ(stored(1, "语文").toString(), u("88")); // typed by the first door
+        EXPECT_EQ(names(), everywhere);
+    }
 }

@@ -626,6 +626,21 @@ bool RecordsetModel::writeStoredCell(int row, int col, const QVariant &stored)
     const int f = fieldOf(col);
     if (!m_rs || !m_rs->updatable() || f < 0 || row < 0 || row >= storedRowCount())
         return false;
+    if (writeWithRow) {
+        // The owner writes what goes with its rows (a student's name into
+        // every table that carries it, say): past its writer the copies
+        // would stay behind. The cell goes as a row of its own, through the
+        // row buffer, with the owner's checks and writer.
+        if (!startPending(row))
+            return false;
+        m_pending.insert(f, stored);
+        if (commitRow())
+            return true;
+        // A row its owner kept back is not left half pasted.
+        if (m_pendingRow == row)
+            cancelRow();
+        return false;
+    }
     try {
         m_rs->move(m_positions[size_t(row)]);
         m_rs->edit();

@@ -114,9 +114,12 @@ public:
     // Deletes stored rows at once (no buffer).
     bool deleteRows(QList<int> rows);
 
-    // Writes one field of a stored row at once, past the row buffer (a
-    // paste does). False, with the field as it was, when the row is not a
-    // stored one or the database refuses the value.
+    // Writes one field of a stored row at once (a paste does): past the
+    // row buffer, or, for a grid whose owner writes its rows (writeWithRow),
+    // as a row of that one cell committed through the buffer, so that the
+    // owner's checks and writer see it as they see a typed cell. False, with
+    // the field as it was, when the row is not a stored one or the database
+    // (or the owner) refuses the value.
     bool writeStoredCell(int row, int col, const QVariant &stored);
 
     // The declared type of a column's field; Text of no size when unbound.
