@@ -1,5 +1,7 @@
 #include "CanvasFonts.h"
+
 #include "CanvasPainter.h"
+#include "platform/ui/Messages.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -380,4 +382,16 @@ MeasuredFace &measuredFace(const CanvasFont &font)
     faces->push_back(std::make_unique<MeasuredFace>(font));
     last = faces->size() - 1;
     return *faces->back();
+}
+
+QString listedFace(const QString &name)
+{
+    const QStringList faces = fontDialogFaces();
+    if (faces.contains(name))
+        return name;
+    const QString painted = paintingFamily(name);
+    for (const QString &face : faces)
+        if (paintingFamily(face) == painted)
+            return face;
+    return name;
 }

@@ -44,6 +44,10 @@ QImage renderCanvasPage(const CanvasPages &pages, int index, double dpi);
 // space, so that a cell's value keeps to its one line.
 QString oneLine(QString text);
 
+// A face as the font dialog lists it: its own name, or the name of the list
+// painted in the same face (楷体 for 楷体_GB2312).
+QString listedFace(const QString &name);
+
 // The width in twips a one-line text takes when painted in the font, so that
 // a report can size a caption to its cell before it is laid out.
 double paintedTextWidth(const CanvasFont &font, const QString &text);

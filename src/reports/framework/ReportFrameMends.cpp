@@ -4,7 +4,7 @@
 
 #include "ReportPage.h"
 #include "ReportRun.h"
-#include "platform/canvas/CanvasFonts.h"
+#include "platform/canvas/CanvasPainter.h"
 #include "platform/canvas/PaperTable.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "platform/ui/Messages.h"
@@ -348,20 +348,6 @@ struct TextBox {
     CanvasFont chosen;
     CanvasFont given;
 };
-
-// A face as the font dialog lists it: its own name, or the name of the list
-// painted in the same face (楷体 for 楷体_GB2312).
-QString listedFace(const QString &name)
-{
-    const QStringList faces = fontDialogFaces();
-    if (faces.contains(name))
-        return name;
-    const QString painted = paintingFamily(name);
-    for (const QString &face : faces)
-        if (paintingFamily(face) == painted)
-            return face;
-    return name;
-}
 
 // A size as the font dialog shows it (10.5, 9).
 QString sizeText(double points)
