@@ -27,6 +27,17 @@ struct RoomPaperSizes : RoomListFixture {
         addClass(2, 30);
         addClass(3, 30);
     }
+    // The seating chart's dialog on the exam the rooms were arranged for.
+    std::unique_ptr<frmKaoShiPaiLieRpt> openChart()
+    {
+        auto chart = std::make_unique<frmKaoShiPaiLieRpt>(Exam{year, xueqi, u("另一考试"), grade});
+        chart->Form_Load();
+        pick(chart->CmbYear, year);
+        pick(chart->CmbXueqi, xueqi);
+        pick(chart->cmbNj, grade);
+        pick(chart->cmbTesttype, testt);
+        return chart;
+    }
     // What the user was told instead of a preview; empty when it showed.
     QString preview(ReportDialogFrame &d, bool &fellBack)
     {
@@ -46,12 +57,7 @@ TEST_F(RoomPaperSizes, SeatingChartPrintsOnEveryLargerPage)
         addRoom(room, u("6,6,6,6,6"));
         fillRoom(room, 30, room * 100);
     }
-    auto chart = std::make_unique<frmKaoShiPaiLieRpt>(Exam{year, xueqi, u("另一考试"), grade});
-    chart->Form_Load();
-    pick(chart->CmbYear, year);
-    pick(chart->CmbXueqi, xueqi);
-    pick(chart->cmbNj, grade);
-    pick(chart->cmbTesttype, testt);
+    const auto chart = openChart();
     choose(chart->lstKaoShi, u("7"));
     const PreviewTold told = [&](bool &fellBack) { return preview(*chart, fellBack); };
     for (const bool useZkh : {false, true}) {
@@ -96,12 +102,7 @@ TEST_P(SeatingChartSweep, EveryLargerPagePrints)
                    widths[w][seat % widths[w].size()]);
         t.commit();
     }
-    auto chart = std::make_unique<frmKaoShiPaiLieRpt>(Exam{year, xueqi, u("另一考试"), grade});
-    chart->Form_Load();
-    pick(chart->CmbYear, year);
-    pick(chart->CmbXueqi, xueqi);
-    pick(chart->cmbNj, grade);
-    pick(chart->cmbTesttype, testt);
+    const auto chart = openChart();
     // The settings as 预览 reads them, laid out as 预览 lays them out; what
     // a refusal is told is left out (the test above follows its mends), as
     // its search for them would take most of the sweep's time.
