@@ -58,9 +58,14 @@ QString classesCondition(const QList<int> &classes, QVariantList &values)
     return parts.isEmpty() ? QStringLiteral("0") : QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
 
+bool leavesNoClassOut(const QVector<qint16> &leftOut)
+{
+    return leftOut.isEmpty() || (leftOut.size() == 1 && leftOut.first() <= 0);
+}
+
 QString outsideClassesCondition(const QVector<qint16> &leftOut, QVariantList &values)
 {
-    if (leftOut.isEmpty())
+    if (leavesNoClassOut(leftOut))
         return QStringLiteral("1");
     QStringList marks;
     for (qint16 cls : leftOut) {

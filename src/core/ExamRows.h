@@ -35,7 +35,10 @@ struct ExamRows {
 // Rows of the classes given (a class below 1: the students without a
 // class); "0" for none.
 QString classesCondition(const QList<int> &classes, QVariantList &values);
-// Rows outside the classes given; "1" for none.
+// A left-out list that leaves nothing out: empty, or the (0) of a list with
+// every class ticked, 0班 among them (getUnSelCls).
+bool leavesNoClassOut(const QVector<qint16> &leftOut);
+// Rows outside the classes given; "1" where leavesNoClassOut.
 QString outsideClassesCondition(const QVector<qint16> &leftOut, QVariantList &values);
 // The class a row is listed under: 0 for none or below 1.
 int listedClass(const QVariant &cls);

@@ -31,10 +31,9 @@ ExamRows rankedExamRows(const Exam &exam, const QVector<qint16> &leftOutClasses,
     if (cls > 0) {
         rows.and_(QStringLiteral("[cls]=?"), {cls});
     } else {
-        // A row without a class is never ranked with the grade, as the
-        // left-out list always holds at least the entry 0.
-        if (leftOutClasses.isEmpty())
-            rows.and_(QStringLiteral("[cls] IS NOT NULL"));
+        // A row without a class (none stored, or 0) is never ranked with
+        // the grade.
+        rows.and_(QStringLiteral("[cls]>=1"));
         for (qint16 c : leftOutClasses)
             rows.and_(QStringLiteral("[cls]<>?"), {int(c)});
     }

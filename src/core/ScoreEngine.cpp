@@ -144,7 +144,8 @@ bool RankScope::contains(const std::optional<int> &rowCls, const std::optional<i
         if (rowCls != cls)
             return false;
     } else {
-        if (!rowCls)
+        // None stored, or 0: a student without a class.
+        if (!rowCls || *rowCls < 1)
             return false;
         for (qint16 c : leftOutClasses)
             if (*rowCls == c)

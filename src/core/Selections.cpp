@@ -20,11 +20,23 @@ void getSelCls(QVector<qint16> &classes, const ListBox &list)
 void getUnSelCls(QVector<qint16> &classes, const ListBox &list)
 {
     classes.clear();
-    for (int i = 0; i < list.count(); ++i)
-        if (!list.isSelected(i))
-            classes << getClsFromLabel(list.itemText(i));
-    // (0) leaves no class out: class numbers start at 1.
-    if (classes.isEmpty())
+    bool classless = false;
+    for (int i = 0; i < list.count(); ++i) {
+        if (list.isSelected(i))
+            continue;
+        const qint16 cls = getClsFromLabel(list.itemText(i));
+        if (cls == 0)
+            classless = true;
+        else
+            classes << cls;
+    }
+    // (0) leaves no class out: class numbers start at 1. 0班 left out comes
+    // last, so that a list whose first entry is above 0 still leaves out
+    // the classes after it; left out alone it is (0, 0), not the (0) of a
+    // list with every class ticked.
+    if (classless)
+        classes << 0;
+    if (classes.isEmpty() || (classless && classes.size() == 1))
         classes << 0;
 }
 

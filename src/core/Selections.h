@@ -8,6 +8,9 @@
 
 // Readers of what the user chose in class and subject lists.
 void getSelCls(QVector<qint16> &classes, const ListBox &list);
+// The classes left unticked: (0) when every class is ticked; 0班 (the
+// students without a class) left out is a 0 after the numbered classes,
+// and (0, 0) when it is the only one.
 void getUnSelCls(QVector<qint16> &classes, const ListBox &list);
 void getUnSelClsEx(QVector<qint16> &classes, const ListBox &list);
 void getSelSubs(QStringList &subjects, const ListBox &list, bool addTotal);

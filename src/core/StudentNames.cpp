@@ -64,7 +64,10 @@ void renameStudents(Database &db, const QHash<qint64, QString> &names)
                 values << renames[i].first << renames[i].second;
             }
             const QString corrected = QStringLiteral("(SELECT r.n FROM r WHERE r.i=%1.%2)").arg(t, id);
-            db.exec(QStringLiteral("WITH r(i,n) AS (VALUES %1) UPDATE %2 SET %3=%4 WHERE %5 IN (SELECT i FROM r) AND %3 IS NOT %4")
+            // Names are stored without regard to letter case; a correction
+            // of the case alone is a correction too.
+            db.exec(QStringLiteral("WITH r(i,n) AS (VALUES %1) UPDATE %2 SET %3=%4 WHERE %5 IN (SELECT i FROM r) "
+                                   "AND %3 IS NOT %4 COLLATE BINARY")
                         .arg(rows.join(QLatin1Char(',')), t, name, corrected, id),
                     values);
         }

@@ -299,6 +299,8 @@ UdtRows readUdtRows(const Exam &exam, const QStringList &items, bool twoPapers, 
 
 bool inChosenClasses(const UdtRow &row, const QVector<qint16> &leftOut)
 {
+    if (leavesNoClassOut(leftOut))
+        return true;
     const int cls = listedClass(row.cls);
     return std::none_of(leftOut.begin(), leftOut.end(), [cls](qint16 c) { return listedClass(c) == cls; });
 }

@@ -112,7 +112,7 @@ QString leftOutCondition(const QString &field, const QVector<qint16> &leftOut, Q
 // not lost to a Null that equals nothing.
 QString leftOutClassCondition(const QVector<qint16> &leftOut, QVariantList &params)
 {
-    if (leftOut.isEmpty() || (leftOut.size() == 1 && leftOut.first() <= 0))
+    if (leavesNoClassOut(leftOut))
         return QString();
     return QStringLiteral(" AND ") + outsideClassesCondition(leftOut, params);
 }

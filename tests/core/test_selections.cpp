@@ -33,6 +33,11 @@ TEST(Selections, ChosenAndLeftOutClasses)
         {ticked({"+所有班级", "+一班", "4班"}), {-1, 0}, {4}},
         {ticked({"1班", "2班"}), {7, 7}, {1, 2}},    // nothing chosen: the array is not touched
         {ticked({}), {7, 7}, {0}},
+        // 0班, the students without a class: left out after the numbered
+        // classes, and alone as (0, 0), never as the (0) of all ticked.
+        {ticked({"+0班", "+1班", "+2班"}), {0, 1, 2}, {0}},
+        {ticked({"0班", "+1班", "2班"}), {1}, {2, 0}},
+        {ticked({"0班", "+1班", "+2班"}), {1, 2}, {0, 0}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.list.items().join(u(",")).toStdString());

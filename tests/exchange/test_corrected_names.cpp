@@ -101,6 +101,12 @@ TEST_F(CorrectedName, EveryDoorRenamesEveryCopyByTheStudentsId)
         // The student list and the main window's grid store a name typed there so.
         {"a name typed in a grid", u("再改名"),
          [](CorrectedName &t, const QString &name) { EXPECT_EQ(saveTstuName(name, qint32(t.student)), t.student); }},
+        {"a Latin name typed", u("Anna Lee"),
+         [](CorrectedName &t, const QString &name) { EXPECT_EQ(saveTstuName(name, qint32(t.student)), t.student); }},
+        // The stored names compare without letter case; the copies follow
+        // the case typed all the same.
+        {"its letter case corrected", u("ANNA LEE"),
+         [](CorrectedName &t, const QString &name) { EXPECT_EQ(saveTstuName(name, qint32(t.student)), t.student); }},
     };
     for (const auto &d : doors) {
         SCOPED_TRACE(d.door);

@@ -15,9 +15,12 @@ CardWorkingValues cardWorkingValues(const Exam &exam, const QStringList &subject
     const std::vector<std::optional<float>> sums = rows.totals(TotalTerms::plain(subjects));
     CardWorkingValues w;
     w.total.reserve(qsizetype(rows.size()));
-    for (size_t i = 0; i < rows.size(); ++i)
+    for (size_t i = 0; i < rows.size(); ++i) {
         if (sums[i])
             w.total.insert(rows.rowid[i], *sums[i]);
+        if (!rows.cls[i] || *rows.cls[i] < 1)
+            w.classless.insert(rows.rowid[i]);
+    }
     const auto put = [&](QHash<qint64, qint32> &into, const std::vector<std::optional<qint32>> &ranks) {
         for (size_t i = 0; i < ranks.size(); ++i)
             if (ranks[i])
@@ -59,6 +62,12 @@ void ScoreRowsRead::apply(const CardWorkingValues &w)
         if (cls >= 0)
             if (auto it = w.classRank.constFind(id); it != w.classRank.cend())
                 row[cls] = *it;
+        if (w.classless.contains(id)) {
+            if (grade >= 0)
+                row[grade] = QVariant();
+            if (cls >= 0)
+                row[cls] = QVariant();
+        }
     }
 }
 

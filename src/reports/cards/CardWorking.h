@@ -5,6 +5,7 @@
 #include "core/Exam.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <QVariantList>
 #include <QVector>
@@ -18,10 +19,12 @@ struct CardWorkingValues {
     QHash<qint64, float> total;      // every score row of the exam, by rowid
     QHash<qint64, qint32> gradeRank; // rows ranked with the grade less the unticked classes
     QHash<qint64, qint32> classRank; // rows ranked within their ticked class
+    QSet<qint64> classless;          // rows without a class: no class, and not with the grade
 };
 
 // Ranks 1, 2, 2, 4 in the student scope; a row left unranked keeps its
-// stored rank. Throws DbError naming a subject that tHSR has no column for.
+// stored rank, but for a row without a class, which has no rank (one stored
+// while he was in a class is not his now). Throws DbError naming a subject that tHSR has no column for.
 CardWorkingValues cardWorkingValues(const Exam &exam, const QStringList &subjects, const QVector<qint16> &ticked,
                                     const QVector<qint16> &unticked, int scope);
 
