@@ -117,7 +117,9 @@ private:
                     return value;
             return {};
         case ScoreCol::Stname:
-            if (text.isEmpty())
+            // An empty cell of a pasted block leaves the name; one that
+            // clears (a replacement by nothing) is refused as no name.
+            if (text.isEmpty() && !emptyClears)
                 return {};
             // Blanks are no name, and a name the user cannot give in every
             // row that carries it stays: the student keeps his, and the cell

@@ -27,6 +27,15 @@ bool isRosterCaption(const QString &caption)
         || caption == QStringLiteral("座号");
 }
 
+// A class, number or seat is never replaced by nothing; an emptied name goes
+// to the grid's writer, which keeps the name in the words of every door.
+QString emptyReplacementRefusal(const QString &caption, const QString &replacement)
+{
+    if (!replacement.isEmpty() || !isRosterCaption(caption) || caption == QStringLiteral("姓名"))
+        return QString();
+    return QStringLiteral("没有替换：%1不能替换为空，请您输入替换内容!").arg(caption);
+}
+
 } // namespace
 
 frmFindandReplace::frmFindandReplace(frmmain &window, QWidget *parent) : QDialog(parent), m_window(window)
@@ -219,8 +228,12 @@ void frmFindandReplace::cmdReplace_Click()
     if (column < 0 || row < 0 || row >= grid->model()->storedRowCount() || !takeReplacement())
         return;
     // Only a cell that holds the find text exactly.
-    if (grid->text(row, column) != find || (isRosterCaption(caption) && replacement.isEmpty()))
+    if (grid->text(row, column) != find)
         return;
+    if (const QString why = emptyReplacementRefusal(caption, replacement); !why.isEmpty()) {
+        msgInfo(why);
+        return;
+    }
     m_window.writeGridCells(
         {{row, column, replacement}},
         [&](int written) {
@@ -245,9 +258,13 @@ void frmFindandReplace::cmdReplaceall_Click()
     grid->commit();
     const QString caption = cmbFindField->currentText();
     const QString replacement = txtReplace->text();
+    if (const QString why = emptyReplacementRefusal(caption, replacement); !why.isEmpty()) {
+        msgInfo(why);
+        return;
+    }
     const int column = grid->columnIndex(getFindField());
     QList<GridCellWrite> writes;
-    if (column >= 0 && !(isRosterCaption(caption) && replacement.isEmpty()))
+    if (column >= 0)
         for (int r = 0; r < rows; ++r)
             if (grid->text(r, column) == find)
                 writes.append({r, column, replacement});

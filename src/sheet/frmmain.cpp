@@ -655,7 +655,12 @@ QString frmmain::delRecordRefusal(int row) const
     if (rights.all())
         return QString();
     const RemovedUnit unit = removedByStudentRecords(id, exam, cls);
-    return rights.refusalOfAll(unit.grades, unit.classes, unit.subjects);
+    QStringList outside = rights.outsideOf(unit.grades, unit.classes, unit.subjects);
+    // A student without a class is asked about as such, before the user
+    // is asked to confirm what could not be done.
+    if (cls < 1 && !rights.classRow(m_bound.grade, cls) && !outside.contains(withoutClassLabel()))
+        outside << withoutClassLabel();
+    return outside.isEmpty() ? QString() : rightsRefusalText(outside);
 }
 
 void frmmain::delScoreRecord(int row)

@@ -75,8 +75,8 @@ TEST_F(UdtWorkbooks, ScoreSheetHasEveryCountedStudentAndTheAveragesAfterEachClas
 
 // 0班 of the class list is the students without a class, stored with none
 // or with 0: ticked alone, the score sheet lists them both, as one class
-// with its average; every class ticked (the single 0 left out) leaves them
-// out, as the grade's rows without a class always were.
+// with its average; every class ticked (the single 0 left out) lists them
+// with the rest, and 0班 alone unticked (0, 0) leaves them out.
 TEST_F(UdtWorkbooks, ClassZeroIsTheStudentsWithoutAClass)
 {
     addStudent(0, 1, "戊", "60", "61", 1, "A", 1);
@@ -89,19 +89,20 @@ TEST_F(UdtWorkbooks, ClassZeroIsTheStudentsWithoutAClass)
     };
     const Case cases[] = {
         {{1, 2}, list({"戊", "己", "班级平均", "年级平均"})},
-        {{0}, list({"甲", "乙", "班级平均", "年级平均", "丙", "丁", "班级平均", "年级平均"})},
+        {{0}, list({"戊", "己", "班级平均", "年级平均", "甲", "乙", "班级平均", "年级平均", "丙", "丁", "班级平均", "年级平均"})},
+        {{0, 0}, list({"甲", "乙", "班级平均", "年级平均", "丙", "丁", "班级平均", "年级平均"})},
     };
     for (const Case &c : cases) {
         const UdtRows rows =
             recomputeUdtRows({exam(), items, c.leftOut, false, RankStyle::Competition, {true, false, false, false}});
-        const QString path = folder.file(u("sheet%1.xlsx").arg(c.leftOut.size()));
+        const QString path = folder.file(u("sheet%1%2.xlsx").arg(c.leftOut.size()).arg(c.leftOut.first()));
         ASSERT_EQ(exportScoreBBToExcel(path, rows, c.leftOut, {}).written, path);
         const Sheet s = onlySheet(path);
         QStringList names;
         for (int r = 2; r <= s.rowCount(); ++r)
             names << s.cell(r, 5).text();
         EXPECT_EQ(names, c.names) << c.leftOut.size();
-        if (c.leftOut.size() == 2) {
+        if (c.leftOut.first() == 1) {
             EXPECT_EQ(s.cell(4, 9).text(), u("61")); // 班级平均 of both
             EXPECT_EQ(s.cell(5, 9).text(), u("61")); // and the grade's
         }

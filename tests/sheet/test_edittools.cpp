@@ -764,6 +764,14 @@ TEST_F(EditTools, ReplaceWritesOnlyExactCellsAndCounts)
     d.cmdReplace_Click(); // an empty replacement empties a score
     EXPECT_EQ(ui.last(), u("字段[语文]的当前值被替代为:\"\""));
     EXPECT_EQ(stored(3, "语文").toString(), u(""));
+    // A class is never replaced by nothing, and the words say so.
+    d.cmbFindField->setCurrentText(u("班级"));
+    d.txtFind->setText(w.grid->text(0, ScoreCol::Cls));
+    d.txtReplace->clear();
+    const QVariant cls = stored(0, "cls");
+    d.cmdReplaceall_Click();
+    EXPECT_EQ(ui.last(), u("没有替换：班级不能替换为空，请您输入替换内容!"));
+    EXPECT_EQ(stored(0, "cls"), cls);
 
     // Rows holding the last value are yellow until the next click.
     w.paintFoundRows();
@@ -1138,6 +1146,25 @@ TEST_F(EditTools, ANameIsNeverEmptiedByTheMainGrid)
              d.txtFind->setText(name);
              d.txtReplace->setText(u(" "));
              d.cmdReplaceall_Click();
+         },
+         {listed + u("没有替换任何单元格。")}},
+        {"replaced by nothing",
+         [&] {
+             frmFindandReplace d(w);
+             d.cmbFindField->setCurrentText(u("姓名"));
+             d.txtFind->setText(name);
+             d.txtReplace->clear();
+             d.cmdReplaceall_Click();
+         },
+         {listed + u("没有替换任何单元格。")}},
+        {"the found cell replaced by nothing",
+         [&] {
+             frmFindandReplace d(w);
+             d.cmbFindField->setCurrentText(u("姓名"));
+             d.txtFind->setText(name);
+             d.txtReplace->clear();
+             w.grid->setCurrentCell(0, nameCol);
+             d.cmdReplace_Click();
          },
          {listed + u("没有替换任何单元格。")}},
         {"set past the cell",

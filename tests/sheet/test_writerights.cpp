@@ -146,6 +146,15 @@ TEST_F(WriteRightsSheet, ARowWithoutAClassIsLockedForATeacherOfSomeClasses)
             w.runMenuItem(u("mnu_Paste"));
             EXPECT_EQ(ui.texts(), QStringList{leftAloneText("没有班级的学生", 1) + u("\r\n没有粘贴任何单元格。")});
             EXPECT_EQ(w.grid->text(classless, chinese), before);
+            // 删除记录 is refused in the same words before it asks to confirm.
+            ui.messages.clear();
+            const int rows = m->storedRowCount();
+            w.grid->setCurrentCell(classless, ScoreCol::Stname);
+            w.runMenuItem(u("mnu_DelRecord"));
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_TRUE(ui.last().startsWith(u("用户--张老师的权限不够"))) << ui.last().toStdString();
+            EXPECT_TRUE(ui.last().contains(u("没有班级的学生"))) << ui.last().toStdString();
+            EXPECT_EQ(m->storedRowCount(), rows);
         }
     }
 }

@@ -287,11 +287,13 @@ TEST_F(CardLayouts, SingleCardTemplateAndRows)
 
 // 0班 in the scope or the class list is the students without a class,
 // stored with none or with 0: the scope 0班 prints their cards alone, and
-// the grade less the unticked classes holds them while 0班 is ticked.
+// the grade less the unticked classes holds them while 0班 is ticked, also
+// with every class ticked. Worked out again, they have no rank: the ranks
+// stored while they were in a class are not printed.
 TEST_F(CardLayouts, SingleCardsOfClassZeroAreTheStudentsWithoutAClass)
 {
-    gDB.exec(u("UPDATE tHSR SET cls=NULL WHERE rowid=?"), {rowids[3]});
-    gDB.exec(u("UPDATE tHSR SET cls=0 WHERE rowid=?"), {rowids[7]});
+    gDB.exec(u("UPDATE tHSR SET cls=NULL, [年段名次]=5, [班级名次]=2 WHERE rowid=?"), {rowids[3]});
+    gDB.exec(u("UPDATE tHSR SET cls=0, [年段名次]=6, [班级名次]=3 WHERE rowid=?"), {rowids[7]});
     struct Case {
         int cls;
         QVector<qint16> ticked, unticked;
@@ -301,7 +303,9 @@ TEST_F(CardLayouts, SingleCardsOfClassZeroAreTheStudentsWithoutAClass)
         {0, {0, 1, 2}, {0}, {3, 7}},       // the scope 0班
         {1, {0, 1, 2}, {0}, {0, 1, 2}},    // a class: its own students
         {-1, {0, 1}, {2}, {3, 7, 0, 1, 2}}, // 全年段 with 2班 unticked
-        {-1, {1}, {0, 2}, {0, 1, 2}},       // 0班 unticked too
+        {-1, {1}, {2, 0}, {0, 1, 2}},       // 0班 unticked too
+        {-1, {0, 1, 2}, {0}, {3, 7, 0, 1, 2, 4, 5, 6}}, // every class ticked
+        {-1, {1, 2}, {0, 0}, {0, 1, 2, 4, 5, 6}},       // 0班 alone unticked
     };
     for (const Case &c : cases) {
         SinScoreExtras x;
@@ -317,6 +321,12 @@ TEST_F(CardLayouts, SingleCardsOfClassZeroAreTheStudentsWithoutAClass)
             for (const int row : c.rows)
                 names << name(row);
             EXPECT_EQ(column(rpt, u("stname")), names) << c.cls << " " << c.unticked.size() << " " << again;
+            const QVariantList gradeRanks = column(rpt, u("年段名次")), classRanks = column(rpt, u("班级名次"));
+            for (size_t i = 0; i < c.rows.size() && i < size_t(gradeRanks.size()); ++i)
+                if (c.rows[i] == 3 || c.rows[i] == 7) {
+                    EXPECT_EQ(gradeRanks[qsizetype(i)].isNull(), again) << c.rows[i];
+                    EXPECT_EQ(classRanks[qsizetype(i)].isNull(), again) << c.rows[i];
+                }
         }
     }
 }
