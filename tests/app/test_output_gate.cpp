@@ -18,6 +18,7 @@
 #include "shell/BackUpFiles.h"
 #include "shell/OutputTargets.h"
 
+#include <QComboBox>
 #include <QCryptographicHash>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -493,6 +494,12 @@ TEST_F(OutputGate, PrintingToAFileMeetsTheGate)
         dialog.show();
         QApplication::processEvents();
         auto *file = dialog.findChild<QLineEdit *>(u("filename"));
+        // On a machine with print queues the dialog may open on one of them;
+        // the user picks the file entry, the last of the list.
+        if (auto *printers = dialog.findChild<QComboBox *>(u("printers")); file && !file->isEnabled() && printers) {
+            printers->setCurrentIndex(printers->count() - 1);
+            QApplication::processEvents();
+        }
         ASSERT_TRUE(file && file->isEnabled()) << c.what << ": the dialog does not print to a file";
         file->setText(c.file);
         const QStringList before = contents(out), root = contents(folder.path());
@@ -560,6 +567,12 @@ TEST_F(OutputGate, PrintingToAFileJudgesTheFileQtWillWrite)
         dialog.show();
         QApplication::processEvents();
         auto *file = dialog.findChild<QLineEdit *>(u("filename"));
+        // On a machine with print queues the dialog may open on one of them;
+        // the user picks the file entry, the last of the list.
+        if (auto *printers = dialog.findChild<QComboBox *>(u("printers")); file && !file->isEnabled() && printers) {
+            printers->setCurrentIndex(printers->count() - 1);
+            QApplication::processEvents();
+        }
         ASSERT_TRUE(file && file->isEnabled()) << c.what << ": the dialog does not print to a file";
         file->setText(c.typed);
         const QStringList here = contents(out), inHome = contents(home);
