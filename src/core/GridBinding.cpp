@@ -1,5 +1,6 @@
 #include "GridBinding.h"
 #include "ExamKey.h"
+#include "ExamRows.h"
 #include "ScoreRows.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
@@ -12,10 +13,12 @@ void bindExam(ScoreGridWindow &w, const Progress &progress, bool generate, bool 
 {
     w.grid.close();
     const int cls = getClsFromLabel(w.cmbcls.text());
+    // 0班 is the students without a class (none stored, or 0).
+    const bool classless = cls == 0 && w.cmbcls.text() == clsLabel(0);
     const Exam exam = Exam::of(w.CmbYear.text(), w.CmbXueqi.text(), w.cmbTesttype.text(), w.cmbgrade.text());
     const QString &year = exam.year, &xueqi = exam.xueqi, &testt = exam.testt;
     const qint16 gcode = exam.gcode;
-    if (cls == 0 || gcode == 0 || testt.isEmpty() || xueqi.isEmpty())
+    if ((cls == 0 && !classless) || gcode == 0 || testt.isEmpty() || xueqi.isEmpty())
         return;
 
     const QString table = twoPaper ? QStringLiteral("[tABSR]") : QStringLiteral("[tHSR]");
@@ -29,11 +32,9 @@ void bindExam(ScoreGridWindow &w, const Progress &progress, bool generate, bool 
     } else if (cls >= 1 && w.makeClassRows) {
         createClsScoreRows(exam, qint16(cls), twoPaper, progress, w.copiesScoreOf);
     }
-    const bool oneClass = !generate && cls >= 1;
-    if (oneClass) {
-        sql += QStringLiteral(" AND [cls]=?");
-        params << cls;
-    }
+    const bool oneClass = !generate && (cls >= 1 || classless);
+    if (oneClass)
+        sql += QStringLiteral(" AND ") + classesCondition({cls}, params);
     sql += QStringLiteral(" AND [xueqi]=? AND [TestT]=?");
     params << xueqi << testt;
     sql += oneClass ? QStringLiteral(" ORDER BY [num]") : QStringLiteral(" ORDER BY [cls],[num]");

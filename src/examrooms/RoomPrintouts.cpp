@@ -284,10 +284,22 @@ void layStudent(const CanvasTable &t, const SeatingPlan &p, const DeskGrid &g, c
     const QString cls = roomCellText(row[at(QStringLiteral("cls"))]);
     const QString num = roomCellText(row[at(QStringLiteral("num"))]);
     const QString number = roomCellText(row[at(p.field)]);
-    t.cell(cls.isEmpty() ? QString() : cls + QStringLiteral("班"), x0, y0, 0.25 * W - 35, upper,
-           CellStyle::of(p.s.dataStyle, CanvasAlign::Right));
-    t.cell(num.isEmpty() ? QString() : num + QStringLiteral("号"), x0 + 0.25 * W - 35, y0, 0.25 * W - 56, upper,
-           CellStyle::of(p.s.dataStyle, CanvasAlign::Left));
+    const QString clsText = cls.isEmpty() ? QString() : cls + QStringLiteral("班");
+    const QString numText = num.isEmpty() ? QString() : num + QStringLiteral("号");
+    const CanvasFont dataFont = CellStyle::of(p.s.dataStyle).font;
+    const auto oneLine = [&](const QString &text, double width) {
+        return text.isEmpty() || paintedTextWidth(dataFont, text) <= width - kCellAir + 0.5;
+    };
+    if (oneLine(clsText, 0.25 * W - 35) && oneLine(numText, 0.25 * W - 56)) {
+        // The class ends and the number starts at the desk's quarter.
+        t.cell(clsText, x0, y0, 0.25 * W - 35, upper, CellStyle::of(p.s.dataStyle, CanvasAlign::Right));
+        t.cell(numText, x0 + 0.25 * W - 35, y0, 0.25 * W - 56, upper, CellStyle::of(p.s.dataStyle, CanvasAlign::Left));
+    } else {
+        // A class or number too wide for its quarter would wrap there, the
+        // digits of both side by side ("235" over "班号"): the two go in one
+        // box, which wraps them, if at all, in their order.
+        t.cell(clsText + numText, x0, y0, 0.5 * W - 91, upper, CellStyle::of(p.s.dataStyle, CanvasAlign::Center));
+    }
     if (g.place == NumberPlace::Stacked && !number.isEmpty()) {
         // Caption and number in the one size that holds the room's widest
         // number across the desk.

@@ -27,11 +27,12 @@ QString scoreOrderTerm(const QString &field, bool descending, bool byValue)
 
 std::shared_ptr<Recordset> openScoreRowsSortedBy(const Exam &exam, int cls, const QString &field, bool descending)
 {
-    if (cls == 0 || exam.gcode == 0 || exam.testt.isEmpty() || exam.xueqi.isEmpty())
+    if (exam.gcode == 0 || exam.testt.isEmpty() || exam.xueqi.isEmpty())
         return nullptr;
+    // 0: the students without a class (0班).
     ExamRows rows(exam);
-    if (cls >= 1)
-        rows.and_(QStringLiteral("[cls]=?"), {cls});
+    if (cls >= 0)
+        rows.inClasses({cls});
     const QString order = scoreOrderTerm(field, descending, isSubjectField(field));
     // Ties in class and number order, so that every sort gives the same rows.
     return std::make_shared<Recordset>(gDB,

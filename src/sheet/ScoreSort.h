@@ -6,13 +6,14 @@
 #include <QString>
 #include <memory>
 
-// The score rows of an exam (one class when cls >= 1, the whole grade when
-// cls is a group label, -1) ordered by one field. A subject orders by the
+// The score rows of an exam (one class when cls >= 1, the students without
+// a class when 0, as 0班 shows them, the whole grade when cls is a group
+// label, -1) ordered by one field. A subject orders by the
 // value of its scores: blanks first ascending and last descending, a text
 // without a leading number as 0. Any other field keeps the database's order
 // of its values. Rows of equal value keep the order of class, then number,
 // so the same sort always gives the same rows. Null when there is nothing to
-// sort: no class (0), an unknown grade, no semester or no exam type.
+// sort: an unknown grade, no semester or no exam type.
 std::shared_ptr<Recordset> openScoreRowsSortedBy(const Exam &exam, int cls, const QString &field, bool descending);
 
 // The ORDER BY term of one field: byValue orders a score column by the

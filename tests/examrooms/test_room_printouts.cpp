@@ -116,6 +116,27 @@ TEST_F(RoomPrintouts, SeatingChartSeatsStudentsInSeatOrder)
     EXPECT_EQ(roomHeading(105, {}), u("  第105考场   "));
 }
 
+// On a desk too narrow for the class in its quarter and the number in the
+// next, the two wrapped side by side read "235" over "班号": they go in one
+// box instead, and read "2班35号" in their order.
+TEST_F(RoomPrintouts, SeatingChartKeepsClassAndNumberInOrderOnNarrowDesks)
+{
+    addRoom(1, u("4,4,4,4,4,4,4,4,4,4,4,4"));
+    addRoom(2, u("6,7"));
+    addRow(1, 1, 1, 2, 35);
+    addRow(2, 2, 1, 2, 35);
+    const RptSettings s = settings();
+    rptKaoShiPaiLie(canvas, s, room(1), {});
+    EXPECT_NE(labelOf(canvas.Detail(), u("2班35号")), nullptr);
+    EXPECT_EQ(labelOf(canvas.Detail(), u("2班")), nullptr);
+    EXPECT_EQ(labelOf(canvas.Detail(), u("35号")), nullptr);
+    // A desk wide enough keeps them apart, meeting at its quarter.
+    fresh();
+    rptKaoShiPaiLie(canvas, s, room(2), {});
+    EXPECT_NE(labelOf(canvas.Detail(), u("2班")), nullptr);
+    EXPECT_NE(labelOf(canvas.Detail(), u("35号")), nullptr);
+}
+
 TEST_F(RoomPrintouts, CardsAndLabelsOfATwoGradeArrangement)
 {
     addRow(1, 1, 1, 2, 5, 1, 1, u("01001"));

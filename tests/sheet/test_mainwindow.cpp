@@ -104,6 +104,31 @@ TEST_F(MainWindow, PickingAClassCreatesItsRowsAndShowsThemByNumber)
     EXPECT_FALSE(w.choose(w.cmbcls, u("7班")));
 }
 
+// 0班, listed where the roll has a class-0 row, shows the students without
+// a class, stored with none or with 0, by number, and sorts them alone.
+TEST_F(MainWindow, ClassZeroShowsTheStudentsWithoutAClass)
+{
+    UiRecorder ui;
+    {
+        frmmain w;
+        ASSERT_TRUE(w.choose(w.cmbgrade, u("初一年")));
+        ASSERT_TRUE(w.choose(w.cmbcls, u("2班"))); // makes the class's rows
+    }
+    for (const char *table : {"tXNCN", "tHSR"}) {
+        gDB.exec(u("UPDATE %1 SET cls=NULL WHERE Grade=1 AND cls=2 AND num=3").arg(u(table)));
+        gDB.exec(u("UPDATE %1 SET cls=0 WHERE Grade=1 AND cls=2 AND num=2").arg(u(table)));
+    }
+    gDB.exec(u("UPDATE tHSR SET [语文]='60' WHERE Grade=1 AND cls=0"));
+    gDB.exec(u("UPDATE tHSR SET [语文]='90' WHERE Grade=1 AND cls IS NULL"));
+    frmmain w;
+    ASSERT_TRUE(w.choose(w.cmbgrade, u("初一年")));
+    ASSERT_TRUE(w.choose(w.cmbcls, u("0班")));
+    EXPECT_EQ(shownRows(w), list({"0-2", "-3"}));
+    w.sortGridByField(u("语文"), 1);
+    EXPECT_EQ(shownRows(w), list({"-3", "0-2"}));
+    EXPECT_TRUE(ui.messages.empty()) << ui.texts().join(u("|")).toStdString();
+}
+
 TEST_F(MainWindow, TypedScoresFollowTheStoreRulesAndAreWrittenWhenTheRowIsLeft)
 {
     UiRecorder ui;
