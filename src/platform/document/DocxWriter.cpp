@@ -1,4 +1,5 @@
 #include "DocxWriter.h"
+#include "platform/base/FaceName.h"
 
 #include "DocTable.h"
 
@@ -48,7 +49,7 @@ void fontProperties(pugi::xml_node rPr, const DocFont &font)
     if (!font.name.isEmpty()) {
         pugi::xml_node f = rPr.append_child("w:rFonts");
         for (const char *a : {"w:ascii", "w:hAnsi", "w:eastAsia", "w:cs"})
-            f.append_attribute(a) = utf8(font.name).c_str();
+            f.append_attribute(a) = utf8(familyOutsideQt(font.name)).c_str();
     }
     if (font.bold) {
         rPr.append_child("w:b");

@@ -955,6 +955,41 @@ TEST_F(Exports, WebPageHoldsEveryPageAtThePrintedScale)
     EXPECT_TRUE(html.contains(QStringLiteral("stroke-dasharray")));
 }
 
+// The font lists offer a family several foundries make as Qt names it,
+// "Nimbus Sans [urw]"; the files other programs open name it "Nimbus Sans",
+// which they find.
+TEST_F(Exports, FilesForOtherProgramsNameAFaceWithoutItsFoundry)
+{
+    buildFixture(rpt, 100);
+    CanvasLabel &latin = rpt.PageHeader().addLabel();
+    latin.Caption = QStringLiteral("Anna Lee");
+    latin.Font.Name = QStringLiteral("Nimbus Sans [urw]");
+    latin.Width = 2000;
+    latin.Height = 300;
+    rpt.run();
+    const struct {
+        CanvasFormat format;
+        const char *name;
+        std::function<QString(const QString &)> read;
+        QString named;
+    } cases[] = {
+        {CanvasFormat::Html, "面.htm", [](const QString &p) { return QString::fromUtf8(readFile(p)); },
+         QStringLiteral("font-family:'Nimbus Sans',")},
+        {CanvasFormat::Rtf, "面.rtf", [](const QString &p) { return QString::fromUtf8(readFile(p)); },
+         QStringLiteral("\\fcharset134 Nimbus Sans;")},
+        {CanvasFormat::Xlsx, "面.xlsx",
+         [](const QString &p) { return QString::fromUtf8(zipPart(p, "xl/styles.xml")); },
+         QStringLiteral("<name val=\"Nimbus Sans\"/>")},
+    };
+    for (const auto &c : cases) {
+        const QString path = file(c.name);
+        exportPages(rpt.pages(), c.format, path);
+        const QString text = c.read(path);
+        EXPECT_TRUE(text.contains(c.named)) << c.name;
+        EXPECT_FALSE(text.contains(QStringLiteral("[urw]"))) << c.name;
+    }
+}
+
 TEST(WebPageName, IsTheTitleUpToItsFirstDotInTheChosenFolder)
 {
     struct Case { const char16_t *chosen, *written; };

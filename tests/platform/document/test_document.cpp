@@ -52,6 +52,14 @@ TEST(DocxWriter, RunsKeepTheirFontSizeAndWeightAndThePageItsSizeAndMargins)
     EXPECT_TRUE(xml.contains(u("<w:sz w:val=\"21\"/>")));
     EXPECT_TRUE(xml.contains(u("<w:pgSz w:w=\"16838\" w:h=\"11906\" w:orient=\"landscape\"/>")));
     EXPECT_TRUE(xml.contains(u("<w:pgMar w:top=\"850\" w:right=\"1797\" w:bottom=\"1440\" w:left=\"1134\"")));
+
+    // A face as Qt names it with its foundry is written as a word processor
+    // knows it.
+    DocxWriter latin;
+    latin.addParagraph(u("Anna Lee"), DocFont{u("Nimbus Mono PS [urw]"), 10.5, false}, DocAlign::Left);
+    const QString latinXml = QString::fromUtf8(partOf(latin.save(folder.file(u("拉丁"))), u("word/document.xml")));
+    EXPECT_TRUE(latinXml.contains(u("<w:rFonts w:ascii=\"Nimbus Mono PS\" w:hAnsi=\"Nimbus Mono PS\"")))
+        << latinXml.toStdString();
 }
 
 TEST(DocxWriter, AFileThatCannotBeWrittenNamesTheFile)

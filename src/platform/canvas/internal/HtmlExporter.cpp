@@ -1,4 +1,5 @@
 #include "HtmlExporter.h"
+#include "platform/base/FaceName.h"
 
 #include "platform/canvas/CanvasFiles.h"
 #include "platform/canvas/CanvasFonts.h"
@@ -51,10 +52,10 @@ QString cssFamilies(const QString &name)
 {
     // The reports' own face name first (a browser that has it uses it), then
     // the face the painter uses.
-    QStringList families{name};
+    QStringList families{familyOutsideQt(name)};
     for (const QString &f : paintingFamilies(name)) {
-        if (!families.contains(f))
-            families.append(f);
+        if (!families.contains(familyOutsideQt(f)))
+            families.append(familyOutsideQt(f));
     }
     QString out;
     for (const QString &f : families)

@@ -1,4 +1,5 @@
 #include "RtfExporter.h"
+#include "platform/base/FaceName.h"
 
 #include "ShapedTexts.h"
 #include "platform/canvas/CanvasFiles.h"
@@ -208,9 +209,10 @@ private:
         const double w = pages.pageSize.width(), h = pages.pageSize.height();
         out += "{\\rtf1\\ansi\\ansicpg936\\deff0\\uc1\n{\\fonttbl";
         for (int i = 0; i < m_fonts.size(); ++i) {
-            out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset134 " + fontName(m_fonts.at(i));
-            const QString painted = paintingFamily(m_fonts.at(i));
-            if (painted != m_fonts.at(i))
+            const QString named = familyOutsideQt(m_fonts.at(i));
+            out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset134 " + fontName(named);
+            const QString painted = familyOutsideQt(paintingFamily(m_fonts.at(i)));
+            if (painted != named)
                 out += "{\\*\\falt " + fontName(painted) + '}';
             out += ";}";
         }

@@ -1,4 +1,5 @@
 #include "XlsxExporter.h"
+#include "platform/base/FaceName.h"
 
 #include "ColumnEdges.h"
 #include "JoinedPages.h"
@@ -658,7 +659,7 @@ private:
         CellStyle st;
         if (text) {
             const CanvasFont &f = text->font;
-            st.fontName = f.Name;
+            st.fontName = familyOutsideQt(f.Name);
             st.fontSize = std::min(fontPoints(f), 409.0);
             st.bold = f.Bold;
             st.italic = f.Italic;
