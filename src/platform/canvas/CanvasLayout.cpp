@@ -153,8 +153,11 @@ public:
 
     void section(const CanvasSection &s, CanvasBand band, double ox, double oy, const Context &ctx)
     {
+        const size_t first = m_page->items.size();
+        m_counters.clear();
         for (const auto &c : s.controls())
             control(*c, band, ox, oy, ctx);
+        packCounterRuns(first);
     }
 
     // Some controls of a section, in the section's order.
@@ -266,6 +269,73 @@ private:
         item.backColor = l.BackColor;
         if (!m_fitter.fit(item))
             ++m_pastBox;
+        if (l.kind() == CanvasControlKind::Field) {
+            const auto shows = static_cast<const CanvasField &>(l).Shows;
+            if (shows == CanvasFieldShows::PageNumber || shows == CanvasFieldShows::PageCount)
+                m_counters.push_back(m_page->items.size() - 1);
+        }
+    }
+
+    // One line of text for a reader: a single-line text whose box ends
+    // where the next one's starts, at the same height.
+    static bool runsOn(const PageItem &a, const PageItem &b)
+    {
+        const auto single = [](const PageItem &i) {
+            return i.kind == PageItemKind::Text && !i.wordWrap && !i.text.isEmpty() && !i.text.contains(QLatin1Char('\n'));
+        };
+        return single(a) && single(b) && std::abs(a.rect.right() - b.rect.left()) < 1
+               && std::abs(a.rect.top() - b.rect.top()) < 1 && std::abs(a.rect.height() - b.rect.height()) < 1;
+    }
+
+    // The page count's pieces ("共", the count, "页 第", the number, "页")
+    // are boxes end to end, each text in the middle of its own: drawn so,
+    // the gaps around a figure are wider than a reader takes for a space,
+    // and a PDF's text comes back as "共 2" and "页第 1" on lines of their
+    // own. A run of such boxes holding a page counter is set as one line,
+    // the pieces a space apart from where its first text starts, and moved
+    // back as a whole where that would pass the run's last box.
+    void packCounterRuns(size_t first)
+    {
+        std::vector<PageItem> &items = m_page->items;
+        size_t packedTo = first;
+        for (const size_t k : m_counters) {
+            if (k < packedTo)
+                continue;
+            size_t a = k, b = k;
+            while (a > first && runsOn(items[a - 1], items[a]))
+                --a;
+            while (b + 1 < items.size() && runsOn(items[b], items[b + 1]))
+                ++b;
+            packedTo = b + 1;
+            if (a == b)
+                continue;
+            std::vector<double> widths;
+            double total = 0;
+            for (size_t i = a; i <= b; ++i) {
+                widths.push_back(measuredFace(items[i].font).advance(items[i].text));
+                total += widths.back();
+            }
+            const double space = measuredFace(items[a].font).advance(QStringLiteral(" "));
+            total += space * double(b - a);
+            const double left = items[a].rect.left(), right = items[b].rect.right();
+            if (total > right - left)
+                continue;
+            double x = left;
+            if (items[a].align == CanvasAlign::Center)
+                x += (items[a].rect.width() - widths[0]) / 2;
+            else if (items[a].align == CanvasAlign::Right)
+                x += items[a].rect.width() - widths[0];
+            x = std::min(x, right - total);
+            for (size_t i = a; i <= b; ++i) {
+                PageItem &item = items[i];
+                const double w = widths[i - a];
+                // A hair of room, so that the text is never measured past its box.
+                item.rect = QRectF(x, item.rect.top(), std::min(w + 1, right - x), item.rect.height());
+                item.align = CanvasAlign::Left;
+                item.joined = true;
+                x += w + space;
+            }
+        }
     }
 
     void line(const CanvasLine &l, CanvasBand band, double ox, double oy)
@@ -297,6 +367,7 @@ private:
     }
 
     CanvasPage *m_page = nullptr;
+    std::vector<size_t> m_counters; // the page counters of the section being laid
     TextFitter m_fitter;
     int m_pastBox = 0;
     QHash<const CanvasField *, int> m_columns; // DataField -> column, found once

@@ -36,6 +36,10 @@ struct PageItem {
     bool blankField = false;
     // Its lines are entries of a list (CanvasLabel::ListLines).
     bool listLines = false;
+    // A piece of one line set from several boxes (the page count's): drawn
+    // after what waits to be drawn, so that a reader meets the pieces in
+    // their order.
+    bool joined = false;
 
     // Text and shape background.
     CanvasBackStyle backStyle = CanvasBackStyle::Transparent;

@@ -208,6 +208,8 @@ private:
         }
         if (item.text.isEmpty())
             return;
+        if (item.joined)
+            flush();
 
         FontEntry &fe = m_fonts.get(item.font);
         if (!m_haveFont || !(m_font == item.font)) {

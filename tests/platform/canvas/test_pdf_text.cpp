@@ -379,3 +379,43 @@ TEST(PdfText, ABoldTheFaceLacksCopiesOnceAndLooksAsBold)
         EXPECT_LT(off * 5, plainOff) << face.toStdString() << ": plain " << plainOff << ", ours " << off;
     }
 }
+
+// The page count is set from five boxes end to end ("共", the count, "页 第",
+// the number, "页"), each text in the middle of its own; a reader copying the
+// footer must meet it as one line in its order, on the first page, a middle
+// one and the last.
+TEST(PdfText, ThePageCountCopiesAsOneLine)
+{
+    canvasApp();
+    for (const char *tool : {"pdftotext", "mutool"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            GTEST_SKIP() << tool << " not installed";
+    ReportCanvas rpt;
+    buildFixture(rpt, 120);
+    const CanvasPages pages = rpt.run();
+    ASSERT_GE(pages.count(), 3);
+    TempFolder folder;
+    const QString saved = folder.file(QStringLiteral("counted.pdf"));
+    exportPages(pages, CanvasFormat::Pdf, saved);
+    keepFile(saved, QStringLiteral("counted.pdf"));
+    const QString count = QString::number(pages.count());
+    for (const int p : {1, 2, int(pages.count())}) {
+        const QString n = QString::number(p);
+        const QString want = QStringLiteral("共 %1 页 第 %2 页").arg(count, n);
+        const QStringList poppler = pageText(saved, p);
+        const QStringList mupdf = readLines(runTool(
+            QStringLiteral("mutool"),
+            {QStringLiteral("draw"), QStringLiteral("-F"), QStringLiteral("txt"), QStringLiteral("-o"), QStringLiteral("-"), saved, n}));
+        for (const auto &[reader, lines] : {std::pair{"pdftotext", poppler}, std::pair{"mutool", mupdf}}) {
+            QStringList found;
+            for (const QString &line : lines)
+                if (line.contains(QStringLiteral("页")))
+                    found << line.simplified();
+            // pdftotext sets no space between ideographs a narrow gap apart.
+            QString expected = want;
+            if (QLatin1String(reader) == QLatin1String("pdftotext") && found.size() == 1 && !found[0].contains(u' '))
+                expected.remove(QLatin1Char(' '));
+            EXPECT_EQ(found, QStringList{expected}) << reader << ", page " << p;
+        }
+    }
+}
