@@ -73,9 +73,11 @@ QStringList rowsLeft(const std::vector<ScoreLeft> &rows, ScoreLeft::Cause cause)
         if (found.empty())
             continue;
         const QVariantList &who = found.front();
-        lines.push_back(
-            {who[0].toInt(), who[1].toInt(),
-             QStringLiteral("%1班 %2号 %3 %4").arg(who[0].toString(), who[1].toString(), who[2].toString(), r.value)});
+        // A student without a class is named by his number, never as "0班".
+        const int cls = listedClass(who[0]);
+        const QString place = cls >= 1 ? QStringLiteral("%1班 ").arg(cls) : QString();
+        lines.push_back({cls, who[1].toInt(),
+                         place + QStringLiteral("%1号 %2 %3").arg(who[1].toString(), who[2].toString(), r.value)});
     }
     std::stable_sort(lines.begin(), lines.end(),
                      [](const Line &a, const Line &b) { return std::pair(a.cls, a.num) < std::pair(b.cls, b.num); });

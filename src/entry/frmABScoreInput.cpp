@@ -183,9 +183,10 @@ void frmABScoreInput::delChosenABRows(const QList<int> &rows)
         // The row holds the papers of every subject, shown or not.
         RemovedUnit unit;
         unit.grades << exam.grade;
-        const QString cls = model->storedCell(row, ScoreCol::Cls).toString();
-        if (isNumericText(cls) && scoreValue(cls) >= 1)
-            unit.classes << int(scoreValue(cls));
+        const QString text = model->storedCell(row, ScoreCol::Cls).toString();
+        const int cls = isNumericText(text) ? int(scoreValue(text)) : 0;
+        if (cls >= 1)
+            unit.classes << cls;
         if (const qint32 id = qint32(scoreValue(model->storedCell(row, ScoreCol::Id).toString())); id >= 1) {
             ExamRows keys(exam);
             keys.and_(QStringLiteral("[ID]=?"), {id});
@@ -194,7 +195,7 @@ void frmABScoreInput::delChosenABRows(const QList<int> &rows)
         for (int c = SumColumn; c <= Paper2Column; ++c)
             if (hasScore(model->storedCell(row, c)))
                 unit.subjects << grid->column(SumColumn).dataField;
-        return rights.outsideOf(unit.grades, unit.classes, unit.subjects);
+        return rights.outsideOfRow(exam.grade, cls, unit);
     };
     how.locked = [model](int row) {
         QStringList locked;

@@ -117,6 +117,10 @@ void afterStsCellChange(RecordsetModel &grid, int row, int column, const QString
 
 void fillStsClassCell(RecordsetModel &grid, int row, int column, int cls)
 {
+    // A stored student without a class keeps none where no one class is
+    // shown: 所有班级 gives no class to fill in.
+    if (cls < 1 && row < grid.storedRowCount())
+        return;
     if ((column == StsCol::Num || column == StsCol::Stname) && grid.text(row, StsCol::Cls).isEmpty())
         grid.setValue(row, StsCol::Cls, cls);
 }

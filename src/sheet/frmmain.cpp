@@ -629,10 +629,10 @@ void frmmain::delChosenScoreRecords(QList<int> rows)
     ScoreRowDeletion how;
     how.label = studentRowLabelIn(*model);
     how.outside = [model, exam](int row, const WriteRights &rights) {
-        const QString cls = model->storedCell(row, ScoreCol::Cls).toString();
-        const RemovedUnit unit = removedByScoreRow(qint32(scoreValue(model->text(row, ScoreCol::Id))), exam,
-                                                   isNumericText(cls) ? int(scoreValue(cls)) : 0);
-        return rights.outsideOf(unit.grades, unit.classes, unit.subjects);
+        const QString text = model->storedCell(row, ScoreCol::Cls).toString();
+        const int cls = isNumericText(text) ? int(scoreValue(text)) : 0;
+        return rights.outsideOfRow(exam.grade, cls,
+                                   removedByScoreRow(qint32(scoreValue(model->text(row, ScoreCol::Id))), exam, cls));
     };
     how.locked = [this, model](int row) {
         QStringList locked;
@@ -654,12 +654,9 @@ QString frmmain::delRecordRefusal(int row) const
     const WriteRights rights;
     if (rights.all())
         return QString();
-    const RemovedUnit unit = removedByStudentRecords(id, exam, cls);
-    QStringList outside = rights.outsideOf(unit.grades, unit.classes, unit.subjects);
     // A student without a class is asked about as such, before the user
     // is asked to confirm what could not be done.
-    if (cls < 1 && !rights.classRow(m_bound.grade, cls) && !outside.contains(withoutClassLabel()))
-        outside << withoutClassLabel();
+    const QStringList outside = rights.outsideOfRow(m_bound.grade, cls, removedByStudentRecords(id, exam, cls));
     return outside.isEmpty() ? QString() : rightsRefusalText(outside);
 }
 

@@ -167,6 +167,14 @@ bool WriteRights::checkAll(const QStringList &grades, const QVector<int> &classe
     return allowedOrShown(refusalOfAll(grades, classes, subjects));
 }
 
+QStringList WriteRights::outsideOfRow(const QString &gradeName, int clsNumber, const RemovedUnit &unit) const
+{
+    QStringList outside = outsideOf(unit.grades, unit.classes, unit.subjects);
+    if (clsNumber < 1 && !classRow(gradeName, clsNumber) && !outside.contains(withoutClassLabel()))
+        outside << withoutClassLabel();
+    return outside;
+}
+
 bool WriteRights::checkRemoval(const std::function<RemovedUnit()> &unit, const QString &failurePrefix) const
 {
     if (m_all)

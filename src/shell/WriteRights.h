@@ -62,6 +62,10 @@ public:
     // What refusalOfAll names, in its order; empty when the user may.
     QStringList outsideOf(const QStringList &grades, const QVector<int> &classes = {},
                           const QStringList &subjects = {}) const;
+    // What a removal of one student's rows of the grade leaves outside the
+    // rights: as outsideOf the unit, and the students without a class where
+    // his row has none (cls below 1) and the user does not hold them.
+    QStringList outsideOfRow(const QString &grade, int cls, const RemovedUnit &unit) const;
     // The same, shown to the user as an error; true when allowed.
     bool check(const QString &grade, int cls = 0, const QString &subject = QString()) const;
     bool checkAll(const QStringList &grades, const QVector<int> &classes = {},

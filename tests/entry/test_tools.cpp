@@ -364,6 +364,16 @@ TEST_F(ToolsOnEveryClass, CompositeReadsItsPartsWholeAndLeavesARowWithAPartThatD
         set(k, u("政治"), u("1"));
     }
     EXPECT_EQ(databaseHash(), before);
+    // A student without a class is named by his number, not as "0班".
+    gDB.exec(u("UPDATE tHSR SET cls=NULL WHERE ID=?"), {all[7]});
+    const QByteArray classless = databaseHash();
+    composePoliticsOfChineseAndMaths(ui);
+    EXPECT_TRUE(ui.last().contains(u("(原成绩不变):\n4号 ") + score(7, u("StName")).toString() + u(" 数学“-3”\n")))
+        << ui.last().toStdString();
+    EXPECT_FALSE(ui.last().contains(u("0班"))) << ui.last().toStdString();
+    for (size_t k = 0; k < all.size(); ++k)
+        set(k, u("政治"), u("1"));
+    EXPECT_EQ(databaseHash(), classless);
 }
 
 TEST(CompositeText, ALongListOfRowsAboveTheFullMarkIsCut)

@@ -575,6 +575,33 @@ TEST_F(Students, ACorrectedNameReachesEveryTableByEveryDoorOfTheRoll)
     }
 }
 
+// A stored student without a class, shown under 所有班级, is renamed as any
+// other: the name typed gives his row no class to be refused for.
+TEST_F(Students, AStudentWithoutAClassIsRenamedUnderEveryClass)
+{
+    nameEverywhere();
+    const QVariant id = scalar(u("SELECT ID FROM tXNCN WHERE cls=1 ORDER BY Num LIMIT 1"));
+    for (const char *t : {"tXNCN", "tHSR"})
+        gDB.exec(u("UPDATE [%1] SET cls=NULL WHERE ID=?").arg(u(t)), {id});
+    open();
+    dialog->show();
+    pickClass(u("所有班级"));
+    int row = -1;
+    for (int r = 0; r < model().storedRowCount(); ++r)
+        if (model().value(r, StsCol::Id) == id)
+            row = r;
+    ASSERT_GE(row, 0);
+    const QString name = model().text(row, StsCol::Stname);
+    const QStringList everywhere = namesOf(id, name);
+    UiRecorder ui;
+    typeAndEnter(row, StsCol::Stname, name + u("改"));
+    dialog->grid->setCurrentCell(row == 0 ? 1 : 0, StsCol::Stname);
+    dialog->grid->commit();
+    EXPECT_EQ(ui.texts(), QStringList());
+    EXPECT_EQ(namesOf(id, name + u("改")), everywhere);
+    EXPECT_TRUE(scalar(u("SELECT cls FROM tXNCN WHERE ID=?"), {id}).isNull());
+}
+
 // A class teacher corrects his student's name only where he holds every row
 // that carries it. 1号 of his 1班 was in 3班 two years ago: by every door of
 // the roll the name is kept, in the same words, naming where those rows

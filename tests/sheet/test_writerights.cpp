@@ -155,6 +155,15 @@ TEST_F(WriteRightsSheet, ARowWithoutAClassIsLockedForATeacherOfSomeClasses)
             EXPECT_TRUE(ui.last().startsWith(u("用户--张老师的权限不够"))) << ui.last().toStdString();
             EXPECT_TRUE(ui.last().contains(u("没有班级的学生"))) << ui.last().toStdString();
             EXPECT_EQ(m->storedRowCount(), rows);
+            // The Delete key names them so too, never a table.
+            ui.messages.clear();
+            selectRows(w, classless, classless);
+            QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+            QApplication::sendEvent(w.grid->view(), &del);
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_TRUE(ui.last().contains(u("没有班级的学生不在其权限之内")) && !ui.last().contains(u("数据表")))
+                << ui.last().toStdString();
+            EXPECT_EQ(m->storedRowCount(), rows);
         }
     }
 }
