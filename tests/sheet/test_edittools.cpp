@@ -1109,6 +1109,19 @@ TEST_F(EditTools, ANameIsNeverEmptiedByTheMainGrid)
     const QString name = w.grid->text(0, nameCol);
     const QString kept = u("没有姓名：学生的姓名不能为空，仍为“%1”").arg(name);
     const QString listed = u("以下单元格没有改动:\r\n1班 1号 %1 姓名：没有姓名\r\n").arg(name);
+    // 替换 (the found cell) or 全部替换 of the name with a text.
+    const auto replaceName = [&](const QString &with, bool foundCell) {
+        frmFindandReplace d(w);
+        d.cmbFindField->setCurrentText(u("姓名"));
+        d.txtFind->setText(name);
+        d.txtReplace->setText(with);
+        if (foundCell) {
+            w.grid->setCurrentCell(0, nameCol);
+            d.cmdReplace_Click();
+        } else {
+            d.cmdReplaceall_Click();
+        }
+    };
     const auto typed = [&](const QString &text) {
         return [&w, text] {
             ASSERT_NE(typeKeys(w.grid, 0, ScoreCol::Stname, text), nullptr);
@@ -1139,33 +1152,10 @@ TEST_F(EditTools, ANameIsNeverEmptiedByTheMainGrid)
              w.runMenuItem(u("mnu_Paste"));
          },
          {listed + u("没有粘贴任何单元格。")}},
-        {"replaced by blanks",
-         [&] {
-             frmFindandReplace d(w);
-             d.cmbFindField->setCurrentText(u("姓名"));
-             d.txtFind->setText(name);
-             d.txtReplace->setText(u(" "));
-             d.cmdReplaceall_Click();
-         },
-         {listed + u("没有替换任何单元格。")}},
-        {"replaced by nothing",
-         [&] {
-             frmFindandReplace d(w);
-             d.cmbFindField->setCurrentText(u("姓名"));
-             d.txtFind->setText(name);
-             d.txtReplace->clear();
-             d.cmdReplaceall_Click();
-         },
-         {listed + u("没有替换任何单元格。")}},
+        {"replaced by blanks", [&] { replaceName(u(" "), false); }, {listed + u("没有替换任何单元格。")}},
+        {"replaced by nothing", [&] { replaceName(QString(), false); }, {listed + u("没有替换任何单元格。")}},
         {"the found cell replaced by nothing",
-         [&] {
-             frmFindandReplace d(w);
-             d.cmbFindField->setCurrentText(u("姓名"));
-             d.txtFind->setText(name);
-             d.txtReplace->clear();
-             w.grid->setCurrentCell(0, nameCol);
-             d.cmdReplace_Click();
-         },
+         [&] { replaceName(QString(), true); },
          {listed + u("没有替换任何单元格。")}},
         {"set past the cell",
          [&] {
