@@ -29,9 +29,9 @@ TEST(Selections, ChosenAndLeftOutClasses)
         Classes chosen, leftOut;
     } cases[] = {
         {ticked({"+1班", "2班", "+3班"}), {1, 3}, {2}},
-        {ticked({"+1班", "+2班"}), {1, 2}, {0}},     // all chosen: (0) leaves no class out
+        {ticked({"+1班", "+2班"}), {1, 2}, {0}}, // all chosen: (0) leaves no class out
         {ticked({"+所有班级", "+一班", "4班"}), {-1, 0}, {4}},
-        {ticked({"1班", "2班"}), {7, 7}, {1, 2}},    // nothing chosen: the array is not touched
+        {ticked({"1班", "2班"}), {7, 7}, {1, 2}}, // nothing chosen: the array is not touched
         {ticked({}), {7, 7}, {0}},
         // 0班, the students without a class: left out after the numbered
         // classes, and alone as (0, 0), never as the (0) of all ticked.

@@ -281,7 +281,8 @@ private:
     static bool runsOn(const PageItem &a, const PageItem &b)
     {
         const auto single = [](const PageItem &i) {
-            return i.kind == PageItemKind::Text && !i.wordWrap && !i.text.isEmpty() && !i.text.contains(QLatin1Char('\n'));
+            return i.kind == PageItemKind::Text && !i.wordWrap && !i.text.isEmpty()
+                   && !i.text.contains(QLatin1Char('\n'));
         };
         return single(a) && single(b) && std::abs(a.rect.right() - b.rect.left()) < 1
                && std::abs(a.rect.top() - b.rect.top()) < 1 && std::abs(a.rect.height() - b.rect.height()) < 1;

@@ -977,8 +977,7 @@ TEST_F(Exports, FilesForOtherProgramsNameAFaceWithoutItsFoundry)
          QStringLiteral("font-family:'Nimbus Sans',")},
         {CanvasFormat::Rtf, "面.rtf", [](const QString &p) { return QString::fromUtf8(readFile(p)); },
          QStringLiteral("\\fcharset134 Nimbus Sans;")},
-        {CanvasFormat::Xlsx, "面.xlsx",
-         [](const QString &p) { return QString::fromUtf8(zipPart(p, "xl/styles.xml")); },
+        {CanvasFormat::Xlsx, "面.xlsx", [](const QString &p) { return QString::fromUtf8(zipPart(p, "xl/styles.xml")); },
          QStringLiteral("<name val=\"Nimbus Sans\"/>")},
     };
     for (const auto &c : cases) {

@@ -403,9 +403,9 @@ TEST(PdfText, ThePageCountCopiesAsOneLine)
         const QString n = QString::number(p);
         const QString want = QStringLiteral("共 %1 页 第 %2 页").arg(count, n);
         const QStringList poppler = pageText(saved, p);
-        const QStringList mupdf = readLines(runTool(
-            QStringLiteral("mutool"),
-            {QStringLiteral("draw"), QStringLiteral("-F"), QStringLiteral("txt"), QStringLiteral("-o"), QStringLiteral("-"), saved, n}));
+        const QStringList mupdf = readLines(
+            runTool(QStringLiteral("mutool"), {QStringLiteral("draw"), QStringLiteral("-F"), QStringLiteral("txt"),
+                                               QStringLiteral("-o"), QStringLiteral("-"), saved, n}));
         for (const auto &[reader, lines] : {std::pair{"pdftotext", poppler}, std::pair{"mutool", mupdf}}) {
             QStringList found;
             for (const QString &line : lines)

@@ -300,10 +300,10 @@ TEST_F(CardLayouts, SingleCardsOfClassZeroAreTheStudentsWithoutAClass)
         std::vector<int> rows; // in print order: by class, then number
     };
     const Case cases[] = {
-        {0, {0, 1, 2}, {0}, {3, 7}},       // the scope 0班
-        {1, {0, 1, 2}, {0}, {0, 1, 2}},    // a class: its own students
-        {-1, {0, 1}, {2}, {3, 7, 0, 1, 2}}, // 全年段 with 2班 unticked
-        {-1, {1}, {2, 0}, {0, 1, 2}},       // 0班 unticked too
+        {0, {0, 1, 2}, {0}, {3, 7}},                    // the scope 0班
+        {1, {0, 1, 2}, {0}, {0, 1, 2}},                 // a class: its own students
+        {-1, {0, 1}, {2}, {3, 7, 0, 1, 2}},             // 全年段 with 2班 unticked
+        {-1, {1}, {2, 0}, {0, 1, 2}},                   // 0班 unticked too
         {-1, {0, 1, 2}, {0}, {3, 7, 0, 1, 2, 4, 5, 6}}, // every class ticked
         {-1, {1, 2}, {0, 0}, {0, 1, 2, 4, 5, 6}},       // 0班 alone unticked
     };
