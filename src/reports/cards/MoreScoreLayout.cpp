@@ -62,7 +62,9 @@ CardRows cardRows(const RptSettings &s, const MoreScoreExtras &x, qint16 g, cons
         for (int i = 0; i < q.columnCount(); ++i)
             row << q.value(i);
         const QVariant cls = clsColumn >= 0 ? row[clsColumn] : QVariant();
-        row << headingFront + (cls.isNull() ? QString() : cls.toString()) + QStringLiteral("班");
+        // A student without a class (none, or 0) is of the grade alone.
+        const int clsNumber = cls.isNull() ? 0 : cls.toInt();
+        row << headingFront + (clsNumber >= 1 ? QString::number(clsNumber) + QStringLiteral("班") : QString());
         row << (nameColumn >= 0 ? row[nameColumn].toString() : QString()) + QStringLiteral("成绩报送单");
         out.rows.push_back(std::move(row));
     }

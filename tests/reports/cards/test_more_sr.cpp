@@ -288,6 +288,19 @@ TEST_F(MoreSr, MultiCardHeadingNamesEachCardsClass)
     x.cls = 2;
     buildMoreScoreRpt(one, settings(), x, {});
     EXPECT_EQ(column(one, u("stname")), (QVariantList{name(4), name(5), name(6), name(7)}));
+
+    // A student without a class, stored with none or with 0, is of the
+    // grade alone: no "初一年班", no "初一年0班".
+    gDB.exec(u("UPDATE MoreSR SET cls=NULL WHERE stname=?"), {name(3)});
+    gDB.exec(u("UPDATE MoreSR SET cls=0 WHERE stname=?"), {name(7)});
+    x.cls = -1;
+    ReportCanvas classless;
+    buildMoreScoreRpt(classless, settings(), x, {});
+    const QStringList headings = pageTexts(classless);
+    EXPECT_EQ(headings.count(front), 2);
+    EXPECT_EQ(headings.count(front + u("1班")), 3);
+    EXPECT_EQ(headings.count(front + u("2班")), 3);
+    EXPECT_FALSE(headings.contains(front + u("班")) || headings.contains(front + u("0班")));
 }
 
 // A ten-character name in the narrow name column and the heading: shrunk to
