@@ -100,7 +100,9 @@ int delStudentRecordsNoLongerNamed(const QList<qint32> &ids)
 QString studentRowLabel(const QString &cls, const QString &num, const QString &name)
 {
     QString label;
-    if (!cls.isEmpty())
+    // A row stored with class 0 is of a student without a class, named as
+    // one stored with none.
+    if (!cls.isEmpty() && !(isNumericText(cls) && scoreValue(cls) < 1))
         label += cls + QStringLiteral("班");
     if (!num.isEmpty())
         label += num + QStringLiteral("号");

@@ -30,7 +30,7 @@ bool delStsOutsideCls(const QString &year, const QString &grade, const QVector<q
 int delStudentRecordsNoLongerNamed(const QList<qint32> &ids);
 
 // How a deletion question names one student's row: "3班12号王明" (class and
-// number only when the row holds them).
+// number only when the row holds them; class 0 is none).
 QString studentRowLabel(const QString &cls, const QString &num, const QString &name);
 
 // Deletes one student's rows from a grid in one transaction: first what

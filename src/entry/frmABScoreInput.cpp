@@ -587,11 +587,18 @@ void frmABScoreInput::delABScoreRecord()
         return;
     const qint32 id = qint32(scoreValue(model->text(row, ScoreCol::Id)));
     const Exam exam = Exam::of(m_bound.year, m_bound.xueqi, m_bound.testt, m_bound.grade);
-    // The student's score row of the exam goes too, with every subject's score.
-    if (!m_rights.checkRemoval(
-            [&] { return removedByStudentRecords(id, exam, int(scoreValue(model->text(row, ScoreCol::Cls)))); },
-            QStringLiteral("没有删除这个学生的记录：")))
+    // The student's score row of the exam goes too, with every subject's
+    // score: asked before the user is asked to confirm.
+    try {
+        if (const QString why = delRecordRefusal(m_rights, id, exam, model->text(row, ScoreCol::Cls));
+            !why.isEmpty()) {
+            msgError(why);
+            return;
+        }
+    } catch (const DbError &e) {
+        showError(e, QStringLiteral("没有删除这个学生的记录："));
         return;
+    }
     if (!msgYesNo(delRecordQuestion(model->text(row, ScoreCol::Cls), model->text(row, ScoreCol::Num), name)))
         return;
     try {

@@ -2,13 +2,25 @@
 
 #include "core/Deletions.h"
 #include "core/ExamRows.h"
+#include "core/ScoreText.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
+#include "shell/WriteRights.h"
 
 QString delRecordQuestion(const QString &cls, const QString &num, const QString &name)
 {
     return QStringLiteral("您确定要删除\"") + studentRowLabel(cls, num, name)
            + QStringLiteral("\"的本次考试成绩和本学年的学籍记录吗?");
+}
+
+QString delRecordRefusal(const WriteRights &rights, qint32 id, const Exam &exam, const QString &cls)
+{
+    if (rights.all())
+        return QString();
+    // The row goes with every subject's score it holds.
+    const int number = isNumericText(cls) ? int(scoreValue(cls)) : 0;
+    const QStringList outside = rights.outsideOfRow(exam.grade, number, removedByStudentRecords(id, exam, number));
+    return outside.isEmpty() ? QString() : rightsRefusalText(outside);
 }
 
 bool deleteStudentRecords(qint32 id, const Exam &exam, const std::function<bool()> &deleteScoreRow)

@@ -4,11 +4,19 @@
 #include <functional>
 
 struct Exam;
+class WriteRights;
 
 // The question asked before a student's records are deleted from the score
 // grid, naming what goes: 您确定要删除"3班12号王明"的本次考试成绩和本学年的
 // 学籍记录吗? (class and number only when the row holds them).
 QString delRecordQuestion(const QString &cls, const QString &num, const QString &name);
+
+// Why the user may not delete what deleteStudentRecords (or, for a
+// two-paper row, deletePaperStudentRecords) takes of the student in the
+// exam, in the rights' words, naming the students without a class where the
+// row has none (its class text empty, 0 or below); empty when he may. Asked
+// before delRecordQuestion, so that no one confirms what cannot be done.
+QString delRecordRefusal(const WriteRights &rights, qint32 id, const Exam &exam, const QString &cls);
 
 // Deletes what the student has in this exam and school year: the two-paper
 // rows of the exam and the class-roll row of its year and grade, then the

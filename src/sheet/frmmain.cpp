@@ -644,29 +644,16 @@ void frmmain::delChosenScoreRecords(QList<int> rows)
     deleteChosenScoreRows(*model, std::move(rows), how);
 }
 
-QString frmmain::delRecordRefusal(int row) const
-{
-    RecordsetModel *model = grid->model();
-    const qint32 id = qint32(scoreValue(model->text(row, ScoreCol::Id)));
-    const Exam exam = Exam::of(m_bound.year, m_bound.xueqi, m_bound.testt, m_bound.grade);
-    // The row goes with every subject's score it holds.
-    const int cls = isNumericText(model->text(row, ScoreCol::Cls)) ? int(scoreValue(model->text(row, ScoreCol::Cls))) : 0;
-    const WriteRights rights;
-    if (rights.all())
-        return QString();
-    // A student without a class is asked about as such, before the user
-    // is asked to confirm what could not be done.
-    const QStringList outside = rights.outsideOfRow(m_bound.grade, cls, removedByStudentRecords(id, exam, cls));
-    return outside.isEmpty() ? QString() : rightsRefusalText(outside);
-}
-
 void frmmain::delScoreRecord(int row)
 {
     RecordsetModel *model = grid->model();
     if (row < 0 || row >= model->rowCount() || model->text(row, ScoreCol::Stname).isEmpty())
         return;
     try {
-        if (const QString why = delRecordRefusal(row); !why.isEmpty()) {
+        const Exam exam = Exam::of(m_bound.year, m_bound.xueqi, m_bound.testt, m_bound.grade);
+        const QString why = delRecordRefusal(WriteRights(), qint32(scoreValue(model->text(row, ScoreCol::Id))), exam,
+                                             model->text(row, ScoreCol::Cls));
+        if (!why.isEmpty()) {
             msgError(why);
             return;
         }

@@ -116,9 +116,6 @@ public:
     void delChosenScoreRecords(QList<int> rows);
     // The rights question, the deletion question, then the deletion.
     void delScoreRecord(int row);
-    // The rights question of deleting a row's student with every score the
-    // row holds: empty when the user may. A failure to read throws DbError.
-    QString delRecordRefusal(int row) const;
     void toggleEnterDirection();
     void refreshClasses();
 

@@ -268,3 +268,78 @@ TEST_F(ClasslessDoors, TheGridsStoreATypedScoreOfAStudentWithoutAClassStoredEith
         }
     }
 }
+
+// 删除记录 of a student without a class, at the main grid and at AB卷录入:
+// a teacher of some classes is refused in the words of his other refusals
+// before he is asked anything, and the teacher of every class is asked,
+// the row named by its number alone whether its class is stored as Null
+// or as 0. Nothing is deleted either way (he answers no).
+TEST_F(ClasslessDoors, DeletingAStudentWithoutAClassIsRefusedBeforeItIsAsked)
+{
+    {
+        const AsAdministrator admin;
+        copyHsrToABsr(Exam::of(year, xueqi, testt, high), 0);
+    }
+    const struct Grid {
+        const char *name;
+        std::function<BoundGrid *(ClasslessDoors &, frmmain &, std::unique_ptr<QWidget> &)> open;
+        std::function<void(frmmain &, QWidget *)> remove;
+    } grids[] = {
+        {"成绩编辑",
+         [](ClasslessDoors &f, frmmain &w, std::unique_ptr<QWidget> &) {
+             EXPECT_TRUE(w.choose(w.cmbTesttype, f.testt));
+             EXPECT_TRUE(w.choose(w.cmbcls, u("所有班级")));
+             return w.grid;
+         },
+         [](frmmain &w, QWidget *) { w.delCurScoreRecord(); }},
+        {"AB卷录入",
+         [](ClasslessDoors &f, frmmain &, std::unique_ptr<QWidget> &window) {
+             auto *ab = new frmABScoreInput;
+             window.reset(ab);
+             EXPECT_TRUE(pick(ab->cmbTesttype, f.testt));
+             EXPECT_TRUE(pick(ab->cmbgrade, f.high));
+             EXPECT_TRUE(pick(ab->cmbcls, u("所有班级")));
+             EXPECT_TRUE(pick(ab->cmbSub, u("语文")));
+             return ab->grid;
+         },
+         [](frmmain &, QWidget *ab) { static_cast<frmABScoreInput *>(ab)->delABScoreRecord(); }},
+    };
+    for (const Grid &g : grids) {
+        for (const User *user : {&kTwoClasses, &kWholeGrade}) {
+            login(*user);
+            for (const char *where : {"cls IS NULL", "cls=0"}) {
+                SCOPED_TRACE(std::string(g.name) + " / " + user->name + " / " + where);
+                const QVariantList student =
+                    gDB.rows(u("SELECT ID, num, stname FROM tHSR WHERE Grade=? AND TestT=? AND %1").arg(u(where)),
+                             {int(gcode), testt})
+                        .at(0);
+                auto main = std::make_unique<frmmain>();
+                ASSERT_TRUE(main->choose(main->cmbgrade, high));
+                std::unique_ptr<QWidget> window;
+                BoundGrid *grid = g.open(*this, *main, window);
+                ASSERT_TRUE(grid);
+                int row = -1;
+                for (int i = 0; i < grid->model()->storedRowCount(); ++i)
+                    if (grid->text(i, ScoreCol::Id) == student[0].toString())
+                        row = i;
+                ASSERT_GE(row, 0);
+                grid->setCurrentCell(row, ScoreCol::Stname);
+                UiRecorder ui(UiRecorder::Strict);
+                ui.answers = {MsgResult::No};
+                const QByteArray before = databaseHash();
+                g.remove(*main, window.get());
+                ASSERT_EQ(ui.messages.size(), 1u);
+                if (user == &kTwoClasses) {
+                    EXPECT_EQ(ui.last(), refusalFor(*user, {u("没有班级的学生")}));
+                    EXPECT_EQ(ui.answers.size(), 1u); // never asked
+                } else {
+                    EXPECT_EQ(ui.last(), u("您确定要删除\"%1号%2\"的本次考试成绩和本学年的学籍记录吗?")
+                                             .arg(student[1].toString(), student[2].toString()));
+                }
+                EXPECT_EQ(databaseHash(), before);
+                window.reset();
+                main->markUnloaded();
+            }
+        }
+    }
+}
