@@ -38,6 +38,9 @@ struct Context {
     int pageCount = 0;
 };
 
+// The painter clips a text only past half a twip.
+constexpr double kClipSlack = 0.5;
+
 // The smallest size a text is set at to fit its box; past it the text wraps.
 constexpr double kFloorPoints = kSmallestTextPoints;
 
@@ -95,8 +98,7 @@ public:
     }
 
 private:
-    // The painter clips a text only past half a twip.
-    static constexpr double kSlack = 0.5;
+    static constexpr double kSlack = kClipSlack;
 
     // The air a figure keeps across its box at a size, a fifth of an em
     // either side when centred: two figures side by side, of sizes up to
@@ -155,6 +157,8 @@ public:
     {
         const size_t first = m_page->items.size();
         m_counters.clear();
+        m_sectionFirst = first;
+        m_designSizes.clear();
         for (const auto &c : s.controls())
             control(*c, band, ox, oy, ctx);
         packCounterRuns(first);
@@ -267,6 +271,11 @@ private:
         item.listLines = l.ListLines;
         item.backStyle = l.BackStyle;
         item.backColor = l.BackColor;
+        // The size it was designed at, for a run of boxes set as one line.
+        const size_t at = m_page->items.size() - 1 - m_sectionFirst;
+        if (m_designSizes.size() <= at)
+            m_designSizes.resize(at + 1);
+        m_designSizes[at] = l.Font.Size;
         if (!m_fitter.fit(item))
             ++m_pastBox;
         if (l.kind() == CanvasControlKind::Field) {
@@ -310,17 +319,37 @@ private:
             packedTo = b + 1;
             if (a == b)
                 continue;
-            std::vector<double> widths;
-            double total = 0;
-            for (size_t i = a; i <= b; ++i) {
-                widths.push_back(measuredFace(items[i].font).advance(items[i].text));
-                total += widths.back();
-            }
-            const double space = measuredFace(items[a].font).advance(QStringLiteral(" "));
-            total += space * double(b - a);
             const double left = items[a].rect.left(), right = items[b].rect.right();
-            if (total > right - left)
+            // Each piece at the size it was designed at where the whole line
+            // fits so ("147" set smaller to fit its own box has room in the
+            // line), else at the sizes its boxes gave.
+            std::vector<CanvasFont> fonts;
+            std::vector<double> widths;
+            double space = 0;
+            const auto measure = [&](bool designed) {
+                fonts.clear();
+                widths.clear();
+                double total = 0;
+                for (size_t i = a; i <= b; ++i) {
+                    CanvasFont font = items[i].font;
+                    if (designed && i - first < m_designSizes.size())
+                        font.Size = m_designSizes[i - first];
+                    MeasuredFace &face = measuredFace(font);
+                    if (face.pitch > items[i].rect.height() + kClipSlack)
+                        return false;
+                    fonts.push_back(font);
+                    widths.push_back(face.advance(items[i].text));
+                    total += widths.back();
+                }
+                space = measuredFace(fonts.front()).advance(QStringLiteral(" "));
+                total += space * double(b - a);
+                return total <= right - left;
+            };
+            if (!measure(true) && !measure(false))
                 continue;
+            double total = space * double(b - a);
+            for (const double w : widths)
+                total += w;
             double x = left;
             if (items[a].align == CanvasAlign::Center)
                 x += (items[a].rect.width() - widths[0]) / 2;
@@ -332,6 +361,7 @@ private:
                 const double w = widths[i - a];
                 // A hair of room, so that the text is never measured past its box.
                 item.rect = QRectF(x, item.rect.top(), std::min(w + 1, right - x), item.rect.height());
+                item.font = fonts[i - a];
                 item.align = CanvasAlign::Left;
                 item.joined = true;
                 x += w + space;
@@ -369,6 +399,8 @@ private:
 
     CanvasPage *m_page = nullptr;
     std::vector<size_t> m_counters; // the page counters of the section being laid
+    size_t m_sectionFirst = 0;        // its first item
+    std::vector<double> m_designSizes; // its texts' sizes before fitting, from m_sectionFirst
     TextFitter m_fitter;
     int m_pastBox = 0;
     QHash<const CanvasField *, int> m_columns; // DataField -> column, found once

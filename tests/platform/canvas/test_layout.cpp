@@ -4,7 +4,9 @@
 #include "platform/canvas/CanvasPainter.h"
 #include "platform/canvas/CanvasValue.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/Messages.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
 
 #include <algorithm>
@@ -668,4 +670,33 @@ TEST(CanvasMeasures, NamesAndFiguresMeasureAsShaping)
             }
         }
     }
+}
+
+// Every face the font boxes list paints an upright text upright, bold or
+// not, where its family has an upright style at all: a family as one
+// foundry makes it may hold only the slanted styles ("Nimbus Sans [URW ]"),
+// which Qt would give for every text in it.
+TEST(CanvasFaces, EveryListedFacePaintsAnUprightTextUpright)
+{
+    canvasApp();
+    int tried = 0;
+    for (const QString &face : fontDialogFaces()) {
+        QString plain = face;
+        if (const qsizetype open = face.lastIndexOf(QLatin1String(" [")); open > 0 && face.endsWith(u']'))
+            plain = face.left(open);
+        const QStringList styles = QFontDatabase::styles(plain);
+        if (std::none_of(styles.begin(), styles.end(),
+                         [&](const QString &style) { return !QFontDatabase::italic(plain, style); }))
+            continue;
+        for (const bool bold : {false, true}) {
+            // The style of the file matched: QFontInfo::italic() tells what was asked.
+            const QFontInfo painted(paintingFont(CanvasFont{face, 9, bold}));
+            const QString style = painted.styleName().toLower();
+            EXPECT_FALSE(style.contains(QLatin1String("italic")) || style.contains(QLatin1String("oblique")))
+                << face.toStdString() << (bold ? " bold: " : ": ") << painted.family().toStdString() << " "
+                << painted.styleName().toStdString();
+        }
+        ++tried;
+    }
+    EXPECT_GE(tried, 3);
 }

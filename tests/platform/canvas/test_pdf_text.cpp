@@ -383,7 +383,8 @@ TEST(PdfText, ABoldTheFaceLacksCopiesOnceAndLooksAsBold)
 // The page count is set from five boxes end to end ("共", the count, "页 第",
 // the number, "页"), each text in the middle of its own; a reader copying the
 // footer must meet it as one line in its order, on the first page, a middle
-// one and the last.
+// one and the last, and a three-figure count or number, too wide for its own
+// box, is set at the line's size where the line has room.
 TEST(PdfText, ThePageCountCopiesAsOneLine)
 {
     canvasApp();
@@ -391,15 +392,22 @@ TEST(PdfText, ThePageCountCopiesAsOneLine)
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
             GTEST_SKIP() << tool << " not installed";
     ReportCanvas rpt;
-    buildFixture(rpt, 120);
+    buildFixture(rpt, 6200);
     const CanvasPages pages = rpt.run();
-    ASSERT_GE(pages.count(), 3);
+    ASSERT_GE(pages.count(), 101);
+    for (const int p : {1, 100, int(pages.count())}) {
+        QList<double> sizes;
+        for (const PageItem &item : pages.pages[size_t(p - 1)].items)
+            if (item.band == CanvasBand::PageFooter && item.joined)
+                sizes << item.font.Size;
+        EXPECT_EQ(sizes, QList<double>(5, 9.0)) << "page " << p;
+    }
     TempFolder folder;
     const QString saved = folder.file(QStringLiteral("counted.pdf"));
     exportPages(pages, CanvasFormat::Pdf, saved);
     keepFile(saved, QStringLiteral("counted.pdf"));
     const QString count = QString::number(pages.count());
-    for (const int p : {1, 2, int(pages.count())}) {
+    for (const int p : {1, 2, 100, int(pages.count())}) {
         const QString n = QString::number(p);
         const QString want = QStringLiteral("共 %1 页 第 %2 页").arg(count, n);
         const QStringList poppler = pageText(saved, p);
