@@ -342,6 +342,12 @@ void rankUdtRows(std::vector<UdtRow> &rows, const QStringList &items, const QStr
         for (size_t i = 0; i < rows.size(); ++i) {
             if (!inChosenClasses(rows[i], leftOut))
                 continue;
+            // A student without a class is ranked with no one: not in the
+            // grade's ranks, as the cards leave him, and blank himself.
+            if (listedClass(rows[i].cls) < 1) {
+                rows[i].rank[k] = QVariant();
+                continue;
+            }
             const std::optional<QString> key = groupKey(rows[i], conditions[k]);
             if (!key)
                 continue;

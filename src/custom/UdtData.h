@@ -130,8 +130,8 @@ std::vector<int> udtConditions(const QStringList &items, const QString &grade);
 
 // Ranks every item by its condition over the rows of the chosen classes,
 // whatever their flag: the grade, each stream, or each source category
-// (Null and the empty text one group). A blank gets no rank; an item of
-// any other condition keeps its ranks.
+// (Null and the empty text one group). A blank gets no rank, nor does a
+// student without a class; an item of any other condition keeps its ranks.
 void rankUdtRows(std::vector<UdtRow> &rows, const QStringList &items, const QString &grade,
                  const QVector<qint16> &leftOut, RankStyle style);
 

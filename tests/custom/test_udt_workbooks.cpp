@@ -3,6 +3,7 @@
 #include "UdtFixture.h"
 
 #include "OfficeConversion.h"
+#include "core/Selections.h"
 #include "custom/UdtWorkbooks.h"
 
 #include <QFile>
@@ -107,6 +108,21 @@ TEST_F(UdtWorkbooks, ClassZeroIsTheStudentsWithoutAClass)
         if (c.leftOut.first() == 1) {
             EXPECT_EQ(s.cell(4, 9).text(), u("61")); // 班级平均 of both
             EXPECT_EQ(s.cell(5, 9).text(), u("61")); // and the grade's
+        }
+        // They are ranked with no one, and blank themselves: the stored
+        // ranks of the others are theirs among the students with a class.
+        const auto stored = gDB.rows(u("SELECT cls, [语文], %1 FROM tHSR").arg(quoteName(getRankField(u("语文")))));
+        for (const QVariantList &row : stored) {
+            if (row[0].toInt() < 1) {
+                EXPECT_TRUE(row[2].isNull()) << c.leftOut.size() << " " << row[2].toString().toStdString();
+                continue;
+            }
+            if (c.leftOut.first() == 1 || row[1].toString().isEmpty())
+                continue; // only 0班 ranked, or a blank
+            int above = 0;
+            for (const QVariantList &other : stored)
+                above += other[0].toInt() >= 1 && other[1].toDouble() > row[1].toDouble();
+            EXPECT_EQ(row[2].toInt(), above + 1) << c.leftOut.size() << " " << row[1].toString().toStdString();
         }
     }
 }
