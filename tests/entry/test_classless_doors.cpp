@@ -151,6 +151,26 @@ const Door kDoors[] = {
      }},
 };
 
+// The score grid of the exam on every class, at the main window and at
+// AB卷录入 (语文's papers), as the grid tests open them.
+BoundGrid *openMainGrid(ClasslessDoors &f, frmmain &w, std::unique_ptr<QWidget> &)
+{
+    EXPECT_TRUE(w.choose(w.cmbTesttype, f.testt));
+    EXPECT_TRUE(w.choose(w.cmbcls, u("所有班级")));
+    return w.grid;
+}
+
+BoundGrid *openPaperGrid(ClasslessDoors &f, frmmain &, std::unique_ptr<QWidget> &window)
+{
+    auto *ab = new frmABScoreInput;
+    window.reset(ab);
+    EXPECT_TRUE(pick(ab->cmbTesttype, f.testt));
+    EXPECT_TRUE(pick(ab->cmbgrade, f.high));
+    EXPECT_TRUE(pick(ab->cmbcls, u("所有班级")));
+    EXPECT_TRUE(pick(ab->cmbSub, u("语文")));
+    return ab->grid;
+}
+
 } // namespace
 
 // Each door × each user, on the same school: the rows made or changed, and
@@ -204,24 +224,8 @@ TEST_F(ClasslessDoors, TheGridsStoreATypedScoreOfAStudentWithoutAClassStoredEith
         std::function<BoundGrid *(ClasslessDoors &, frmmain &, std::unique_ptr<QWidget> &)> open;
         const char *table, *field; // where the typed score lands
     } grids[] = {
-        {"成绩编辑",
-         [](ClasslessDoors &f, frmmain &w, std::unique_ptr<QWidget> &) {
-             EXPECT_TRUE(w.choose(w.cmbTesttype, f.testt));
-             EXPECT_TRUE(w.choose(w.cmbcls, u("所有班级")));
-             return w.grid;
-         },
-         "tHSR", "语文"},
-        {"AB卷录入",
-         [](ClasslessDoors &f, frmmain &, std::unique_ptr<QWidget> &window) {
-             auto *ab = new frmABScoreInput;
-             window.reset(ab);
-             EXPECT_TRUE(pick(ab->cmbTesttype, f.testt));
-             EXPECT_TRUE(pick(ab->cmbgrade, f.high));
-             EXPECT_TRUE(pick(ab->cmbcls, u("所有班级")));
-             EXPECT_TRUE(pick(ab->cmbSub, u("语文")));
-             return ab->grid;
-         },
-         "tABSR", "语文1"},
+        {"成绩编辑", openMainGrid, "tHSR", "语文"},
+        {"AB卷录入", openPaperGrid, "tABSR", "语文1"},
     };
     const struct Case {
         const User &user;
@@ -285,23 +289,8 @@ TEST_F(ClasslessDoors, DeletingAStudentWithoutAClassIsRefusedBeforeItIsAsked)
         std::function<BoundGrid *(ClasslessDoors &, frmmain &, std::unique_ptr<QWidget> &)> open;
         std::function<void(frmmain &, QWidget *)> remove;
     } grids[] = {
-        {"成绩编辑",
-         [](ClasslessDoors &f, frmmain &w, std::unique_ptr<QWidget> &) {
-             EXPECT_TRUE(w.choose(w.cmbTesttype, f.testt));
-             EXPECT_TRUE(w.choose(w.cmbcls, u("所有班级")));
-             return w.grid;
-         },
-         [](frmmain &w, QWidget *) { w.delCurScoreRecord(); }},
-        {"AB卷录入",
-         [](ClasslessDoors &f, frmmain &, std::unique_ptr<QWidget> &window) {
-             auto *ab = new frmABScoreInput;
-             window.reset(ab);
-             EXPECT_TRUE(pick(ab->cmbTesttype, f.testt));
-             EXPECT_TRUE(pick(ab->cmbgrade, f.high));
-             EXPECT_TRUE(pick(ab->cmbcls, u("所有班级")));
-             EXPECT_TRUE(pick(ab->cmbSub, u("语文")));
-             return ab->grid;
-         },
+        {"成绩编辑", openMainGrid, [](frmmain &w, QWidget *) { w.delCurScoreRecord(); }},
+        {"AB卷录入", openPaperGrid,
          [](frmmain &, QWidget *ab) { static_cast<frmABScoreInput *>(ab)->delABScoreRecord(); }},
     };
     for (const Grid &g : grids) {
