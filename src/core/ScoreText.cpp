@@ -256,6 +256,11 @@ bool isNumericText(const QString &text)
     return pos == n;
 }
 
+int classCellNumber(const QString &text)
+{
+    return isNumericText(text) ? int(scoreValue(text)) : 0;
+}
+
 std::optional<double> wholeScore(const QString &text)
 {
     const ScoreReading r = readScore(text);

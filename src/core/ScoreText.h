@@ -60,6 +60,10 @@ bool isScoreBlank(QChar c);
 // stored score is asked through wholeScore.
 bool isNumericText(const QString &text);
 
+// The class a grid's class cell holds: the number its text is, 0 for an
+// empty text or one that is not a number (a student without a class).
+int classCellNumber(const QString &text);
+
 // A stored score that is one number as a whole (readScore's whole), with
 // its value; none for a blank or a text that is not one number ("缺考",
 // "12分"). For the readers that take only a number.

@@ -370,15 +370,9 @@ void rankUdtRows(std::vector<UdtRow> &rows, const QStringList &items, const QStr
 
 namespace {
 
-// A row without a class (none, 0 or below) is asked about as class 0.
-int classOfRow(const QVariant &cls)
-{
-    return cls.isNull() ? 0 : std::max(cls.toInt(), 0);
-}
-
 bool classWritten(const QVariant &cls, const std::function<bool(int cls)> &writesClass)
 {
-    return !writesClass || writesClass(classOfRow(cls));
+    return !writesClass || writesClass(listedClass(cls));
 }
 
 } // namespace
@@ -459,8 +453,8 @@ UdtRows recomputeUdtRows(const UdtRecompute &r, const QStringList &extra)
                 || (nTotals.empty() && !(ranked && inChosenClasses(row, r.leftOut))))
                 continue;
             ++data.leftAlone;
-            if (!data.leftAloneClasses.contains(classOfRow(row.cls)))
-                data.leftAloneClasses << classOfRow(row.cls);
+            if (!data.leftAloneClasses.contains(listedClass(row.cls)))
+                data.leftAloneClasses << listedClass(row.cls);
         }
         std::sort(data.leftAloneClasses.begin(), data.leftAloneClasses.end());
     };

@@ -183,8 +183,7 @@ void frmABScoreInput::delChosenABRows(const QList<int> &rows)
         // The row holds the papers of every subject, shown or not.
         RemovedUnit unit;
         unit.grades << exam.grade;
-        const QString text = model->storedCell(row, ScoreCol::Cls).toString();
-        const int cls = isNumericText(text) ? int(scoreValue(text)) : 0;
+        const int cls = classCellNumber(model->storedCell(row, ScoreCol::Cls).toString());
         if (cls >= 1)
             unit.classes << cls;
         if (const qint32 id = qint32(scoreValue(model->storedCell(row, ScoreCol::Id).toString())); id >= 1) {

@@ -457,8 +457,7 @@ bool scoreRowOutsideRights(const RecordsetModel &model, int row, int clsColumn, 
     if (rights.all())
         return false;
     try {
-        const QString text = model.text(row, clsColumn);
-        const int cls = isNumericText(text) ? int(scoreValue(text)) : 0;
+        const int cls = classCellNumber(model.text(row, clsColumn));
         if (cls < 1 && row >= model.storedRowCount())
             return false;
         return cls < 1 ? !rights.classless(grade) : !rights.cls(cls);

@@ -18,7 +18,7 @@ QString delRecordRefusal(const WriteRights &rights, qint32 id, const Exam &exam,
     if (rights.all())
         return QString();
     // The row goes with every subject's score it holds.
-    const int number = isNumericText(cls) ? int(scoreValue(cls)) : 0;
+    const int number = classCellNumber(cls);
     const QStringList outside = rights.outsideOfRow(exam.grade, number, removedByStudentRecords(id, exam, number));
     return outside.isEmpty() ? QString() : rightsRefusalText(outside);
 }

@@ -629,8 +629,7 @@ void frmmain::delChosenScoreRecords(QList<int> rows)
     ScoreRowDeletion how;
     how.label = studentRowLabelIn(*model);
     how.outside = [model, exam](int row, const WriteRights &rights) {
-        const QString text = model->storedCell(row, ScoreCol::Cls).toString();
-        const int cls = isNumericText(text) ? int(scoreValue(text)) : 0;
+        const int cls = classCellNumber(model->storedCell(row, ScoreCol::Cls).toString());
         return rights.outsideOfRow(exam.grade, cls,
                                    removedByScoreRow(qint32(scoreValue(model->text(row, ScoreCol::Id))), exam, cls));
     };
@@ -649,11 +648,13 @@ void frmmain::delScoreRecord(int row)
     RecordsetModel *model = grid->model();
     if (row < 0 || row >= model->rowCount() || model->text(row, ScoreCol::Stname).isEmpty())
         return;
+    const QString name = model->text(row, ScoreCol::Stname);
+    const qint32 id = qint32(scoreValue(model->text(row, ScoreCol::Id)));
+    Exam exam;
     try {
-        const Exam exam = Exam::of(m_bound.year, m_bound.xueqi, m_bound.testt, m_bound.grade);
-        const QString why = delRecordRefusal(WriteRights(), qint32(scoreValue(model->text(row, ScoreCol::Id))), exam,
-                                             model->text(row, ScoreCol::Cls));
-        if (!why.isEmpty()) {
+        exam = Exam::of(m_bound.year, m_bound.xueqi, m_bound.testt, m_bound.grade);
+        if (const QString why = delRecordRefusal(WriteRights(), id, exam, model->text(row, ScoreCol::Cls));
+            !why.isEmpty()) {
             msgError(why);
             return;
         }
@@ -661,9 +662,6 @@ void frmmain::delScoreRecord(int row)
         showError(e, QStringLiteral("没有删除这个学生的记录："));
         return;
     }
-    const QString name = model->text(row, ScoreCol::Stname);
-    const qint32 id = qint32(scoreValue(model->text(row, ScoreCol::Id)));
-    const Exam exam = Exam::of(m_bound.year, m_bound.xueqi, m_bound.testt, m_bound.grade);
     if (!msgYesNo(delRecordQuestion(model->text(row, ScoreCol::Cls), model->text(row, ScoreCol::Num), name)))
         return;
     try {

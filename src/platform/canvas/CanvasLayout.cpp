@@ -157,8 +157,7 @@ public:
     {
         const size_t first = m_page->items.size();
         m_counters.clear();
-        m_sectionFirst = first;
-        m_designSizes.clear();
+        m_shrunk.clear();
         for (const auto &c : s.controls())
             control(*c, band, ox, oy, ctx);
         packCounterRuns(first);
@@ -271,13 +270,11 @@ private:
         item.listLines = l.ListLines;
         item.backStyle = l.BackStyle;
         item.backColor = l.BackColor;
-        // The size it was designed at, for a run of boxes set as one line.
-        const size_t at = m_page->items.size() - 1 - m_sectionFirst;
-        if (m_designSizes.size() <= at)
-            m_designSizes.resize(at + 1);
-        m_designSizes[at] = l.Font.Size;
         if (!m_fitter.fit(item))
             ++m_pastBox;
+        // The size it was designed at, for a run of boxes set as one line.
+        if (item.font.Size != l.Font.Size)
+            m_shrunk.emplace_back(m_page->items.size() - 1, l.Font.Size);
         if (l.kind() == CanvasControlKind::Field) {
             const auto shows = static_cast<const CanvasField &>(l).Shows;
             if (shows == CanvasFieldShows::PageNumber || shows == CanvasFieldShows::PageCount)
@@ -332,8 +329,10 @@ private:
                 double total = 0;
                 for (size_t i = a; i <= b; ++i) {
                     CanvasFont font = items[i].font;
-                    if (designed && i - first < m_designSizes.size())
-                        font.Size = m_designSizes[i - first];
+                    if (designed)
+                        for (const auto &[at, size] : m_shrunk)
+                            if (at == i)
+                                font.Size = size;
                     MeasuredFace &face = measuredFace(font);
                     if (face.pitch > items[i].rect.height() + kClipSlack)
                         return false;
@@ -399,8 +398,7 @@ private:
 
     CanvasPage *m_page = nullptr;
     std::vector<size_t> m_counters; // the page counters of the section being laid
-    size_t m_sectionFirst = 0;        // its first item
-    std::vector<double> m_designSizes; // its texts' sizes before fitting, from m_sectionFirst
+    std::vector<std::pair<size_t, double>> m_shrunk; // its texts set smaller to fit, and their sizes before
     TextFitter m_fitter;
     int m_pastBox = 0;
     QHash<const CanvasField *, int> m_columns; // DataField -> column, found once

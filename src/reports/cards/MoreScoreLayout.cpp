@@ -63,7 +63,7 @@ CardRows cardRows(const RptSettings &s, const MoreScoreExtras &x, qint16 g, cons
             row << q.value(i);
         const QVariant cls = clsColumn >= 0 ? row[clsColumn] : QVariant();
         // A student without a class (none, or 0) is of the grade alone.
-        const int clsNumber = cls.isNull() ? 0 : cls.toInt();
+        const int clsNumber = listedClass(cls);
         row << headingFront + (clsNumber >= 1 ? QString::number(clsNumber) + QStringLiteral("班") : QString());
         row << (nameColumn >= 0 ? row[nameColumn].toString() : QString()) + QStringLiteral("成绩报送单");
         out.rows.push_back(std::move(row));
