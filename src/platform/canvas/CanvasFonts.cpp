@@ -1,7 +1,6 @@
 #include "CanvasFonts.h"
 
 #include "CanvasPainter.h"
-#include "platform/base/FaceName.h"
 #include "platform/ui/Messages.h"
 
 #include <QFontDatabase>
@@ -39,29 +38,6 @@ QString systemFace(const char *generic, QFont::StyleHint hint)
 // figure beside it (LibreOffice a fifth of an em, Word about a quarter).
 constexpr double kAutoSpaceEm = 0.25;
 
-// A family as one foundry makes it ("Nimbus Sans [URW ]") may hold only
-// slanted styles, the upright ones being another foundry's; Qt, asked for
-// it upright, then paints the italic. Such a family is painted as the
-// family it is of, as the documents written for other programs name it, so
-// that an upright text prints upright and the PDF and the documents agree.
-QString withUprightStyles(const QString &family)
-{
-    const QString plain = familyOutsideQt(family);
-    if (plain == family)
-        return family;
-    static QMutex mutex;
-    static QHash<QString, QString> known;
-    QMutexLocker lock(&mutex);
-    if (const auto found = known.constFind(family); found != known.constEnd())
-        return found.value();
-    const QStringList styles = QFontDatabase::styles(family);
-    const bool upright = std::any_of(styles.begin(), styles.end(),
-                                     [&](const QString &style) { return !QFontDatabase::italic(family, style); });
-    const QString painted = upright || styles.isEmpty() ? family : plain;
-    known.insert(family, painted);
-    return painted;
-}
-
 } // namespace
 
 QString paintingFamily(const QString &name)
@@ -78,7 +54,7 @@ QString paintingFamily(const QString &name)
         return kSerif;
     if (const auto mapped = map.constFind(key); mapped != map.constEnd())
         return mapped.value();
-    return withUprightStyles(name.trimmed());
+    return uprightFamily(name.trimmed());
 }
 
 namespace {

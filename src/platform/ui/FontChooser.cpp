@@ -114,7 +114,8 @@ void FontChooser::setColor(const QColor &color)
 void FontChooser::showSample()
 {
     const FontChoice c = choice();
-    QFont f(c.name);
+    // The face as the pages paint it.
+    QFont f(uprightFamily(c.name));
     f.setPointSizeF(c.size);
     f.setBold(c.bold);
     f.setItalic(c.italic);

@@ -10,9 +10,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -296,4 +300,35 @@ TEST(FontChooser, OpensOnTheStartFontAndGivesBackWhatTheUserChose)
     EXPECT_EQ(dialog.choice(), chosen);
     dialog.size->setEditText(u("14"));
     EXPECT_EQ(dialog.choice().size, 14);
+}
+
+// The sample shows an upright text upright in every listed face that has an
+// upright style, as the pages print it: a family as one foundry makes it may
+// hold only the slanted styles ("Nimbus Sans [URW ]"), which Qt would give.
+TEST(FontChooser, TheSampleOfEveryListedFaceIsUprightWhereThePagesAre)
+{
+    qtApp();
+    FontChooser dialog(FontChoice{.name = u("宋体"), .size = 12});
+    QLabel *sample = nullptr;
+    for (QLabel *label : dialog.findChildren<QLabel *>())
+        if (label->text().startsWith(u("示例")))
+            sample = label;
+    ASSERT_NE(sample, nullptr);
+    int tried = 0;
+    for (const QString &face : fontDialogFaces()) {
+        const QString plain = face.left(face.lastIndexOf(u(" [")) > 0 ? face.lastIndexOf(u(" [")) : face.size());
+        const QStringList styles = QFontDatabase::styles(plain);
+        if (std::none_of(styles.begin(), styles.end(),
+                         [&](const QString &style) { return !QFontDatabase::italic(plain, style); }))
+            continue;
+        dialog.face->setEditText(face);
+        for (const bool bold : {false, true}) {
+            dialog.bold->setChecked(bold);
+            const QString style = QFontInfo(sample->font()).styleName().toLower();
+            EXPECT_FALSE(style.contains(u("italic")) || style.contains(u("oblique")))
+                << face.toStdString() << (bold ? " bold: " : ": ") << style.toStdString();
+        }
+        ++tried;
+    }
+    EXPECT_GE(tried, 3);
 }
