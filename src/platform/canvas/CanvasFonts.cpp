@@ -16,15 +16,6 @@
 
 namespace {
 
-const QString kSerif = QStringLiteral("Noto Serif CJK SC");
-const QString kSans = QStringLiteral("Noto Sans CJK SC");
-const QString kKai = QStringLiteral("AR PL KaitiM GB");
-
-bool isMappedCjk(const QString &family)
-{
-    return family == kSerif || family == kSans || family == kKai;
-}
-
 // The face fontconfig gives for a generic family: what a reader sets a
 // text in whose face it lacks.
 QString systemFace(const char *generic, QFont::StyleHint hint)
@@ -39,59 +30,6 @@ QString systemFace(const char *generic, QFont::StyleHint hint)
 constexpr double kAutoSpaceEm = 0.25;
 
 } // namespace
-
-QString paintingFamily(const QString &name)
-{
-    static const QHash<QString, QString> map = {
-        {QStringLiteral("宋体"), kSerif},     {QStringLiteral("simsun"), kSerif},
-        {QStringLiteral("新宋体"), kSerif},   {QStringLiteral("nsimsun"), kSerif},
-        {QStringLiteral("黑体"), kSans},      {QStringLiteral("simhei"), kSans},
-        {QStringLiteral("楷体"), kKai},       {QStringLiteral("楷体_gb2312"), kKai},
-        {QStringLiteral("kaiti"), kKai},      {QStringLiteral("kaiti_gb2312"), kKai},
-    };
-    const QString key = name.trimmed().toLower();
-    if (key.isEmpty())
-        return kSerif;
-    if (const auto mapped = map.constFind(key); mapped != map.constEnd())
-        return mapped.value();
-    return uprightFamily(name.trimmed());
-}
-
-namespace {
-
-// Whether a face prints a report's text as text: Qt draws ideographs in
-// it, from it or from the face it falls back to, and it is no symbol face.
-// Qt takes no glyph from another face into Standard Symbols PS, which
-// would print a report's Chinese blank and its letters as Greek signs; a
-// dingbat face (D050000L) takes the ideographs but prints every letter and
-// figure as a sign.
-bool printsText(const QString &family)
-{
-    static QMutex mutex;
-    static QHash<QString, bool> known;
-    QMutexLocker lock(&mutex);
-    if (const auto found = known.constFind(family); found != known.constEnd())
-        return found.value();
-    QFont f;
-    f.setFamilies({family, kSans});
-    const bool prints = QFontMetricsF(f).inFont(QChar(0x4E00))
-                        && !QFontDatabase::writingSystems(family).contains(QFontDatabase::Symbol);
-    known.insert(family, prints);
-    return prints;
-}
-
-} // namespace
-
-QStringList paintingFamilies(const QString &name)
-{
-    const QString family = paintingFamily(name);
-    if (family == kSerif || family == kSans)
-        return {family};
-    // A face that cannot print the reports' text is painted in the CJK face.
-    if (!printsText(family))
-        return {kSans};
-    return {family, kSans};
-}
 
 double fontPoints(const CanvasFont &font)
 {
@@ -131,7 +69,7 @@ LineMetrics lineMetrics(const CanvasFont &font)
 MeasuredFace::MeasuredFace(const CanvasFont &font)
     : key(font), metrics(paintingFont(font)), maxWidth(metrics.maxWidth()),
       em(std::max(1L, std::lround(fontPoints(font) * TwipsPerPoint))), pitch(lineMetrics(font).pitch),
-      m_added(paintingFont(font), isMappedCjk(paintingFamily(font.Name)))
+      m_added(paintingFont(font), isMappedCjkFamily(paintingFamily(font.Name)))
 {
     // The ink of these glyphs about the baseline: a bracket's or a comma's
     // tail goes below the ideographs' em box, and a Latin face's brackets
@@ -320,11 +258,11 @@ void MeasuredFace::makeStandIns()
         return;
     static const QString sans = systemFace("sans-serif", QFont::SansSerif);
     static const QString serif = systemFace("serif", QFont::Serif);
-    for (const QString &family : {kSans, sans, serif}) {
+    for (const QString &family : {cjkSansFamily(), sans, serif}) {
         QFont f = paintingFont(key);
         f.setFamilies({family});
         m_standIns.emplace_back(f);
-        m_standInsAdded.emplace_back(f, family == kSans);
+        m_standInsAdded.emplace_back(f, family == cjkSansFamily());
     }
 }
 

@@ -1,21 +1,13 @@
 #pragma once
 
 #include "CanvasTypes.h"
+#include "platform/ui/PaintedFaces.h"
 
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QString>
 #include <vector>
-
-// The one place where the reports' Windows face names meet the installed
-// faces: 宋体 → Noto Serif CJK SC, 黑体 → Noto Sans CJK SC, 楷体 → AR PL KaitiM GB.
-// Other names pass through.
-QString paintingFamily(const QString &name);
-// The faces to try in order (the mapped face, then a CJK face, so that Qt's
-// fallback never picks Japanese glyph forms); the CJK face alone for a face
-// that cannot print the reports' text (a symbol or dingbat face).
-QStringList paintingFamilies(const QString &name);
 
 // The size in points that every output uses: a size of 0 or less, or an
 // absurd one, still gives a usable font.

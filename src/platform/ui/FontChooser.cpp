@@ -1,5 +1,6 @@
 #include "FontChooser.h"
 #include "DialogKit.h"
+#include "PaintedFaces.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -115,7 +116,8 @@ void FontChooser::showSample()
 {
     const FontChoice c = choice();
     // The face as the pages paint it.
-    QFont f(uprightFamily(c.name));
+    QFont f;
+    f.setFamilies(paintingFamilies(c.name));
     f.setPointSizeF(c.size);
     f.setBold(c.bold);
     f.setItalic(c.italic);

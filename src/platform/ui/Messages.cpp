@@ -1,12 +1,8 @@
 #include "Messages.h"
-#include "platform/base/FaceName.h"
 
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QHash>
-#include <QMutex>
 #include <QUrl>
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -142,24 +138,6 @@ QStringList fontDialogFaces()
         if (!names.contains(f))
             names << f;
     return names;
-}
-
-QString uprightFamily(const QString &face)
-{
-    const QString plain = familyOutsideQt(face);
-    if (plain == face)
-        return face;
-    static QMutex mutex;
-    static QHash<QString, QString> known;
-    QMutexLocker lock(&mutex);
-    if (const auto found = known.constFind(face); found != known.constEnd())
-        return found.value();
-    const QStringList styles = QFontDatabase::styles(face);
-    const bool upright = std::any_of(styles.begin(), styles.end(),
-                                     [&](const QString &style) { return !QFontDatabase::italic(face, style); });
-    const QString painted = upright || styles.isEmpty() ? face : plain;
-    known.insert(face, painted);
-    return painted;
 }
 
 QList<double> fontDialogSizes()

@@ -86,13 +86,6 @@ std::optional<FontChoice> fontDialog(const FontChoice &start);
 // The faces the font dialog lists: the reports' own names (宋体, 黑体, 楷体)
 // first, then every family the system has, as Qt names it.
 QStringList fontDialogFaces();
-// The family a listed face is painted in. A family as one foundry makes it
-// ("Nimbus Sans [URW ]") may hold only slanted styles, the upright ones
-// being another foundry's; Qt, asked for it upright, then gives the italic.
-// Such a family is painted as the family it is of, as the documents written
-// for other programs name it, so that an upright text shows upright in the
-// dialog's sample, the pages and the documents alike.
-QString uprightFamily(const QString &face);
 // The sizes the font dialog lists, in points, smallest first.
 QList<double> fontDialogSizes();
 std::optional<QColor> colorDialog(const QColor &start);

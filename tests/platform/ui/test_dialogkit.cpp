@@ -302,6 +302,38 @@ TEST(FontChooser, OpensOnTheStartFontAndGivesBackWhatTheUserChose)
     EXPECT_EQ(dialog.choice().size, 14);
 }
 
+static QLabel *sampleOf(const FontChooser &dialog)
+{
+    for (QLabel *label : dialog.findChildren<QLabel *>())
+        if (label->text().startsWith(u("示例")))
+            return label;
+    return nullptr;
+}
+
+// The sample shows a face in the family the pages print it in: the reports'
+// own names in the CJK faces they map to, where fontconfig's fallback would
+// show a brush face for both 宋体 and 黑体, and a name no face has in the
+// face the pages fall back to.
+TEST(FontChooser, TheSampleShowsTheFamilyThePagesPrint)
+{
+    qtApp();
+    FontChooser dialog(FontChoice{.name = u("宋体"), .size = 12});
+    QLabel *sample = sampleOf(dialog);
+    ASSERT_NE(sample, nullptr);
+    const struct {
+        const char *face;
+        const char *printed;
+    } cases[] = {
+        {"宋体", "Noto Serif CJK SC"},  {"黑体", "Noto Sans CJK SC"},       {"楷体", "AR PL KaitiM GB"},
+        {"simhei", "Noto Sans CJK SC"}, {"Zzyzx Sans", "Noto Sans CJK SC"}, {"Foo [bar]", "Noto Sans CJK SC"},
+        {"DejaVu Sans", "DejaVu Sans"},
+    };
+    for (const auto &c : cases) {
+        dialog.face->setEditText(u(c.face));
+        EXPECT_EQ(QFontInfo(sample->font()).family().toStdString(), c.printed) << c.face;
+    }
+}
+
 // The sample shows an upright text upright in every listed face that has an
 // upright style, as the pages print it: a family as one foundry makes it may
 // hold only the slanted styles ("Nimbus Sans [URW ]"), which Qt would give.
@@ -309,10 +341,7 @@ TEST(FontChooser, TheSampleOfEveryListedFaceIsUprightWhereThePagesAre)
 {
     qtApp();
     FontChooser dialog(FontChoice{.name = u("宋体"), .size = 12});
-    QLabel *sample = nullptr;
-    for (QLabel *label : dialog.findChildren<QLabel *>())
-        if (label->text().startsWith(u("示例")))
-            sample = label;
+    QLabel *sample = sampleOf(dialog);
     ASSERT_NE(sample, nullptr);
     int tried = 0;
     for (const QString &face : fontDialogFaces()) {
