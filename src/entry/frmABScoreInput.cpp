@@ -572,7 +572,8 @@ void frmABScoreInput::cmdShengChengR_Click()
         m_cls->setCurrentIndex(cmbcls->count() - 1);
     setABGridCaption();
     if (!outside.isEmpty())
-        msgInfo(outside + QStringLiteral("，其成绩记录没有重新生成。"));
+        msgInfo((classes.isEmpty() && !wholeGrade ? QString() : QStringLiteral("成绩记录已重新生成。\n")) + outside
+                + QStringLiteral("，其成绩记录没有重新生成。"));
 }
 
 void frmABScoreInput::delABScoreRecord()

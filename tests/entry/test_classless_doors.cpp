@@ -125,9 +125,10 @@ const Door kDoors[] = {
          // Each student's row with the score of the exam.
          return f.count(u("tABSR WHERE Grade=? AND TestT=? AND 语文='60'"), {f.testt});
      },
-     // Nothing is said after the run but what it left.
+     // Nothing is said after a whole run; a partial one says what was made and what it left.
      [](ClasslessDoors &, int, const QString &refusal) {
-         return refusal.isEmpty() ? u("您将重新生成高一年期末考成绩记录吗?") : refusal + u("，其成绩记录没有重新生成。");
+         return refusal.isEmpty() ? u("您将重新生成高一年期末考成绩记录吗?")
+                                  : u("成绩记录已重新生成。\n") + refusal + u("，其成绩记录没有重新生成。");
      }},
     {"按考室成绩录入：生成",
      [](ClasslessDoors &f, UiRecorder &) {
