@@ -63,11 +63,11 @@ public:
         MeasuredFace *face = &measuredFace(item.font);
         // Most texts (marks, ranks, names) are well inside their box: no measuring.
         const int lineCount = int(item.text.count(QLatin1Char('\n'))) + 1;
-        if (lineCount * face->pitch <= h + kSlack && widestBound(*face, item.text) <= w - airAt(size))
+        if (lineCount * face->pitch <= h + kClipSlack && widestBound(*face, item.text) <= w - airAt(size))
             return true;
         double widest = widestLine(*face, item.text);
-        if (widest <= w + kSlack && lineCount * face->pitch <= h + kSlack
-            && (widest <= w - airAt(size) + kSlack || !atFigure(item.text)))
+        if (widest <= w + kClipSlack && lineCount * face->pitch <= h + kClipSlack
+            && (widest <= w - airAt(size) + kClipSlack || !atFigure(item.text)))
             return true;
 
         // Both the text and its air scale with the size.
@@ -81,12 +81,12 @@ public:
             face = &measuredFace(item.font);
             widest = widestLine(*face, item.text);
             const double room = w - (figure ? airAt(points) : 0.0);
-            const bool fits = widest <= room + kSlack && lineCount * face->pitch <= h + kSlack;
+            const bool fits = widest <= room + kClipSlack && lineCount * face->pitch <= h + kClipSlack;
             if (fits || points <= floor)
                 break;
             points = std::max(floor, points - 0.25);
         }
-        if (widest <= w + kSlack)
+        if (widest <= w + kClipSlack)
             return true;
         item.wordWrap = true;
         if (isFigure(item.text))
@@ -94,12 +94,10 @@ public:
         int wrapped = 0;
         for (const QString &line : item.text.split(QLatin1Char('\n')))
             wrapped += paintedLineCount(item.font, line, w);
-        return wrapped * face->pitch <= h + kSlack;
+        return wrapped * face->pitch <= h + kClipSlack;
     }
 
 private:
-    static constexpr double kSlack = kClipSlack;
-
     // The air a figure keeps across its box at a size, a fifth of an em
     // either side when centred: two figures side by side, of sizes up to
     // four times apart, stand a quarter of the larger em apart.
@@ -322,11 +320,11 @@ private:
             // line), else at the sizes its boxes gave.
             std::vector<CanvasFont> fonts;
             std::vector<double> widths;
-            double space = 0;
+            double space = 0, total = 0;
             const auto measure = [&](bool designed) {
                 fonts.clear();
                 widths.clear();
-                double total = 0;
+                total = 0;
                 for (size_t i = a; i <= b; ++i) {
                     CanvasFont font = items[i].font;
                     if (designed)
@@ -346,9 +344,6 @@ private:
             };
             if (!measure(true) && !measure(false))
                 continue;
-            double total = space * double(b - a);
-            for (const double w : widths)
-                total += w;
             double x = left;
             if (items[a].align == CanvasAlign::Center)
                 x += (items[a].rect.width() - widths[0]) / 2;

@@ -37,27 +37,6 @@ QString uprightFamily(const QString &face)
     return painted;
 }
 
-} // namespace
-
-QString paintingFamily(const QString &name)
-{
-    static const QHash<QString, QString> map = {
-        {QStringLiteral("宋体"), kSerif},   {QStringLiteral("simsun"), kSerif},
-        {QStringLiteral("新宋体"), kSerif}, {QStringLiteral("nsimsun"), kSerif},
-        {QStringLiteral("黑体"), kSans},    {QStringLiteral("simhei"), kSans},
-        {QStringLiteral("楷体"), kKai},     {QStringLiteral("楷体_gb2312"), kKai},
-        {QStringLiteral("kaiti"), kKai},    {QStringLiteral("kaiti_gb2312"), kKai},
-    };
-    const QString key = name.trimmed().toLower();
-    if (key.isEmpty())
-        return kSerif;
-    if (const auto mapped = map.constFind(key); mapped != map.constEnd())
-        return mapped.value();
-    return uprightFamily(name.trimmed());
-}
-
-namespace {
-
 // Whether a face prints a report's text as text: Qt draws ideographs in
 // it, from it or from the face it falls back to, and it is no symbol face.
 // Qt takes no glyph from another face into Standard Symbols PS, which
@@ -80,6 +59,23 @@ bool printsText(const QString &family)
 }
 
 } // namespace
+
+QString paintingFamily(const QString &name)
+{
+    static const QHash<QString, QString> map = {
+        {QStringLiteral("宋体"), kSerif},   {QStringLiteral("simsun"), kSerif},
+        {QStringLiteral("新宋体"), kSerif}, {QStringLiteral("nsimsun"), kSerif},
+        {QStringLiteral("黑体"), kSans},    {QStringLiteral("simhei"), kSans},
+        {QStringLiteral("楷体"), kKai},     {QStringLiteral("楷体_gb2312"), kKai},
+        {QStringLiteral("kaiti"), kKai},    {QStringLiteral("kaiti_gb2312"), kKai},
+    };
+    const QString key = name.trimmed().toLower();
+    if (key.isEmpty())
+        return kSerif;
+    if (const auto mapped = map.constFind(key); mapped != map.constEnd())
+        return mapped.value();
+    return uprightFamily(name.trimmed());
+}
 
 QStringList paintingFamilies(const QString &name)
 {

@@ -3,6 +3,7 @@
 #include "platform/canvas/CanvasFonts.h"
 #include "platform/canvas/CanvasPainter.h"
 #include "platform/canvas/CanvasValue.h"
+#include "platform/base/FaceName.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/Messages.h"
 
@@ -681,9 +682,7 @@ TEST(CanvasFaces, EveryListedFacePaintsAnUprightTextUpright)
     canvasApp();
     int tried = 0;
     for (const QString &face : fontDialogFaces()) {
-        QString plain = face;
-        if (const qsizetype open = face.lastIndexOf(QLatin1String(" [")); open > 0 && face.endsWith(u']'))
-            plain = face.left(open);
+        const QString plain = familyOutsideQt(face);
         const QStringList styles = QFontDatabase::styles(plain);
         if (std::none_of(styles.begin(), styles.end(),
                          [&](const QString &style) { return !QFontDatabase::italic(plain, style); }))

@@ -4,6 +4,7 @@
 #include "platform/ui/FontChooser.h"
 
 #include "QtApp.h"
+#include "platform/base/FaceName.h"
 #include "platform/ui/Messages.h"
 #include "TestSupport.h"
 
@@ -345,7 +346,7 @@ TEST(FontChooser, TheSampleOfEveryListedFaceIsUprightWhereThePagesAre)
     ASSERT_NE(sample, nullptr);
     int tried = 0;
     for (const QString &face : fontDialogFaces()) {
-        const QString plain = face.left(face.lastIndexOf(u(" [")) > 0 ? face.lastIndexOf(u(" [")) : face.size());
+        const QString plain = familyOutsideQt(face);
         const QStringList styles = QFontDatabase::styles(plain);
         if (std::none_of(styles.begin(), styles.end(),
                          [&](const QString &style) { return !QFontDatabase::italic(plain, style); }))
