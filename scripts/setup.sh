@@ -12,6 +12,10 @@ PACKAGES=(
     poppler-utils mupdf-tools  # two PDF readers the text tests read back with
     libreoffice-calc-nogui libreoffice-writer-nogui
     fonts-noto-cjk fonts-arphic-gkai00mp
+    # Faces a desktop often has that the face tests must meet: LyX's math
+    # faces (esint10 declares Latin and draws no letter), and DejaVu's
+    # obliques, which lack the Arabic letters of the upright faces.
+    fonts-lyx fonts-dejavu-extra
     espeak-ng qt6-multimedia-dev
     xvfb openbox x11-utils  # an X server and a window manager for the skin test
 )

@@ -6,6 +6,7 @@
 #include "QtApp.h"
 #include "platform/base/FaceName.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/PaintedFaces.h"
 #include "TestSupport.h"
 
 #include <QCheckBox>
@@ -14,7 +15,9 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QKeyEvent>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -361,4 +364,66 @@ TEST(FontChooser, TheSampleOfEveryListedFaceIsUprightWhereThePagesAre)
         ++tried;
     }
     EXPECT_GE(tried, 3);
+}
+
+namespace {
+
+// A character as the pages paint it in a face: its picture at 40 pixels,
+// an empty image where nothing is drawn.
+QImage paintedChar(const QString &face, QChar c)
+{
+    QFont font;
+    font.setFamilies(paintingFamilies(face));
+    font.setPixelSize(40);
+    QImage image(60, 60, QImage::Format_Grayscale8);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(QPointF(10, 45), QString(c));
+    p.end();
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar *line = image.constScanLine(y);
+        if (std::any_of(line, line + image.width(), [](uchar v) { return v < 128; }))
+            return image;
+    }
+    return {};
+}
+
+} // namespace
+
+// Every face the dialog lists prints a name and a score as letters and
+// figures, in the face or in the CJK face it is painted in instead. A face
+// may declare Latin and draw integral signs or nothing at the letters and
+// figures (esint10, which comes with LyX's fonts): a score in it printed as
+// a blank cell and a date as "年月日". The dingbats face and that one are
+// painted in the CJK face; faces that draw text keep their own.
+TEST(PaintedFaces, EveryListedFaceDrawsLettersAndFiguresAsSuch)
+{
+    qtApp();
+    const QString text = u("Smith085.-3");
+    for (const QString &face : fontDialogFaces()) {
+        std::vector<std::pair<QChar, QImage>> drawn;
+        for (const QChar c : text) {
+            const QImage image = paintedChar(face, c);
+            EXPECT_FALSE(image.isNull()) << face.toStdString() << ": '" << char(c.unicode()) << "' drawn blank";
+            for (const auto &[other, picture] : drawn)
+                EXPECT_TRUE(image.isNull() || image != picture)
+                    << face.toStdString() << ": '" << char(c.unicode()) << "' drawn as '" << char(other.unicode()) << "'";
+            drawn.emplace_back(c, image);
+        }
+    }
+    const struct {
+        const char *face;
+        const char *painted; // the first family painted in
+    } cases[] = {
+        {"esint10", "Noto Sans CJK SC"},        {"D050000L", "Noto Sans CJK SC"},
+        {"TeX Gyre Termes", "TeX Gyre Termes"}, {"Z003", "Z003"},
+        {"DejaVu Sans", "DejaVu Sans"},         {"楷体", "AR PL KaitiM GB"},
+    };
+    for (const auto &c : cases) {
+        if (!QFontDatabase::hasFamily(u(c.face)) && !u(c.face).startsWith(u("楷")))
+            continue; // not installed here
+        EXPECT_EQ(paintingFamilies(u(c.face)).value(0).toStdString(), c.painted) << c.face;
+    }
 }
