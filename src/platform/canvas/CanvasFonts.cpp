@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -49,6 +50,59 @@ QFont paintingFont(const CanvasFont &font)
     // Advances at the design size, so every device shows the same line breaks.
     f.setHintingPreference(QFont::PreferNoHinting);
     return f;
+}
+
+namespace {
+
+// Characters every face the reports print in draws, from itself or the CJK
+// face: no need to ask the faces about them.
+bool drawnByEveryFace(char32_t u)
+{
+    return u < 0x0300 || (u >= 0x2000 && u <= 0x2BFF) || (u >= 0x3000 && u <= 0x9FFF) || (u >= 0xFF00 && u <= 0xFFEF);
+}
+
+// Whether a font draws a character, in its face or one Qt falls back to;
+// asked once a face and character.
+bool draws(const QFont &font, char32_t u)
+{
+    static QMutex mutex;
+    static QHash<QString, QHash<char32_t, bool>> known;
+    const QString key = font.families().join(QLatin1Char(',')) + QLatin1Char('/') + QString::number(font.weight())
+                        + QLatin1Char('/') + QString::number(int(font.style()));
+    QMutexLocker lock(&mutex);
+    QHash<char32_t, bool> &chars = known[key];
+    if (const auto found = chars.constFind(u); found != chars.constEnd())
+        return found.value();
+    const bool drawn = QFontMetricsF(font).inFontUcs4(u);
+    chars.insert(u, drawn);
+    return drawn;
+}
+
+} // namespace
+
+CanvasFont drawnFont(const CanvasFont &font, const QString &text)
+{
+    if (!font.Italic)
+        return font;
+    CanvasFont upright = font;
+    upright.Italic = false;
+    std::optional<QFont> italicFont, uprightFont;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t u = text[i].unicode();
+        if (drawnByEveryFace(u))
+            continue;
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            u = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        if (!italicFont) {
+            italicFont = paintingFont(font);
+            uprightFont = paintingFont(upright);
+        }
+        if (!draws(*italicFont, u) && draws(*uprightFont, u))
+            return upright;
+    }
+    return font;
 }
 
 LineMetrics lineMetrics(const CanvasFont &font)
@@ -229,11 +283,23 @@ QRectF AddedAdvances::ink(const QFontMetricsF &metrics, const QString &line)
     return QRectF(left, top, right - left, std::max(0.0, bottom - top));
 }
 
+MeasuredFace *MeasuredFace::uprightFor(const QString &line)
+{
+    if (!key.Italic)
+        return nullptr;
+    const CanvasFont drawn = drawnFont(key, line);
+    if (!drawn.Italic && !m_upright)
+        m_upright = std::make_unique<MeasuredFace>(drawn);
+    return drawn.Italic ? nullptr : m_upright.get();
+}
+
 // A line with kerned signs is summed pair by pair once and then kept, as a
 // shaped line is; a name sums quicker than it is looked up. Every line's
 // ink is kept: the page check asks for it again on every page.
 double MeasuredFace::advance(const QString &line)
 {
+    if (MeasuredFace *upright = uprightFor(line))
+        return upright->advance(line);
     switch (m_added.sums(line)) {
     case AddedAdvances::Sum::Plain:
         return m_added.width(metrics, line);
@@ -247,6 +313,8 @@ double MeasuredFace::advance(const QString &line)
 
 QRectF MeasuredFace::ink(const QString &line)
 {
+    if (MeasuredFace *upright = uprightFor(line))
+        return upright->ink(line);
     return kept(m_inks, line, [&] {
         return m_added.adds(line) ? m_added.ink(metrics, line) : metrics.tightBoundingRect(line);
     });
@@ -276,6 +344,8 @@ void MeasuredFace::readGlyphs(const QString &chars)
 
 double MeasuredFace::readerAdvance(const QString &line)
 {
+    if (MeasuredFace *upright = uprightFor(line))
+        return upright->readerAdvance(line);
     return kept(m_readerAdvances, line, [&] {
         makeStandIns();
         const auto runWidth = [this](size_t standIn, const QString &run) {

@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QString>
+#include <memory>
 #include <vector>
 
 // The size in points that every output uses: a size of 0 or less, or an
@@ -16,6 +17,13 @@ double fontPoints(const CanvasFont &font);
 // The font to paint with, sized in twips (pixel size 20 per point), for a
 // painter whose unit is the twip.
 QFont paintingFont(const CanvasFont &font);
+
+// The font a text is drawn and measured in: an italic is set upright for a
+// text with a character its italic draws in no face and the upright does.
+// Qt takes an italic's fallback faces in their italics too, and the faces
+// that draw Arabic script here (DejaVu Sans) have obliques without it, so
+// italic Uyghur names printed as boxes.
+CanvasFont drawnFont(const CanvasFont &font, const QString &text);
 
 // The line pitch and where the baseline sits in it, in twips. Every face gets
 // one em per line, the pitch of the CJK faces the reports were laid out with,
@@ -91,6 +99,8 @@ struct MeasuredFace {
 
 private:
     void makeStandIns();
+    // The same face upright, for lines its italic cannot draw (drawnFont).
+    MeasuredFace *uprightFor(const QString &line);
 
     AddedAdvances m_added;
     QHash<QString, double> m_advances;
@@ -100,6 +110,7 @@ private:
     // sans and serif faces; made when first needed.
     std::vector<QFontMetricsF> m_standIns;
     std::vector<AddedAdvances> m_standInsAdded;
+    std::unique_ptr<MeasuredFace> m_upright;
 };
 
 // The measured face of font. The reference holds until the next call.

@@ -211,10 +211,11 @@ private:
         if (item.joined)
             flush();
 
-        FontEntry &fe = m_fonts.get(item.font);
-        if (!m_haveFont || !(m_font == item.font)) {
+        const CanvasFont font = drawnFont(item.font, item.text);
+        FontEntry &fe = m_fonts.get(font);
+        if (!m_haveFont || !(m_font == font)) {
             m_p.setFont(fe.font);
-            m_font = item.font;
+            m_font = font;
             m_haveFont = true;
         }
         if (fe.texts.size() >= kMaxShapedTexts)
@@ -430,6 +431,8 @@ private:
         return std::any_of(text.begin(), text.end(), [](QChar c) {
             if (c.unicode() < 0x80)
                 return c.isLetter();
+            if (c.isSurrogate()) // perhaps in no face: its glyph is told of
+                return true;
             const QChar::Script s = c.script();
             return s != QChar::Script_Common && s != QChar::Script_Inherited && s != QChar::Script_Han;
         });
@@ -755,7 +758,7 @@ int paintedLineCount(const CanvasFont &font, const QString &paragraph, double wi
     if (measuredFace(font).advance(paragraph) <= width)
         return 1;
     static thread_local canvas_text::FontCache fonts;
-    return std::max(1, int(canvas_text::wrapParagraph(paragraph, fonts.get(font), width).size()));
+    return std::max(1, int(canvas_text::wrapParagraph(paragraph, fonts.get(drawnFont(font, paragraph)), width).size()));
 }
 
 bool isFigure(const QString &text)

@@ -176,7 +176,7 @@ std::vector<PrintedLine> printedLinesAt(const PageItem &item)
         if (!item.wordWrap || measuredFace(item.font).advance(par) <= item.rect.width()) {
             out.push_back({at, par});
         } else {
-            for (const canvas_text::LineSpan &span : canvas_text::lineSpans(par, paintingFont(item.font), item.rect.width()))
+            for (const canvas_text::LineSpan &span : canvas_text::lineSpans(par, paintingFont(drawnFont(item.font, item.text)), item.rect.width()))
                 out.push_back({at + span.start, par.mid(span.start, span.length).trimmed()});
         }
         at += par.size() + 1;

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -89,6 +90,7 @@ QByteArray pdfOfPages(const CanvasPages &pages, int first, int last, const QPage
         for (int i = first; i <= last; ++i) {
             if (i > first)
                 pdf.newPage();
+            drawn.newPage();
             painter.resetTransform();
             painter.scale(double(resolution) / TwipsPerInch, double(resolution) / TwipsPerInch);
             pagePainter.paint(painter, pages, i);
@@ -96,15 +98,16 @@ QByteArray pdfOfPages(const CanvasPages &pages, int first, int last, const QPage
         painter.end();
         logFastPdfDeflateOnce(fast.tookEffect());
     }
-    const CanvasFont *lastFont = nullptr;
+    std::optional<CanvasFont> lastFont;
     QFont font;
     for (int i = first; i <= last; ++i) {
         for (const PageItem &item : pages.pages[size_t(i)].items) {
             if (item.kind != PageItemKind::Text || item.text.isEmpty())
                 continue;
-            if (!lastFont || !(*lastFont == item.font))
-                font = paintingFont(item.font);
-            lastFont = &item.font;
+            const CanvasFont drawnIn = drawnFont(item.font, item.text);
+            if (!lastFont || !(*lastFont == drawnIn))
+                font = paintingFont(drawnIn);
+            lastFont = drawnIn;
             drawn.add(font, item.text);
         }
     }

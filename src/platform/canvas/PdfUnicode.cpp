@@ -1,4 +1,6 @@
 #include "PdfUnicode.h"
+#include "PdfMissingGlyphs.h"
+#include "PdfPatch.h"
 
 #include <QList>
 #include <QMutex>
@@ -269,59 +271,6 @@ QByteArray fixCMap(const QByteArray &cmap, const FontMap &drawn)
     return lines.join('\n');
 }
 
-struct Patch {
-    qsizetype start, end; // replaced bytes [start, end)
-    QByteArray bytes;
-};
-
-// One past the last glyph the widths (/W) of the PDF font named `font` give,
-// -1 when it has none. The widths leave out glyphs of the default width
-// (/DW): a font of only full-width ideographs has no /W at all.
-int widthsGlyphCount(const QByteArray &pdf, const QByteArray &font)
-{
-    const qsizetype at = pdf.indexOf("/Subtype /CIDFontType2\n/BaseFont /" + font + "\n");
-    const qsizetype dictEnd = at < 0 ? -1 : pdf.indexOf("endobj", at);
-    const qsizetype w = at < 0 ? -1 : pdf.indexOf("/W [", at);
-    if (w < 0 || w > dictEnd)
-        return -1;
-    // Entries are "c [w1 ... wn]" and "c1 c2 w".
-    QList<qint64> pending;
-    int count = -1;
-    bool inList = false;
-    qint64 listAt = 0, listLength = 0;
-    for (qsizetype i = w + 4; i < dictEnd; ++i) {
-        const char c = pdf.at(i);
-        if (c == ']') {
-            if (!inList)
-                return count;
-            count = int(std::max<qint64>(count, listAt + listLength));
-            inList = false;
-            pending.clear();
-        } else if (c == '[') {
-            if (pending.isEmpty())
-                return -1;
-            listAt = pending.takeLast();
-            listLength = 0;
-            inList = true;
-        } else if ((c >= '0' && c <= '9') || c == '.' || c == '-') {
-            qsizetype e = i;
-            while (e < dictEnd && ((pdf.at(e) >= '0' && pdf.at(e) <= '9') || pdf.at(e) == '.' || pdf.at(e) == '-'))
-                ++e;
-            if (inList) {
-                ++listLength;
-            } else {
-                pending.append(pdf.mid(i, e - i).toLongLong());
-                if (pending.size() == 3) {
-                    count = int(std::max<qint64>(count, pending.at(1) + 1));
-                    pending.clear();
-                }
-            }
-            i = e - 1;
-        }
-    }
-    return -1;
-}
-
 // The glyphs (character codes) a ToUnicode map gives a text to.
 std::vector<bool> mappedCodes(const QByteArray &cmap, int count)
 {
@@ -481,21 +430,31 @@ std::vector<ShapedGlyph> untoldGlyphs(const QTextLayout &layout, const QList<QGl
     // of the text maps to stands for it (one shared by several characters
     // is told by the characters drawn, PdfDrawnText::drawnFor).
     const auto untold = [&text](const FaceMap &map, quint32 g) -> std::optional<char16_t> {
-        if (g == 0)
-            return std::nullopt;
+        if (g == 0) // a character no face has: each is told of
+            return char16_t(0);
         if (!mapped(map, g))
             return char16_t(0);
         const char16_t code = map.lowestOf[g];
         return text.contains(QChar(code)) ? std::nullopt : std::optional<char16_t>(code);
     };
     std::vector<ShapedGlyph> out;
+    QStringList notdefPlaces; // where each .notdef glyph of out is drawn
+    const auto placeOf = [](const QByteArray &font, quint32 g, QPointF at) {
+        return QString::fromLatin1(font) + QLatin1Char('/') + QString::number(g) + QLatin1Char('@')
+               + QString::number(at.x()) + QLatin1Char(',') + QString::number(at.y());
+    };
     for (const QGlyphRun &run : runs) {
         const auto map = faceMap(run.rawFont());
         if (map->name.isEmpty())
             continue;
-        for (const quint32 g : run.glyphIndexes()) {
-            if (const auto code = untold(*map, g))
-                out.push_back({map->name, g, {}, *code});
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype k = 0; k < glyphs.size(); ++k) {
+            if (const auto code = untold(*map, glyphs[k])) {
+                out.push_back({map->name, glyphs[k], {}, *code});
+                if (glyphs[k] == 0)
+                    notdefPlaces << placeOf(map->name, 0, positions.value(k));
+            }
         }
     }
     if (out.empty())
@@ -529,8 +488,7 @@ std::vector<ShapedGlyph> untoldGlyphs(const QTextLayout &layout, const QList<QGl
                     if (!untold(*map, glyphs[k]))
                         continue;
                     const QString glyph = QString::fromLatin1(map->name) + QLatin1Char('/') + QString::number(glyphs[k]);
-                    const QString place = glyph + QLatin1Char('@') + QString::number(positions[k].x())
-                                          + QLatin1Char(',') + QString::number(positions[k].y());
+                    const QString place = placeOf(map->name, glyphs[k], positions[k]);
                     charsAt[place] += text.mid(at, length);
                     if (!firstPlace.contains(glyph))
                         firstPlace.insert(glyph, place);
@@ -538,8 +496,12 @@ std::vector<ShapedGlyph> untoldGlyphs(const QTextLayout &layout, const QList<QGl
             }
             at += length;
         }
+        // A .notdef glyph stands for the characters at its own place.
+        qsizetype notdef = 0;
         for (ShapedGlyph &g : out)
-            g.chars = charsAt.value(firstPlace.value(QString::fromLatin1(g.font) + QLatin1Char('/') + QString::number(g.glyph)));
+            g.chars = g.glyph == 0 ? charsAt.value(notdefPlaces.value(notdef++))
+                                   : charsAt.value(firstPlace.value(QString::fromLatin1(g.font) + QLatin1Char('/')
+                                                                    + QString::number(g.glyph)));
     }
     // A glyph with a character of its own keeps it unless it was drawn for
     // other characters.
@@ -554,12 +516,28 @@ std::vector<ShapedGlyph> untoldGlyphs(const QTextLayout &layout, const QList<QGl
 void PdfDrawnText::addShaped(const std::vector<ShapedGlyph> &glyphs)
 {
     for (const ShapedGlyph &g : glyphs) {
+        if (g.glyph == 0) {
+            if (m_missing.empty())
+                m_missing.emplace_back();
+            m_missing.back().push_back(g);
+            continue;
+        }
         Shaped &font = m_shaped[g.font];
         if (font.seen.contains(g.glyph))
             continue;
         font.seen.insert(g.glyph, int(font.glyphs.size()));
         font.glyphs.push_back(g);
     }
+}
+
+void PdfDrawnText::newPage()
+{
+    m_missing.emplace_back();
+}
+
+const std::vector<std::vector<ShapedGlyph>> &PdfDrawnText::missingByPage() const
+{
+    return m_missing;
 }
 
 const std::vector<ShapedGlyph> &PdfDrawnText::shapedIn(const QByteArray &font) const
@@ -570,35 +548,6 @@ const std::vector<ShapedGlyph> &PdfDrawnText::shapedIn(const QByteArray &font) c
 }
 
 namespace {
-
-// Qt writes one cross-reference table, "0 N", one entry per object.
-struct XrefTable {
-    qsizetype at = 0;               // the newline before "xref"
-    QList<QByteArray> lines;        // from "xref" up to "startxref"
-    std::vector<qsizetype> offsets; // by object number, -1 when free
-};
-
-const QRegularExpression &xrefEntry()
-{
-    static const QRegularExpression entry(QStringLiteral("^(\\d{10}) (\\d{5}) ([nf]) $"));
-    return entry;
-}
-
-std::optional<XrefTable> readXref(const QByteArray &pdf)
-{
-    const qsizetype xref = pdf.lastIndexOf("\nxref\n");
-    const qsizetype startxref = pdf.lastIndexOf("startxref\n");
-    if (xref < 0 || startxref < xref)
-        return std::nullopt;
-    XrefTable table;
-    table.at = xref;
-    table.lines = pdf.mid(xref + 1, startxref - xref - 1).split('\n');
-    for (const QByteArray &line : table.lines) {
-        if (const auto m = xrefEntry().match(QString::fromLatin1(line)); m.hasMatch())
-            table.offsets.push_back(m.captured(3) == QLatin1String("n") ? m.captured(1).toLongLong() : -1);
-    }
-    return table;
-}
 
 // The ToUnicode map objects with the fonts they belong to: Qt's font
 // dictionaries name the font before its map.
@@ -641,45 +590,7 @@ std::optional<MapStream> mapStream(const QByteArray &pdf, const std::vector<qsiz
 // The map of the PDF font `font` given the characters drawn in it. Glyphs
 // with a character of their own are told by it; the others are added in
 // the order the PDF met them.
-// The glyph count of the PDF font named `font` from its descriptor's CIDSet,
-// which has a bit set for every glyph of the subset, the first bit the
-// highest of the first byte; -1 when there is none to read.
-int cidSetGlyphCount(const QByteArray &pdf, const std::vector<qsizetype> &offsets, const QByteArray &font)
-{
-    static const QRegularExpression descriptorRef(QStringLiteral("/FontDescriptor (\\d+) 0 R"));
-    static const QRegularExpression cidSetRef(QStringLiteral("/CIDSet (\\d+) 0 R"));
-    const auto dictionary = [&](qsizetype at) {
-        const qsizetype end = at < 0 ? -1 : pdf.indexOf("endobj", at);
-        return end < 0 ? QString() : QString::fromLatin1(pdf.mid(at, end - at));
-    };
-    const auto object = [&](int number) -> qsizetype {
-        if (number <= 0 || number >= int(offsets.size()) || offsets[size_t(number)] < 0)
-            return -1;
-        const qsizetype at = offsets[size_t(number)];
-        return pdf.mid(at, 24).startsWith(QByteArray::number(number) + " 0 obj") ? at : -1;
-    };
-    const QString cidFont = dictionary(pdf.indexOf("/Subtype /CIDFontType2\n/BaseFont /" + font + "\n"));
-    const auto d = descriptorRef.match(cidFont);
-    const auto c = d.hasMatch() ? cidSetRef.match(dictionary(object(d.captured(1).toInt()))) : QRegularExpressionMatch();
-    const qsizetype at = c.hasMatch() ? object(c.captured(1).toInt()) : -1;
-    if (at < 0)
-        return -1;
-    const qsizetype begin = pdf.indexOf("stream\n", at);
-    const qsizetype end = begin < 0 ? -1 : pdf.indexOf("\nendstream", begin);
-    if (end < 0 || pdf.mid(at, begin - at).contains("/Filter"))
-        return -1;
-    const QByteArray bits = pdf.mid(begin + 7, end - begin - 7);
-    for (qsizetype i = bits.size() - 1; i >= 0; --i) {
-        const uchar b = uchar(bits[i]);
-        for (int bit = 0; bit < 8; ++bit) {
-            if (b & (1 << bit))
-                return int(i * 8 + (7 - bit) + 1);
-        }
-    }
-    return -1;
-}
-
-QByteArray repairedMap(const QByteArray &pdf, const std::vector<qsizetype> &offsets, const QByteArray &cmap,
+QByteArray repairedMap(const QByteArray &pdf, const PdfXref &xref, const QByteArray &cmap,
                        const QByteArray &font, const PdfDrawnText &drawn)
 {
     FontMap map{drawn, font};
@@ -692,8 +603,7 @@ QByteArray repairedMap(const QByteArray &pdf, const std::vector<qsizetype> &offs
     }
     QByteArray fixed = fixCMap(cmap, map);
     if (!unmapped.empty())
-        fixed = addShapedGlyphs(fixed, unmapped,
-                                std::max(widthsGlyphCount(pdf, font), cidSetGlyphCount(pdf, offsets, font)));
+        fixed = addShapedGlyphs(fixed, unmapped, pdfGlyphCount(pdf, xref, pdfCidFont(pdf, font)));
     return fixed;
 }
 
@@ -707,11 +617,19 @@ QByteArray withLength(const QByteArray &head, qsizetype length, qsizetype size)
     return head.left(length + 8) + QByteArray::number(size) + head.mid(digits);
 }
 
-// A patch for every map the characters drawn change; none when the PDF is
-// not one this understands.
-std::optional<std::vector<Patch>> mapPatches(const QByteArray &pdf, const XrefTable &xref, const PdfDrawnText &drawn)
+// The map with bfchar lines added before its end.
+QByteArray withLines(const QByteArray &cmap, const QByteArray &lines)
 {
-    std::vector<Patch> patches;
+    const qsizetype end = cmap.lastIndexOf("endcmap");
+    return lines.isEmpty() || end < 0 ? cmap : cmap.left(end) + lines + cmap.mid(end);
+}
+
+// A patch for every map the characters drawn change, with the lines given
+// for it by its object; none when the PDF is not one this understands.
+std::optional<std::vector<PdfPatch>> mapPatches(const QByteArray &pdf, const PdfXref &xref, const PdfDrawnText &drawn,
+                                                const QHash<int, QByteArray> &lines)
+{
+    std::vector<PdfPatch> patches;
     const QHash<int, QByteArray> objects = toUnicodeMaps(pdf);
     for (auto o = objects.cbegin(); o != objects.cend(); ++o) {
         const std::optional<MapStream> stream = mapStream(pdf, xref.offsets, o.key());
@@ -719,7 +637,8 @@ std::optional<std::vector<Patch>> mapPatches(const QByteArray &pdf, const XrefTa
             return std::nullopt;
         if (stream->head.contains("/Filter") || !stream->cmap.contains("begincmap"))
             continue; // compressed, or not a map we know: leave it
-        const QByteArray fixed = repairedMap(pdf, xref.offsets, stream->cmap, o.value(), drawn);
+        const QByteArray fixed =
+            withLines(repairedMap(pdf, xref, stream->cmap, o.value(), drawn), lines.value(o.key()));
         if (fixed == stream->cmap)
             continue;
         const qsizetype length = stream->head.indexOf("/Length ");
@@ -731,64 +650,19 @@ std::optional<std::vector<Patch>> mapPatches(const QByteArray &pdf, const XrefTa
     return patches;
 }
 
-// Where a byte at `offset` of the PDF lies once the patches (in order) are in.
-qsizetype movedOffset(const std::vector<Patch> &patches, qsizetype offset)
-{
-    qsizetype delta = 0;
-    for (const Patch &p : patches) {
-        if (p.end <= offset)
-            delta += p.bytes.size() - (p.end - p.start);
-    }
-    return offset + delta;
-}
-
-// The cross-reference table with every offset moved, and the trailer's
-// pointer to it.
-QByteArray movedXref(const XrefTable &xref, const std::vector<Patch> &patches)
-{
-    QByteArray out;
-    for (int i = 0; i < xref.lines.size(); ++i) {
-        QByteArray line = xref.lines.at(i);
-        if (const auto m = xrefEntry().match(QString::fromLatin1(line));
-            m.hasMatch() && m.captured(3) == QLatin1String("n")) {
-            line = QByteArray::number(movedOffset(patches, m.captured(1).toLongLong())).rightJustified(10, '0') + " "
-                   + m.captured(2).toLatin1() + " n ";
-        }
-        out += line;
-        if (i + 1 < xref.lines.size())
-            out += '\n';
-    }
-    out += "startxref\n" + QByteArray::number(movedOffset(patches, xref.at + 1)) + " \n%%EOF\n";
-    return out;
-}
-
-// The PDF with the patches in place, up to its cross-reference table, then
-// that table moved.
-QByteArray patched(const QByteArray &pdf, const XrefTable &xref, std::vector<Patch> patches)
-{
-    std::sort(patches.begin(), patches.end(), [](const Patch &a, const Patch &b) { return a.start < b.start; });
-    QByteArray out;
-    out.reserve(pdf.size() + 4096);
-    qsizetype at = 0;
-    for (const Patch &p : patches) {
-        out += pdf.mid(at, p.start - at);
-        out += p.bytes;
-        at = p.end;
-    }
-    out += pdf.mid(at, xref.at + 1 - at);
-    out += movedXref(xref, patches);
-    return out;
-}
-
 } // namespace
 
 QByteArray repairPdfToUnicode(const QByteArray &pdf, const PdfDrawnText &drawn)
 {
-    const std::optional<XrefTable> xref = readXref(pdf);
+    const std::optional<PdfXref> xref = readPdfXref(pdf);
     if (!xref)
         return pdf;
-    std::optional<std::vector<Patch>> patches = mapPatches(pdf, *xref, drawn);
-    if (!patches || patches->empty())
+    MissingGlyphCodes missing = missingGlyphCodes(pdf, *xref, drawn.missingByPage());
+    std::optional<std::vector<PdfPatch>> patches = mapPatches(pdf, *xref, drawn, missing.mapLines);
+    if (!patches)
         return pdf;
-    return patched(pdf, *xref, std::move(*patches));
+    patches->insert(patches->end(), missing.patches.begin(), missing.patches.end());
+    if (patches->empty())
+        return pdf;
+    return patchedPdf(pdf, *xref, std::move(*patches), missing.added);
 }

@@ -24,7 +24,8 @@ struct ShapedGlyph {
     char16_t code = 0;
 };
 
-// Those glyphs of a laid-out line, in the order of its runs.
+// Those glyphs of a laid-out line, in the order of its runs; and each
+// .notdef glyph (glyph 0) with the character it was drawn for.
 std::vector<ShapedGlyph> untoldGlyphs(const QTextLayout &layout, const QList<QGlyphRun> &runs);
 
 // Qt writes the text layer of a PDF from the font alone: each glyph is given
@@ -49,6 +50,10 @@ public:
     // The glyphs told of in a font with their characters, in the order it
     // first met them.
     const std::vector<ShapedGlyph> &shapedIn(const QByteArray &font) const;
+    // The next page of the PDF starts: the .notdef glyphs drawn (glyph 0,
+    // for characters no face has) are told of by page, each time drawn.
+    void newPage();
+    const std::vector<std::vector<ShapedGlyph>> &missingByPage() const;
 
 private:
     void resolve() const;
@@ -69,6 +74,7 @@ private:
         std::vector<ShapedGlyph> glyphs;
     };
     QHash<QByteArray, Shaped> m_shaped;
+    std::vector<std::vector<ShapedGlyph>> m_missing;
 };
 
 // Rewrites the ToUnicode maps of a finished PDF to the characters drawn (and

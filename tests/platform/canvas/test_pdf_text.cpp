@@ -1,6 +1,7 @@
 #include "CanvasTestSupport.h"
 #include "TestSupport.h"
 #include "platform/canvas/CanvasFonts.h"
+#include "platform/canvas/CanvasPainter.h"
 #include "platform/canvas/CanvasPrinting.h"
 #include "platform/canvas/PaintedExporters.h"
 #include "platform/canvas/PageExporter.h"
@@ -425,5 +426,101 @@ TEST(PdfText, ThePageCountCopiesAsOneLine)
                 expected.remove(QLatin1Char(' '));
             EXPECT_EQ(found, QStringList{expected}) << reader << ", page " << p;
         }
+    }
+}
+
+namespace {
+
+// One page of a PDF as a reader copies it, its lines joined and (pdftotext
+// setting spaces of its own by the gaps) its spaces left out, and the
+// embeddings pdftotext puts about a right-to-left line.
+QString copiedText(const QString &reader, const QString &pdf, int page)
+{
+    const QString n = QString::number(page);
+    const QStringList args = reader == QLatin1String("mutool")
+                                 ? QStringList{QStringLiteral("draw"), QStringLiteral("-F"), QStringLiteral("txt"),
+                                               QStringLiteral("-o"), QStringLiteral("-"), pdf, n}
+                                 : QStringList{QStringLiteral("-f"), n, QStringLiteral("-l"), n, pdf, QStringLiteral("-")};
+    static const QRegularExpression spacesAndEmbeddings(QStringLiteral("[ \\x{202A}-\\x{202E}]"));
+    return readLines(runTool(reader, args)).join(QLatin1Char('\n')).remove(spacesAndEmbeddings);
+}
+
+// A page of texts one under another in one font.
+CanvasPage pageOfTexts(const QStringList &texts, const CanvasFont &font)
+{
+    CanvasPage page;
+    for (int i = 0; i < texts.size(); ++i) {
+        PageItem item;
+        item.rect = QRectF(720, 720 + i * 800, 10000, 800);
+        item.text = texts.at(i);
+        item.font = font;
+        page.items.push_back(item);
+    }
+    return page;
+}
+
+} // namespace
+
+// A Uyghur name and characters no installed face has (ideographs of the
+// later extensions, an emoji) copy back from the PDF as themselves in both
+// readers, so that a search finds "𠮷野𪚥": the name in a face that draws
+// it, upright or italic (the faces here with Arabic letters have italics
+// without them, and Qt takes an italic's fallback in its italic), the
+// others as boxes each with its own character. A character drawn twice, or
+// on two pages, copies each time.
+TEST(PdfText, ACharacterNoFaceOrNoItalicHasCopiesBackAsItself)
+{
+    canvasApp();
+    for (const char *tool : {"pdftotext", "mutool"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            GTEST_SKIP() << tool << " not installed";
+    const QString uyghur = QStringLiteral("ئابدۇرېشىت");
+    // A right-to-left line has a page of its own: the readers order a page
+    // with one as written right to left.
+    const QList<QStringList> texts = {{uyghur},
+                                      {QStringLiteral("𠮷野𪚥"), QStringLiteral("李𠀀四𫠝85👍"),
+                                       QStringLiteral("𪚥𠀀"), QStringLiteral("Smith 𪚥 85.5")}};
+    const auto font = [](const char *name, bool italic, bool bold) {
+        CanvasFont f;
+        f.Name = QString::fromUtf8(name);
+        f.Italic = italic;
+        f.Bold = bold;
+        f.Size = 12;
+        return f;
+    };
+    const CanvasFont faces[] = {font("宋体", false, false), font("宋体", true, false),
+                                font("黑体", true, true),  font("楷体", true, false),
+                                font("DejaVu Sans", true, false), font("DejaVu Sans", false, true)};
+    const auto named = [](const CanvasFont &f) {
+        return f.Name.toStdString() + (f.Italic ? " italic" : "") + (f.Bold ? " bold" : "");
+    };
+    CanvasPages pages;
+    pages.caption = QStringLiteral("missing");
+    pages.pageSize = QSizeF(12000, 4 * 800 + 1440);
+    for (const CanvasFont &face : faces)
+        for (const QStringList &page : texts)
+            pages.pages.push_back(pageOfTexts(page, face));
+    TempFolder folder;
+    const QString saved = folder.file(QStringLiteral("missing.pdf"));
+    exportPages(pages, CanvasFormat::Pdf, saved);
+    keepFile(saved, QStringLiteral("missing.pdf"));
+    for (int p = 1; p <= pages.count(); ++p) {
+        QString want = texts.at((p - 1) % texts.size()).join(QLatin1Char('\n'));
+        want.remove(QLatin1Char(' '));
+        for (const QString &reader : {QStringLiteral("pdftotext"), QStringLiteral("mutool")})
+            EXPECT_EQ(copiedText(reader, saved, p).toStdString(), want.toStdString())
+                << reader.toStdString() << ", " << named(faces[(p - 1) / texts.size()]);
+    }
+
+    // The name is drawn, not as boxes: its picture is not that of as many
+    // characters no face has.
+    QString boxes;
+    for (qsizetype i = 0; i < uyghur.size(); ++i)
+        boxes += QStringLiteral("𪚥");
+    for (const CanvasFont &face : faces) {
+        CanvasPages one;
+        one.pageSize = QSizeF(12000, 2000);
+        one.pages = {pageOfTexts({uyghur}, face), pageOfTexts({boxes}, face)};
+        EXPECT_NE(renderCanvasPage(one, 0, 150), renderCanvasPage(one, 1, 150)) << named(face) << ": drawn as boxes";
     }
 }
