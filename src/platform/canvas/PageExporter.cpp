@@ -1,4 +1,5 @@
 #include "PageExporter.h"
+#include "OutputMemory.h"
 
 #include "internal/HtmlExporter.h"
 #include "PaintedExporters.h"
@@ -27,5 +28,7 @@ std::unique_ptr<PageExporter> makeExporter(CanvasFormat format)
 
 void exportPages(const CanvasPages &pages, CanvasFormat format, const QString &fileName)
 {
+    // Before anything is written: a file cut off halfway helps no one.
+    checkMemoryRoom(exportBytes(pages, format));
     makeExporter(format)->write(pages, fileName);
 }
