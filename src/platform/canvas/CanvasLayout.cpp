@@ -111,15 +111,21 @@ private:
     {
         MeasuredFace &face = measuredFace(item.font);
         double left = 0, right = 0;
-        for (const QString &line : item.text.split(QLatin1Char('\n'))) {
-            if (line.isEmpty())
-                continue;
-            const QRectF ink = face.ink(line);
+        const auto lean = [&](const QString &text) {
+            const QRectF ink = face.ink(text);
             if (ink.isEmpty())
-                continue;
+                return;
             left = std::max(left, -ink.left());
-            right = std::max(right, ink.right() - face.advance(line));
-        }
+            right = std::max(right, ink.right() - face.advance(text));
+        };
+        for (const QString &line : item.text.split(QLatin1Char('\n')))
+            if (!line.isEmpty())
+                lean(line);
+        // A wrapped text's lines may end or start at any of its characters.
+        if (item.wordWrap)
+            for (const QChar c : item.text)
+                if (!c.isSpace() && !c.isSurrogate())
+                    lean(QString(c));
         // Never more than a box can spare: a third of it each side.
         const double w = item.rect.width();
         left = std::min(left, w / 3);
