@@ -3,6 +3,7 @@
 #include "HugePages.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <string>
@@ -20,17 +21,15 @@ struct MemoryHeld {
     {
         MemoryHeld h;
         std::ifstream in(status);
-        for (std::string key; in >> key;) {
-            double kb = 0;
-            if (!(in >> kb))
-                break;
-            if (key == "VmRSS:")
-                h.resident = kb * 1024;
-            else if (key == "VmSize:")
-                h.mapped = kb * 1024;
-            else if (key == "VmData:")
-                h.data = kb * 1024;
-            in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+        for (std::string line; std::getline(in, line);) {
+            // "VmRSS:	   12345 kB"
+            const auto colon = line.find(':');
+            if (colon == std::string::npos)
+                continue;
+            const std::string key = line.substr(0, colon);
+            double *into = key == "VmRSS" ? &h.resident : key == "VmSize" ? &h.mapped : key == "VmData" ? &h.data : nullptr;
+            if (into)
+                *into = std::strtod(line.c_str() + colon + 1, nullptr) * 1024;
         }
         return h;
     }
