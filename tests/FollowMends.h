@@ -5,6 +5,8 @@
 #include "reports/framework/ReportDialogFrame.h"
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -31,19 +33,25 @@ inline QStringList mendsOf(const QString &told, bool &together)
     return closing.split(QRegularExpression(together ? QStringLiteral("、|并") : QStringLiteral("、|或")));
 }
 
-// Changes the font of the box a refusal names by its button's caption, as
-// a user does through that button and the font dialog. False when the
-// dialog has no such button.
-inline bool changeBoxFont(ReportDialogFrame &d, const QString &label, const std::function<void(FontChoice &)> &change)
+// The dialog's five font buttons, each with its click handler.
+using FontButton = std::pair<QPushButton *, void (ReportDialogFrame::*)()>;
+inline std::vector<FontButton> fontButtons(ReportDialogFrame &d)
 {
-    const std::pair<QPushButton *, void (ReportDialogFrame::*)()> buttons[] = {
+    return {
         {d.cmdTitleFont, &ReportDialogFrame::cmdTitleFont_Click},
         {d.cmdFuTitleFont, &ReportDialogFrame::cmdFuTitleFont_Click},
         {d.CmdFooter, &ReportDialogFrame::CmdFooter_Click},
         {d.cmdBiaoTou, &ReportDialogFrame::cmdBiaoTou_Click},
         {d.cmdData, &ReportDialogFrame::cmdData_Click},
     };
-    for (const auto &[button, click] : buttons) {
+}
+
+// Changes the font of the box a refusal names by its button's caption, as
+// a user does through that button and the font dialog. False when the
+// dialog has no such button.
+inline bool changeBoxFont(ReportDialogFrame &d, const QString &label, const std::function<void(FontChoice &)> &change)
+{
+    for (const auto &[button, click] : fontButtons(d)) {
         if (!button || button->text().remove(QLatin1Char('&')) != label)
             continue;
         const UiHandlers before = uiHandlers();

@@ -15,10 +15,10 @@ struct Style {
     bool italic;
 };
 
-// Sets the boxes whose buttons are given as a user does: the font dialog
-// opening on each box's font, the face and style chosen, the size kept.
-void chooseStyle(ReportDialogFrame &d, const QString &face, const Style &style,
-                 const std::vector<void (ReportDialogFrame::*)()> &clicks)
+// Sets the boxes as a user does: the font dialog opening on each box's
+// font, the face and style chosen, the size kept. Only the subtitle's
+// where onlySubtitle.
+void chooseStyle(ReportDialogFrame &d, const QString &face, const Style &style, bool onlySubtitle = false)
 {
     const UiHandlers before = uiHandlers();
     UiHandlers choosing = before;
@@ -30,14 +30,11 @@ void chooseStyle(ReportDialogFrame &d, const QString &face, const Style &style,
         return chosen;
     };
     installUiHandlers(choosing);
-    for (const auto click : clicks)
-        (d.*click)();
+    for (const auto &[button, click] : fontButtons(d))
+        if (button && (!onlySubtitle || button == d.cmdFuTitleFont))
+            (d.*click)();
     installUiHandlers(before);
 }
-
-const std::vector<void (ReportDialogFrame::*)()> kEveryBox = {
-    &ReportDialogFrame::cmdTitleFont_Click, &ReportDialogFrame::cmdFuTitleFont_Click,
-    &ReportDialogFrame::CmdFooter_Click, &ReportDialogFrame::cmdBiaoTou_Click, &ReportDialogFrame::cmdData_Click};
 
 struct ReportStyles : PreviewedReports {
     // 预览 once: the faults of the pages shown, or the message of a refusal.
@@ -88,7 +85,7 @@ TEST_F(ReportStyles, TheBandTablesPrintInEveryStyleAtTheirDefaults)
                 tick(d.lstSubs); // every subject: the most captions across
             for (const char *face : faces)
                 for (const Style &style : styles) {
-                    chooseStyle(d, u(face), style, kEveryBox);
+                    chooseStyle(d, u(face), style);
                     const std::string at = std::string(command) + " " + face + " " + style.name;
                     EXPECT_EQ(previewOnce(d), "") << at;
                 }
@@ -104,10 +101,20 @@ TEST_F(ReportStyles, TheMultiExamCardPrintsWithAStyledSubtitleOrNamesAMendThatPr
     const Style styles[] = {{"粗体", true, false}, {"斜体", false, true}};
     const bool opened = withReportDialog(u("mnu_MoreScoreBaoSong"), [&](ReportDialogFrame &d) {
         chooseAsUser(d);
+        tick(d.lstSubs); // every subject: the widest card
+        const int paperAtStart = d.cmbZhiZhangType->currentIndex();
+        const bool acrossAtStart = d.opt[1]->isChecked();
+        chooseStyle(d, u("宋体"), {"常规", false, false}, true);
+        const bool plainPrints = previewOnce(d).empty();
         for (const Style &style : styles) {
-            chooseStyle(d, u("宋体"), style, {&ReportDialogFrame::cmdFuTitleFont_Click});
-            // At the dialog's own page it prints as the plain face does.
-            EXPECT_EQ(previewOnce(d), "") << style.name;
+            d.cmbZhiZhangType->setCurrentIndex(paperAtStart);
+            d.cmbZhiZhangType_Click();
+            d.opt[acrossAtStart ? 1 : 0]->click();
+            chooseStyle(d, u("宋体"), style, true);
+            // At the dialog's own page it prints where the plain face does.
+            if (plainPrints) {
+                EXPECT_EQ(previewOnce(d), "") << style.name;
+            }
             for (int paper = 0; paper < d.cmbZhiZhangType->count(); ++paper) {
                 if (d.cmbZhiZhangType->itemText(paper) == u("用户自定义版面"))
                     continue;
