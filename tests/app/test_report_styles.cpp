@@ -76,7 +76,7 @@ struct ReportStyles : PreviewedReports {
 TEST_F(ReportStyles, TheBandTablesPrintInEveryStyleAtTheirDefaults)
 {
     const char *commands[] = {"mnu_SinSub", "mnu_ZongFenFenbu", "mnu_SubAndCls"};
-    const char *faces[] = {"宋体", "黑体", "楷体", "Nimbus Sans", "DejaVu Serif"};
+    const char *faces[] = {"宋体", "黑体", "楷体", "Nimbus Sans", "DejaVu Serif", "Z003", "Nimbus Mono PS"};
     const Style styles[] = {{"粗体", true, false}, {"斜体", false, true}, {"粗斜体", true, true}};
     for (const char *command : commands) {
         const bool opened = withReportDialog(u(command), [&](ReportDialogFrame &d) {
