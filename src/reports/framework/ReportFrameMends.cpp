@@ -485,8 +485,8 @@ QStringList fontMends(const std::vector<TextBox> &boxes, const Fits &fits, bool 
         if (const std::optional<CanvasFont> smaller = largestFitting(b, face, fits))
             return {fontPhrase(b, *smaller)};
     }
-    // A box alone was tried above in each of these but all of its font
-    // given back at once (alone).
+    // One box alone was tried above in each way but the whole font given
+    // back at once: `alone` lets that one name a single box.
     const auto allAt = [&](const std::function<CanvasFont(const TextBox &)> &fontOf, bool alone) -> QStringList {
         std::vector<Change> changes;
         QStringList phrases;
