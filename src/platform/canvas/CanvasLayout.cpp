@@ -3,8 +3,8 @@
 #include "CanvasFonts.h"
 #include "CanvasGeometry.h"
 #include "CanvasPainter.h"
-#include "OutputMemory.h"
 #include "CanvasValue.h"
+#include "OutputMemory.h"
 #include "ReportCanvas.h"
 
 #include <QFontMetricsF>

@@ -1,7 +1,7 @@
 #include "PageExporter.h"
-#include "OutputMemory.h"
 
 #include "internal/HtmlExporter.h"
+#include "OutputMemory.h"
 #include "PaintedExporters.h"
 #include "internal/RtfExporter.h"
 #include "internal/TextExporter.h"
