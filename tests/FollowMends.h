@@ -1,10 +1,16 @@
 #pragma once
 
 #include "platform/canvas/PaperTable.h"
+#include "platform/ui/Messages.h"
 #include "reports/framework/ReportDialogFrame.h"
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStringList>
@@ -27,11 +33,81 @@ inline QStringList mendsOf(const QString &told, bool &together)
     return closing.split(QRegularExpression(together ? QStringLiteral("、|并") : QStringLiteral("、|或")));
 }
 
+// The dialog's five font buttons, each with its click handler.
+using FontButton = std::pair<QPushButton *, void (ReportDialogFrame::*)()>;
+inline std::vector<FontButton> fontButtons(ReportDialogFrame &d)
+{
+    return {
+        {d.cmdTitleFont, &ReportDialogFrame::cmdTitleFont_Click},
+        {d.cmdFuTitleFont, &ReportDialogFrame::cmdFuTitleFont_Click},
+        {d.CmdFooter, &ReportDialogFrame::CmdFooter_Click},
+        {d.cmdBiaoTou, &ReportDialogFrame::cmdBiaoTou_Click},
+        {d.cmdData, &ReportDialogFrame::cmdData_Click},
+    };
+}
+
+// Changes the font of the box a refusal names by its button's caption, as
+// a user does through that button and the font dialog. False when the
+// dialog has no such button.
+inline bool changeBoxFont(ReportDialogFrame &d, const QString &label, const std::function<void(FontChoice &)> &change)
+{
+    for (const auto &[button, click] : fontButtons(d)) {
+        if (!button || button->text().remove(QLatin1Char('&')) != label)
+            continue;
+        const UiHandlers before = uiHandlers();
+        UiHandlers choosing = before;
+        choosing.font = [&](const FontChoice &start) -> std::optional<FontChoice> {
+            FontChoice chosen = start;
+            change(chosen);
+            return chosen;
+        };
+        installUiHandlers(choosing);
+        (d.*click)();
+        installUiHandlers(before);
+        return true;
+    }
+    return false;
+}
+
+// Does a change of a box's font a refusal names ("取消表头的“斜体”",
+// "把数据的字体改为“宋体”", "把数据的字号减小到8", or a size alone after the
+// face, "字号减小到8"); false when it names none. box: the box named last.
+inline bool followFontMend(ReportDialogFrame &d, const QString &mend, QString &box)
+{
+    static const QRegularExpression styles(QStringLiteral("^取消(.+?)的((“(粗体|斜体)”和?)+)$"));
+    static const QRegularExpression face(QStringLiteral("^把(.+?)的字体改为“(.+)”$"));
+    static const QRegularExpression size(QStringLiteral("^(?:把(.+?)的)?字号减小到([0-9.]+)$"));
+    if (const auto m = styles.match(mend); m.hasMatch()) {
+        box = m.captured(1);
+        const QString off = m.captured(2);
+        return changeBoxFont(d, box, [&](FontChoice &f) {
+            f.bold = f.bold && !off.contains(QStringLiteral("粗体"));
+            f.italic = f.italic && !off.contains(QStringLiteral("斜体"));
+        });
+    }
+    if (const auto m = face.match(mend); m.hasMatch()) {
+        box = m.captured(1);
+        return changeBoxFont(d, box, [&](FontChoice &f) { f.name = m.captured(2); });
+    }
+    if (const auto m = size.match(mend); m.hasMatch()) {
+        if (!m.captured(1).isEmpty())
+            box = m.captured(1);
+        return changeBoxFont(d, box, [&](FontChoice &f) { f.size = m.captured(2).toDouble(); });
+    }
+    return false;
+}
+
 // Does the changes, as a user would.
 inline void followMends(ReportDialogFrame &d, const QStringList &mends)
 {
+    QString box;
     for (const QString &m : mends) {
-        if (m == QStringLiteral("改为横向打印")) {
+        if (m.startsWith(QStringLiteral("取消")) || m.startsWith(QStringLiteral("字号"))
+            || (m.startsWith(QStringLiteral("把")) && m.contains(QStringLiteral("的字")))) {
+            for (const QString &part : m.split(QStringLiteral("，")))
+                if (!followFontMend(d, part, box))
+                    ADD_FAILURE() << "a mend the test cannot follow: " << part.toStdString();
+        } else if (m == QStringLiteral("改为横向打印")) {
             d.opt[1]->click();
         } else if (m == QStringLiteral("改为纵向打印")) {
             d.opt[0]->click();

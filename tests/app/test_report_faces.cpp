@@ -5,6 +5,7 @@
 // dialogs with a few faces. A size of the list that no face fits is
 // refused naming the size that prints.
 
+#include "FollowMends.h"
 #include "ReportDialogDriving.h"
 
 #include "platform/ui/Messages.h"
@@ -37,14 +38,7 @@ void chooseFace(ReportDialogFrame &d, const QString &face)
         return chosen;
     };
     installUiHandlers(choosing);
-    const std::pair<QPushButton *, void (ReportDialogFrame::*)()> buttons[] = {
-        {d.cmdTitleFont, &ReportDialogFrame::cmdTitleFont_Click},
-        {d.cmdFuTitleFont, &ReportDialogFrame::cmdFuTitleFont_Click},
-        {d.CmdFooter, &ReportDialogFrame::CmdFooter_Click},
-        {d.cmdBiaoTou, &ReportDialogFrame::cmdBiaoTou_Click},
-        {d.cmdData, &ReportDialogFrame::cmdData_Click},
-    };
-    for (const auto &[button, click] : buttons)
+    for (const auto &[button, click] : fontButtons(d))
         if (button && !button->isHidden() && button->isEnabled())
             (d.*click)();
     installUiHandlers(before);

@@ -4,6 +4,7 @@
 #include "CanvasGeometry.h"
 #include "CanvasPainter.h"
 #include "CanvasValue.h"
+#include "OutputMemory.h"
 #include "ReportCanvas.h"
 
 #include <QFontMetricsF>
@@ -56,6 +57,8 @@ class TextFitter {
 public:
     bool fit(PageItem &item)
     {
+        if (item.font.Italic && !item.text.isEmpty())
+            keepSlantInside(item);
         if (item.wordWrap || item.text.isEmpty())
             return true;
         const double w = item.rect.width(), h = item.rect.height();
@@ -98,6 +101,38 @@ public:
     }
 
 private:
+    // A slanted face leans its glyphs past their advances, the tops to the
+    // right and the descenders to the left. The box keeps back on either
+    // side what the slant adds there, so that the text is set, and judged,
+    // as the upright face is in the room left: an oblique that fits takes
+    // no more than its box, and one that leans against a rule is set
+    // clear of it.
+    static void keepSlantInside(PageItem &item)
+    {
+        MeasuredFace &face = measuredFace(item.font);
+        double left = 0, right = 0;
+        const auto lean = [&](const QString &text) {
+            const QRectF ink = face.ink(text);
+            if (ink.isEmpty())
+                return;
+            left = std::max(left, -ink.left());
+            right = std::max(right, ink.right() - face.advance(text));
+        };
+        for (const QString &line : item.text.split(QLatin1Char('\n')))
+            if (!line.isEmpty())
+                lean(line);
+        // A wrapped text's lines may end or start at any of its characters.
+        if (item.wordWrap)
+            for (const QChar c : item.text)
+                if (!c.isSpace() && !c.isSurrogate())
+                    lean(QString(c));
+        // Never more than a box can spare: a third of it each side.
+        const double w = item.rect.width();
+        left = std::min(left, w / 3);
+        right = std::min(right, w / 3);
+        item.rect.adjust(left, 0, -right, 0);
+    }
+
     // The air a figure keeps across its box at a size, a fifth of an em
     // either side when centred: two figures side by side, of sizes up to
     // four times apart, stand a quarter of the larger em apart.
@@ -492,6 +527,8 @@ void layOutParts(ReportCanvas &canvas, const PageFrame &f, const std::vector<dou
     const CanvasSection &header = canvas.PageHeader();
     const CanvasSection &footer = canvas.PageFooter();
     const int pageCount = int(starts.size());
+    checkMemoryRoom(pageItemsBytes(starts.size() * (header.controls().size() + footer.controls().size())
+                                   + canvas.Detail().controls().size()));
     out.pages.resize(starts.size());
     // Each control on the part its top falls in, found once: a grade's
     // sheet has hundreds of thousands of controls over hundreds of parts.
@@ -545,6 +582,8 @@ void layOutBands(ReportCanvas &canvas, const PageFrame &f, const std::vector<Pla
     const CanvasSection &footer = canvas.PageFooter();
     const CanvasRows *rows = canvas.rows();
     const int pageCount = placed.empty() ? 1 : placed.back().page + 1;
+    checkMemoryRoom(pageItemsBytes(size_t(pageCount) * (header.controls().size() + footer.controls().size())
+                                   + placed.size() * detail.controls().size()));
     out.pages.resize(size_t(pageCount));
     size_t next = 0;
     PageBuilder builder;

@@ -1,6 +1,7 @@
 #include "PageExporter.h"
 
 #include "internal/HtmlExporter.h"
+#include "OutputMemory.h"
 #include "PaintedExporters.h"
 #include "internal/RtfExporter.h"
 #include "internal/TextExporter.h"
@@ -27,5 +28,7 @@ std::unique_ptr<PageExporter> makeExporter(CanvasFormat format)
 
 void exportPages(const CanvasPages &pages, CanvasFormat format, const QString &fileName)
 {
+    // Before anything is written: a file cut off halfway helps no one.
+    checkMemoryRoom(exportBytes(pages, format));
     makeExporter(format)->write(pages, fileName);
 }

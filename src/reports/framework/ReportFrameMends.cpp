@@ -361,16 +361,51 @@ Change inFont(const TextBox &box, const CanvasFont &font)
     return {{}, [style = box.style, font](TrialPage &t) { t.fonts.emplace_back(style, font); }};
 }
 
+// The styles of the font dialog the user ticked that font leaves off, as
+// its boxes name them.
+QString stylesDropped(const TextBox &box, const CanvasFont &font)
+{
+    QStringList off;
+    if (box.chosen.Bold && !font.Bold)
+        off << QStringLiteral("“粗体”");
+    if (box.chosen.Italic && !font.Italic)
+        off << QStringLiteral("“斜体”");
+    return off.join(QStringLiteral("和"));
+}
+
 // What the user changes to set a box to font, as the refusal asks it.
 QString fontPhrase(const TextBox &box, const CanvasFont &font)
 {
     const bool face = font.Name != box.chosen.Name;
     const bool smaller = font.Size < box.chosen.Size;
+    const QString styles = stylesDropped(box, font);
+    QString phrase;
     if (face && smaller)
-        return QStringLiteral("把%1的字体改为“%2”、字号减小到%3").arg(box.label, font.Name, sizeText(font.Size));
-    if (face)
-        return QStringLiteral("把%1的字体改为“%2”").arg(box.label, font.Name);
-    return QStringLiteral("把%1的字号减小到%2").arg(box.label, sizeText(font.Size));
+        phrase = QStringLiteral("把%1的字体改为“%2”、字号减小到%3").arg(box.label, font.Name, sizeText(font.Size));
+    else if (face)
+        phrase = QStringLiteral("把%1的字体改为“%2”").arg(box.label, font.Name);
+    else if (smaller)
+        phrase = QStringLiteral("把%1的字号减小到%2").arg(box.label, sizeText(font.Size));
+    if (styles.isEmpty())
+        return phrase;
+    const QString dropped = QStringLiteral("取消%1的%2").arg(box.label, styles);
+    return phrase.isEmpty() ? dropped : dropped + QStringLiteral("，") + phrase;
+}
+
+// The box's font in the styles the dialog gave it: bold or italic the user
+// ticked left off, the face and size kept.
+CanvasFont givenStyle(const TextBox &box)
+{
+    CanvasFont f = box.chosen;
+    f.Bold = f.Bold && box.given.Bold;
+    f.Italic = f.Italic && box.given.Italic;
+    return f;
+}
+
+bool styleChosen(const TextBox &box)
+{
+    const CanvasFont given = givenStyle(box);
+    return given.Bold != box.chosen.Bold || given.Italic != box.chosen.Italic;
 }
 
 // The box's font in the face the dialog gave it, at the size chosen.
@@ -378,6 +413,15 @@ CanvasFont givenFace(const TextBox &box)
 {
     CanvasFont f = box.chosen;
     f.Name = listedFace(box.given.Name);
+    return f;
+}
+
+// The box's font as the dialog gave it, no larger than the size chosen.
+CanvasFont givenFont(const TextBox &box)
+{
+    CanvasFont f = givenStyle(box);
+    f.Name = listedFace(box.given.Name);
+    f.Size = std::min(f.Size, box.given.Size);
     return f;
 }
 
@@ -410,13 +454,21 @@ std::optional<CanvasFont> largestFitting(const TextBox &box, CanvasFont font, co
 }
 
 // What of the fonts the user chose, set back, makes the report fit, in the
-// order a user tries it: one box in the face the dialog gave it, one box
-// smaller, one box in that face and smaller; then every box at once in its
-// given face, and in its given face no larger than its given size. Only
-// the first that fits is named; together tells that it sets several boxes.
+// order a user tries it: one box without the bold or italic the user
+// ticked, one box in the face the dialog gave it, one box smaller, one box
+// in that face and smaller; then every box at once without those styles,
+// in its given face, in its given face no larger than its given size, and
+// all of these together. Only the first that fits is named; together
+// tells that it sets several boxes.
 QStringList fontMends(const std::vector<TextBox> &boxes, const Fits &fits, bool &together)
 {
     together = false;
+    for (const TextBox &b : boxes) {
+        const CanvasFont plain = givenStyle(b);
+        const Change c = inFont(b, plain);
+        if (styleChosen(b) && fits({&c}))
+            return {fontPhrase(b, plain)};
+    }
     for (const TextBox &b : boxes) {
         const CanvasFont face = givenFace(b);
         const Change c = inFont(b, face);
@@ -433,12 +485,15 @@ QStringList fontMends(const std::vector<TextBox> &boxes, const Fits &fits, bool 
         if (const std::optional<CanvasFont> smaller = largestFitting(b, face, fits))
             return {fontPhrase(b, *smaller)};
     }
-    const auto allAt = [&](const std::function<CanvasFont(const TextBox &)> &fontOf) -> QStringList {
+    // One box alone was tried above in each way but the whole font given
+    // back at once: `alone` lets that one name a single box.
+    const auto allAt = [&](const std::function<CanvasFont(const TextBox &)> &fontOf, bool alone) -> QStringList {
         std::vector<Change> changes;
         QStringList phrases;
         for (const TextBox &b : boxes) {
             const CanvasFont f = fontOf(b);
-            if (f.Name == b.chosen.Name && !(f.Size < b.chosen.Size))
+            if (f.Name == b.chosen.Name && !(f.Size < b.chosen.Size) && f.Bold == b.chosen.Bold
+                && f.Italic == b.chosen.Italic)
                 continue;
             changes.push_back(inFont(b, f));
             phrases << fontPhrase(b, f);
@@ -446,19 +501,25 @@ QStringList fontMends(const std::vector<TextBox> &boxes, const Fits &fits, bool 
         std::vector<const Change *> set;
         for (const Change &c : changes)
             set.push_back(&c);
-        if (set.size() < 2 || !fits(set))
+        if (set.size() < (alone ? 1u : 2u) || !fits(set))
             return {};
         return phrases;
     };
-    for (const auto &fontOf : std::initializer_list<std::function<CanvasFont(const TextBox &)>>{
-             givenFace, [](const TextBox &b) {
-                 CanvasFont f = givenFace(b);
-                 f.Size = std::min(f.Size, b.given.Size);
-                 return f;
-             }}) {
-        const QStringList phrases = allAt(fontOf);
+    const std::pair<std::function<CanvasFont(const TextBox &)>, bool> sets[] = {
+        {givenStyle, false},
+        {givenFace, false},
+        {[](const TextBox &b) {
+             CanvasFont f = givenFace(b);
+             f.Size = std::min(f.Size, b.given.Size);
+             return f;
+         },
+         false},
+        {givenFont, true},
+    };
+    for (const auto &[fontOf, alone] : sets) {
+        const QStringList phrases = allAt(fontOf, alone);
         if (!phrases.isEmpty()) {
-            together = true;
+            together = phrases.size() > 1;
             return phrases;
         }
     }
@@ -555,8 +616,9 @@ QString ReportDialogFrame::pageRefusalText(const PageRefusal &refusal, const Rpt
         if (!button || button->isHidden() || !button->isEnabled() || given == m_givenFonts.cend())
             continue;
         const CanvasFont &chosen = (s.*style).font;
-        if (chosen.Name != given->Name || chosen.Size != given->Size)
-            boxes.push_back({button->text().remove(QLatin1Char('&')), style, chosen, *given});
+        TextBox b{button->text().remove(QLatin1Char('&')), style, chosen, *given};
+        if (chosen.Name != given->Name || chosen.Size != given->Size || styleChosen(b))
+            boxes.push_back(std::move(b));
     }
     bool together = false;
     const QStringList fonts = fontMends(boxes, fits, together);

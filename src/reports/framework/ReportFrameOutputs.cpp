@@ -9,6 +9,7 @@
 #include "core/Selections.h"
 #include "db/Globals.h"
 #include "platform/canvas/PaperTable.h"
+#include "platform/base/FailureText.h"
 #include "platform/document/DocumentError.h"
 #include "platform/document/DocxWriter.h"
 #include "platform/workbook/WorkbookWriter.h"
@@ -214,7 +215,7 @@ bool ReportDialogFrame::makeReport(bool omitFrameShape)
         showError(e, kNotMade);
     } catch (const std::exception &e) {
         logPassed(e, "a report could not be laid out");
-        msgError(kNotMade + QString::fromUtf8(e.what()));
+        msgError(kNotMade + failureText(e));
     }
     return false;
 }
@@ -275,7 +276,7 @@ bool exportTold(ReportCanvas &r, CanvasFormat format, const QString &file)
         showError(e, kNotSaved);
     } catch (const std::exception &e) {
         logPassed(e, "a report could not be written");
-        msgError(kNotSaved + QString::fromUtf8(e.what()));
+        msgError(kNotSaved + failureText(e));
     }
     return false;
 }
@@ -377,7 +378,7 @@ void ReportDialogFrame::cmdWord_Click()
             documentFailed(e);
         } catch (const std::exception &e) {
             logPassed(e, "a report document could not be written");
-            msgError(QStringLiteral("Word报表没有生成：") + QString::fromUtf8(e.what()));
+            msgError(QStringLiteral("Word报表没有生成：") + failureText(e));
         }
         return false;
     };

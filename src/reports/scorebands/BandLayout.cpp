@@ -453,6 +453,11 @@ namespace {
 // the band captions, so that 小计 shrunk to its half-column never runs
 // across that rule.
 constexpr double kClassesLeft = 1642;
+// The subjects' column of the table of every subject: its names between the
+// frame and the rule right of them, so that a name leaning on its right
+// (a slanted face) stays clear of that rule.
+constexpr double kSubjectRule = 400;
+constexpr double kSubjectCellWidth = kSubjectRule - 130;
 
 // Every subject's rows, highest scores first, and its counts in them by
 // class and in all.
@@ -518,7 +523,7 @@ int subjectsPerPage(const RptSettings &s, const SubjectBlocks &blocks, double W)
         if (r == 0)
             continue;
         RowsNeed need;
-        need.note(s.dataStyle.font, getVerticalText(s.subjects[i]), 280, r);
+        need.note(s.dataStyle.font, getVerticalText(s.subjects[i]), kSubjectCellWidth, r);
         for (int k = 0; k < r; ++k) {
             need.note(s.dataStyle.font, blocks.rowsOf[i][k].caption, 1242);
             blocks.forEachCount(i, k, [&](int, const QString &count, const QString &running) {
@@ -542,9 +547,9 @@ void layEachSubFrame(ReportCanvas &rpt, Table &t, const RptSettings &s, double T
     }
     t.line(120, 660, TW + 80, 660);
     t.line(1642, 380, TW + 80, 380);
-    t.line(400, 120, 400, PH + 80);
+    t.line(kSubjectRule, 120, kSubjectRule, PH + 80);
     t.line(1642, 120, 1642, PH + 80);
-    t.label(getVerticalText(QStringLiteral("科目")), 130, 50, 280, 560, s.dataStyle, CanvasAlign::Center,
+    t.label(getVerticalText(QStringLiteral("科目")), 130, 50, kSubjectCellWidth, 560, s.dataStyle, CanvasAlign::Center,
             CanvasVAlign::Bottom);
     t.label(QStringLiteral("分数段"), 380, 100, 1242, 560, s.dataStyle);
 }
@@ -613,7 +618,7 @@ void buildEachSubFenBuRpt(ReportCanvas &rpt, const RptSettings &s, const EachSub
     for (int i = 0; i < m; ++i) {
         const double top = i / perPage * span + 660 + i % perPage * S;
         t.line(120, top, TW + 80, top);
-        t.ruled(getVerticalText(s.subjects[i]), 130, top, 280, S, s.dataStyle);
+        t.ruled(getVerticalText(s.subjects[i]), 130, top, kSubjectCellWidth, S, s.dataStyle);
         if (i == 0)
             layClassHeadings(t, s, W);
         laySubjectRows(t, s, blocks, i, top, S, W, TW);

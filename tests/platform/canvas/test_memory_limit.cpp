@@ -1,10 +1,18 @@
 #include "TestSupport.h"
 #include "platform/base/HugePages.h"
+#include "platform/base/MemoryRoom.h"
+#include "platform/canvas/OutputMemory.h"
+#include "platform/canvas/PageExporter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <sys/resource.h>
 
 namespace {
 
@@ -57,4 +65,111 @@ TEST(MemoryLimit, AControlGroupsLimitHoldsTheUsableMemory)
         const double got = usableMemoryBytes(groups.toStdString(), root.toStdString());
         EXPECT_EQ(got, c.expected > 0 ? std::min(c.expected, machine) : machine) << c.what;
     }
+}
+
+// What the process may still take is the least that any of the system's
+// limits leaves: a control group's counts what is resident, ulimit -v what
+// is mapped, ulimit -d the data; a limit below what is held leaves nothing.
+TEST(MemoryLimit, TheRoomLeftIsTheLeastAnyLimitLeaves)
+{
+    constexpr double MB = 1 << 20;
+    struct Case {
+        const char *what;
+        MemoryLimits limits;
+        MemoryHeld held;
+        double room;
+    };
+    const double none = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {"no limit at all", {0, 0, 0}, {100 * MB, 900 * MB, 300 * MB}, none},
+        {"a control group's 150 MB", {150 * MB, 0, 0}, {100 * MB, 900 * MB, 300 * MB}, 50 * MB},
+        {"ulimit -v under the group's", {150 * MB, 1000 * MB, 0}, {100 * MB, 990 * MB, 300 * MB}, 10 * MB},
+        {"ulimit -d", {0, 0, 320 * MB}, {100 * MB, 900 * MB, 300 * MB}, 20 * MB},
+        {"held past a limit", {150 * MB, 0, 0}, {200 * MB, 900 * MB, 300 * MB}, 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(memoryRoomBytes(c.limits, c.held), c.room) << c.what;
+
+    // This process, as the system tells it.
+    const MemoryHeld now = MemoryHeld::now();
+    EXPECT_GT(now.resident, 0);
+    EXPECT_GE(now.mapped, now.resident);
+}
+
+// An output that will not fit is refused in the user's words, naming what
+// it needs and what is left; one that fits is not.
+TEST(MemoryLimit, AnOutputTooLargeForTheRoomIsRefusedInWords)
+{
+    constexpr double MB = 1 << 20;
+    EXPECT_NO_THROW(checkMemoryRoom(100 * MB, 4096 * MB));
+    EXPECT_NO_THROW(checkMemoryRoom(100 * MB, std::numeric_limits<double>::infinity()));
+    for (const double room : {0.0, 60 * MB, 100 * MB}) {
+        try {
+            checkMemoryRoom(100 * MB, room);
+            ADD_FAILURE() << "not refused with " << room / MB << " MB left";
+        } catch (const CanvasError &e) {
+            const QString told = e.message();
+            EXPECT_TRUE(told.startsWith(QStringLiteral("内存不够"))) << told.toStdString();
+            EXPECT_TRUE(told.contains(QStringLiteral("MB内存，程序现在只能再用%1MB").arg(room / MB)))
+                << told.toStdString();
+        }
+    }
+}
+
+namespace {
+
+// A grade's sheet in small: rows of a dozen texts with their rules.
+CanvasPages rowsOfTexts(int pages, int rowsPerPage)
+{
+    CanvasPages out;
+    out.caption = QStringLiteral("成绩");
+    out.pageSize = QSizeF(11906, 16838);
+    out.printArea = QRectF(850, 850, 10206, 15138);
+    for (int p = 0; p < pages; ++p) {
+        CanvasPage &page = out.pages.emplace_back();
+        for (int r = 0; r < rowsPerPage; ++r)
+            for (int c = 0; c < 12; ++c) {
+                PageItem &t = page.items.emplace_back();
+                t.rect = QRectF(900 + c * 800, 900 + r * 300, 800, 300);
+                t.text = c == 0 ? QStringLiteral("学生%1").arg(p * rowsPerPage + r) : QString::number(60 + (r * c) % 40);
+                t.font.Name = QStringLiteral("宋体");
+                t.font.Size = 9;
+                PageItem &l = page.items.emplace_back();
+                l.kind = PageItemKind::Line;
+                l.line = QLineF(900 + c * 800, 900 + r * 300, 900 + c * 800 + 800, 900 + r * 300);
+            }
+    }
+    return out;
+}
+
+} // namespace
+
+// Under ulimit -v a grade's workbook is refused in words before it is
+// written, not ended by an allocation that fails halfway: the child process
+// holds itself to a little more than it has mapped.
+TEST(MemoryLimitDeathTest, AWorkbookBeyondUlimitIsRefusedInWords)
+{
+    TempFolder folder;
+    const QString file = folder.file(QStringLiteral("成绩.xlsx"));
+    const CanvasPages pages = rowsOfTexts(300, 50);
+    EXPECT_EXIT(
+        {
+            rlimit r{};
+            const MemoryHeld held = MemoryHeld::now();
+            r.rlim_cur = r.rlim_max = rlim_t(held.mapped + 48.0 * (1 << 20));
+            setrlimit(RLIMIT_AS, &r);
+            try {
+                exportPages(pages, CanvasFormat::Xlsx, file);
+                std::fprintf(stderr, "written\n");
+                std::_Exit(1);
+            } catch (const CanvasError &e) {
+                const bool inWords = e.message().startsWith(QStringLiteral("内存不够"));
+                std::fprintf(stderr, "%s\n", e.message().toUtf8().constData());
+                std::_Exit(inWords && !QFileInfo::exists(file) ? 0 : 2);
+            } catch (const std::exception &e) {
+                std::fprintf(stderr, "%s\n", e.what());
+                std::_Exit(3);
+            }
+        },
+        ::testing::ExitedWithCode(0), "内存不够");
 }

@@ -223,6 +223,24 @@ TEST_F(OutputFixture, SheetsAndTextFilesAreLaidOutWithoutAPageWidth)
     EXPECT_FALSE(NoPageWidth::active());
 }
 
+// Memory running out while a report is made is told in the user's words,
+// never as the library's "std::bad_alloc", whichever output it was for.
+TEST_F(OutputFixture, RunningOutOfMemoryIsToldInWords)
+{
+    ReportJob failing;
+    failing.layout = [](ReportCanvas &, const RptSettings &, const Progress &) { throw std::bad_alloc(); };
+    auto d = ready(failing);
+    const QString told = u("报表没有生成：内存不够：程序能用的内存已经用完。请少选一些班级，分几次生成。");
+    d->CmdPreview_Click();
+    EXPECT_EQ(preview.shown, 0);
+    EXPECT_EQ(ui->last(), told);
+    ui->files = {path("大")};
+    d->cmdExcel_Click();
+    EXPECT_EQ(ui->last(), told);
+    EXPECT_FALSE(QFileInfo::exists(path("大.xlsx")));
+    EXPECT_TRUE(canvasReleased());
+}
+
 // A report that fails is neither shown nor written, and the user is told
 // the real cause; a file that cannot be written gets no success message.
 TEST_F(OutputFixture, FailuresAreToldAndNothingPretends)

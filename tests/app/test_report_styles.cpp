@@ -1,0 +1,133 @@
+// The styles the font dialog offers (粗体, 斜体) in the report dialogs whose
+// captions sit in narrow cells: where the plain face prints, the styled one
+// prints too, and a refusal names a mend that prints when it is followed.
+
+#include "FollowMends.h"
+#include "ReportDialogDriving.h"
+
+#include "platform/ui/Messages.h"
+
+namespace {
+
+struct Style {
+    const char *name;
+    bool bold;
+    bool italic;
+};
+
+// Sets the boxes as a user does: the font dialog opening on each box's
+// font, the face and style chosen, the size kept. Only the subtitle's
+// where onlySubtitle.
+void chooseStyle(ReportDialogFrame &d, const QString &face, const Style &style, bool onlySubtitle = false)
+{
+    const UiHandlers before = uiHandlers();
+    UiHandlers choosing = before;
+    choosing.font = [&](const FontChoice &start) -> std::optional<FontChoice> {
+        FontChoice chosen = start;
+        chosen.name = face;
+        chosen.bold = style.bold;
+        chosen.italic = style.italic;
+        return chosen;
+    };
+    installUiHandlers(choosing);
+    for (const auto &[button, click] : fontButtons(d))
+        if (button && (!onlySubtitle || button == d.cmdFuTitleFont))
+            (d.*click)();
+    installUiHandlers(before);
+}
+
+struct ReportStyles : PreviewedReports {
+    // 预览 once: the faults of the pages shown, or the message of a refusal.
+    std::string previewOnce(ReportDialogFrame &d)
+    {
+        ui->messages.clear();
+        ui->answers = {MsgResult::No};
+        const int before = shown;
+        d.CmdPreview_Click();
+        if (shown == before)
+            return "refused: " + ui->texts().join(u("|")).toStdString();
+        return pageFaults(previewed);
+    }
+
+    // 预览; a refusal must name mends, and following them must print.
+    void printsOrMends(ReportDialogFrame &d, const std::string &at)
+    {
+        ui->messages.clear();
+        const int before = shown;
+        d.CmdPreview_Click();
+        if (shown > before) {
+            EXPECT_EQ(pageFaults(previewed), "") << at;
+            return;
+        }
+        const QString told = ui->last();
+        bool together = false;
+        const QStringList mends = mendsOf(told, together);
+        ASSERT_FALSE(mends.isEmpty()) << at << ": " << told.toStdString();
+        followMends(d, together ? mends : mends.mid(0, 1));
+        EXPECT_EQ(previewOnce(d), "") << at << " after " << told.toStdString();
+    }
+};
+
+} // namespace
+
+// The band tables set their captions ("项目", "科\n目") in cells sized to
+// the plain face: a slanted or heavier face must not make the program's own
+// caption the reason a page is refused.
+TEST_F(ReportStyles, TheBandTablesPrintInEveryStyleAtTheirDefaults)
+{
+    const char *commands[] = {"mnu_SinSub", "mnu_ZongFenFenbu", "mnu_SubAndCls"};
+    const char *faces[] = {"宋体", "黑体", "楷体", "Nimbus Sans", "DejaVu Serif", "Z003", "Nimbus Mono PS"};
+    const Style styles[] = {{"粗体", true, false}, {"斜体", false, true}, {"粗斜体", true, true}};
+    for (const char *command : commands) {
+        const bool opened = withReportDialog(u(command), [&](ReportDialogFrame &d) {
+            chooseAsUser(d);
+            if (u(command) == u("mnu_SubAndCls"))
+                tick(d.lstSubs); // every subject: the most captions across
+            for (const char *face : faces)
+                for (const Style &style : styles) {
+                    chooseStyle(d, u(face), style);
+                    const std::string at = std::string(command) + " " + face + " " + style.name;
+                    EXPECT_EQ(previewOnce(d), "") << at;
+                }
+        });
+        EXPECT_TRUE(opened) << command;
+    }
+}
+
+// 学生多次成绩报送单 with only its subtitle heavier or slanted, on every
+// paper either way up: it prints, or its refusal names mends that print.
+TEST_F(ReportStyles, TheMultiExamCardPrintsWithAStyledSubtitleOrNamesAMendThatPrints)
+{
+    const Style styles[] = {{"粗体", true, false}, {"斜体", false, true}};
+    const bool opened = withReportDialog(u("mnu_MoreScoreBaoSong"), [&](ReportDialogFrame &d) {
+        chooseAsUser(d);
+        tick(d.lstSubs); // every subject: the widest card
+        const int paperAtStart = d.cmbZhiZhangType->currentIndex();
+        const bool acrossAtStart = d.opt[1]->isChecked();
+        chooseStyle(d, u("宋体"), {"常规", false, false}, true);
+        const bool plainPrints = previewOnce(d).empty();
+        for (const Style &style : styles) {
+            d.cmbZhiZhangType->setCurrentIndex(paperAtStart);
+            d.cmbZhiZhangType_Click();
+            d.opt[acrossAtStart ? 1 : 0]->click();
+            chooseStyle(d, u("宋体"), style, true);
+            // At the dialog's own page it prints where the plain face does.
+            if (plainPrints) {
+                EXPECT_EQ(previewOnce(d), "") << style.name;
+            }
+            for (int paper = 0; paper < d.cmbZhiZhangType->count(); ++paper) {
+                if (d.cmbZhiZhangType->itemText(paper) == u("用户自定义版面"))
+                    continue;
+                for (const int way : {0, 1}) {
+                    d.cmbZhiZhangType->setCurrentIndex(paper);
+                    d.cmbZhiZhangType_Click();
+                    d.opt[way]->click();
+                    printsOrMends(d, std::string(style.name) + " "
+                                         + d.cmbZhiZhangType->itemText(paper).toStdString() + " way "
+                                         + std::to_string(way));
+                }
+            }
+        }
+    });
+    EXPECT_TRUE(opened);
+}
