@@ -27,7 +27,8 @@ QString sharedPlaceRefusal(const QString &place, const QString &where, const QLi
         st.reset();
         st.bindInt(1, id);
         const QString name = st.step() && !st.isNull(0) ? st.text(0) : QString();
-        students << QStringLiteral("%1（学生ID %2）").arg(shownStudentName(name)).arg(id);
+        students << (name.isEmpty() ? QStringLiteral("学生ID %1").arg(id)
+                                    : QStringLiteral("%1（学生ID %2）").arg(shownStudentName(name)).arg(id));
     }
     return QStringLiteral("%1在%2有%3个学生：%4，无法确定是哪一个学生，这一行没有导入")
         .arg(place, where)

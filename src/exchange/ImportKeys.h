@@ -11,6 +11,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <algorithm>
+
 namespace importrows {
 
 // A place as a key: grade code, then two numbers (room and seat).
@@ -45,8 +47,13 @@ public:
                 ids << id;
         }
     }
-    // The students of the place, when it holds more than one.
-    QList<qint64> of(qint64 key) const { return m_shared.value(key); }
+    // The students of the place by ID, when it holds more than one.
+    QList<qint64> of(qint64 key) const
+    {
+        QList<qint64> ids = m_shared.value(key);
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
 
 private:
     QHash<qint64, qint64> m_first;
