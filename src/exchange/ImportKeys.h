@@ -7,8 +7,11 @@
 #include "platform/db/Database.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QVariant>
+
+#include <algorithm>
 
 namespace importrows {
 
@@ -26,12 +29,48 @@ inline qint64 keyOf(qint64 grade, qint64 cls, qint64 num)
     return placeKeyOf(grade, cls < 1 ? 0 : cls, num);
 }
 
+// The students (by ID) whose rows stand at one place. A place that holds
+// two students names neither: the import cannot tell which of them a file
+// row means, and the first row found would take the other's scores or name.
+class SharedPlaces {
+public:
+    void add(qint64 key, qint64 id)
+    {
+        const auto first = m_first.constFind(key);
+        if (first == m_first.cend()) {
+            m_first.insert(key, id);
+        } else if (*first != id) {
+            QList<qint64> &ids = m_shared[key];
+            if (ids.isEmpty())
+                ids << *first;
+            if (!ids.contains(id))
+                ids << id;
+        }
+    }
+    // The students of the place by ID, when it holds more than one.
+    QList<qint64> of(qint64 key) const
+    {
+        QList<qint64> ids = m_shared.value(key);
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+
+private:
+    QHash<qint64, qint64> m_first;
+    QHash<qint64, QList<qint64>> m_shared;
+};
+
+// Why a file row is refused whose place (said as the file says it, with
+// where: "花名册中") holds the students ids; empty when it holds one.
+QString sharedPlaceRefusal(const QString &place, const QString &where, const QList<qint64> &ids);
+
 // The first row (by row key) of each class and number among the rows of
-// one grade that a query gives (row key, class, number, then what take()
-// keeps): the row an import finds for a student. A class that is none is
-// the student without a class.
+// one grade that a query gives (row key, class, number, ID, then what
+// take() keeps): the row an import finds for a student. A class that is
+// none is the student without a class. The IDs of every row go into shared.
 template <typename Entry, typename Take>
-void loadFirstRows(QHash<qint64, Entry> &rows, qint64 grade, const QString &sql, const QVariantList &params, Take take)
+void loadFirstRows(QHash<qint64, Entry> &rows, qint64 grade, const QString &sql, const QVariantList &params, Take take,
+                   SharedPlaces *shared = nullptr)
 {
     Statement st(gDB, sql);
     st.bindAll(params);
@@ -39,6 +78,8 @@ void loadFirstRows(QHash<qint64, Entry> &rows, qint64 grade, const QString &sql,
         if (st.isNull(2))
             continue;
         const qint64 key = keyOf(grade, st.isNull(1) ? 0 : st.integer(1), st.integer(2));
+        if (shared && !st.isNull(3))
+            shared->add(key, st.integer(3));
         const qint64 rowid = st.integer(0);
         if (const auto it = rows.constFind(key); it != rows.cend() && it->rowid < rowid)
             continue;

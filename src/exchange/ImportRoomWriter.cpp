@@ -17,10 +17,11 @@ RoomWriter::RoomWriter(const Exam &exam, const ScoreSheet &sheet)
     const TableDef hsr = gDB.tableDef(QStringLiteral("tHSR"));
     if (!hsr.field(QStringLiteral("KS")) || !hsr.field(QStringLiteral("KSNum")))
         throw ExchangeError(QStringLiteral("请您先升级数据库!菜单[系统]->[数据恢复]->[升级]便可!"));
-    // Rooms and seats are compared as numbers; of two rows at one seat
-    // the first receives the scores.
+    // Rooms and seats are compared as numbers; of two rows of one student
+    // at one seat the first receives the scores, and a seat that holds two
+    // students none.
     Statement st(gDB,
-                 QStringLiteral("SELECT %1,[KS],[KSNum],[cls],[StName]%2 FROM [tHSR] WHERE [Year]=? AND [XueQi]=? AND [TestT]=? "
+                 QStringLiteral("SELECT %1,[KS],[KSNum],[cls],[StName],[ID]%2 FROM [tHSR] WHERE [Year]=? AND [XueQi]=? AND [TestT]=? "
                                 "AND [Grade]=? AND [KS] IS NOT NULL AND [KSNum] IS NOT NULL ORDER BY %1")
                      .arg(m_table.rowKey(), storedScoreList(sheet, &ScoreColumn::inHsr)));
     st.bindAll({exam.year, exam.xueqi, exam.testt, int(exam.gcode)});
@@ -29,13 +30,15 @@ RoomWriter::RoomWriter(const Exam &exam, const ScoreSheet &sheet)
         if (room != std::trunc(room) || seat != std::trunc(seat))
             continue;
         const qint64 key = placeKeyOf(0, qint64(room), qint64(seat));
+        if (!st.isNull(5))
+            m_shared.add(key, st.integer(5));
         if (!m_rows.contains(key)) {
             m_rows.insert(key, st.value(0).toLongLong());
             m_clsOf.insert(key, st.value(3).toInt());
             m_nameOf.insert(key, st.value(4).toString());
             std::vector<Value> &stored = m_stored[key];
             for (std::size_t i = 0; i < sheet.columns.size(); ++i)
-                stored.push_back(Value::read(st, 5 + int(i), m_texts));
+                stored.push_back(Value::read(st, 6 + int(i), m_texts));
         }
     }
     for (std::size_t i = 0; i < sheet.columns.size(); ++i)
@@ -43,8 +46,18 @@ RoomWriter::RoomWriter(const Exam &exam, const ScoreSheet &sheet)
             m_subjects |= bit(kFieldCount + int(i));
 }
 
+QString RoomWriter::sharedPlace(const ScoreSheetRow &r) const
+{
+    return sharedPlaceRefusal(QStringLiteral("考场%1、座位号%2").arg(r.cls).arg(r.num), QStringLiteral("成绩表中"),
+                              m_shared.of(placeKeyOf(0, r.cls, r.num)));
+}
+
 bool RoomWriter::write(const ScoreSheetRow &r, ImportResult &report)
 {
+    if (QString why = sharedPlace(r); !why.isEmpty()) {
+        report.refused.push_back({r.row, 0, std::move(why)});
+        return false;
+    }
     const auto found = m_rows.constFind(placeKeyOf(0, r.cls, r.num));
     if (found == m_rows.constEnd()) {
         report.refused.push_back(

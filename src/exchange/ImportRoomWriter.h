@@ -18,6 +18,8 @@ public:
     RoomWriter(const Exam &exam, const ScoreSheet &sheet);
 
     bool write(const ScoreSheetRow &r, ImportResult &report);
+    // Why no row of r's seat can be written: two students hold it.
+    QString sharedPlace(const ScoreSheetRow &r) const;
 
     const ScoreCellCounts &counts() const { return m_counts; }
 
@@ -25,6 +27,7 @@ private:
     const ScoreSheet &m_sheet;
     TableWriter m_table;
     QHash<qint64, qint64> m_rows;               // room and seat -> row key
+    SharedPlaces m_shared;
     QHash<qint64, std::vector<Value>> m_stored; // room and seat -> the scores of the sheet's columns
     ScoreCellCounts m_counts;
     QHash<qint64, int> m_clsOf; // room and seat -> the row's class

@@ -59,6 +59,12 @@ ImportResult importRows(const ImportLayout &layout, const Exam &exam, const Shee
                     ++result.rowsImported;
                 progress.setValue(float(++done * share / rows));
             }
+            // A repeat of a place that holds two students is no repeat of
+            // one student: it is told as what it is.
+            for (const ScoreSheetRow &r : sheet.repeated) {
+                const QString shared = writer.sharedPlace(r);
+                result.refused.push_back({r.row, 0, shared.isEmpty() ? repeatedRowCause(layout, r) : shared});
+            }
         };
         if (layout.byRoom()) {
             RoomWriter writer(exam, sheet);

@@ -20,6 +20,11 @@ bool sameScore(const Value &given, const Value &stored)
     return a && b && *a == *b;
 }
 
+bool isNoScore(const Value &stored)
+{
+    return stored.kind == Value::Null || ((stored.kind == Value::Text || stored.kind == Value::Blob) && !hasScore(stored.text));
+}
+
 bool FullMarkCheck::keeps(const ScoreColumn &column, const QString &score, int row, ImportResult &report)
 {
     if (score.isNull() || !column.inHsr)

@@ -55,6 +55,10 @@ private:
 // read. Writing it would change no score, only its form.
 bool sameScore(const Value &given, const Value &stored);
 
+// Whether a stored score is none: null, or a text of blanks only (a NUL
+// among them), as every report reads it.
+bool isNoScore(const Value &stored);
+
 // One score cell of an imported row into the counts: written (a blank as a
 // null text) or left out (none), against the score stored before. A blank
 // over no score is the same as it was, as a restated score is: every cell
@@ -64,7 +68,7 @@ inline void countScoreCell(ScoreCellCounts &counts, const Value &stored, const s
     if (!written)
         ++counts.kept;
     else if (written->isNull())
-        ++(stored.isNull() ? counts.same : counts.cleared);
+        ++(isNoScore(stored) ? counts.same : counts.cleared);
     else if (sameScore(Value::of(*written), stored))
         ++counts.same;
     else
@@ -83,7 +87,7 @@ enum class PaperCell : unsigned char {
 // left out, a null text for a blank) into values from kFieldCount on. A
 // cell that keeps(column, text) holds back is left out; each cell is
 // counted against stored(column), the score before the import. A cell that
-// restates the stored score (sameScore), or a blank over no score, is not
+// restates the stored score (sameScore), or a blank over no score (isNoScore), is not
 // written: the stored text stays. Cells of a two-paper row are as
 // paperCells (by sheet column) marks them. The fields of the cells written.
 template <typename Keeps, typename Stored>
@@ -106,7 +110,7 @@ Mask takeScoreCells(const std::vector<std::optional<QString>> &cells, Keeps keep
         if (!cell || held)
             continue;
         const Value value = cell->isNull() ? Value() : Value::of(*cell);
-        if (value.isNull() ? before.isNull() : sameScore(value, before))
+        if (value.isNull() ? isNoScore(before) : sameScore(value, before))
             continue;
         values[kFieldCount + i] = value;
         written.set(kFieldCount + i);

@@ -46,6 +46,14 @@ Mask givenFields(const ScoreSheetRow &r, Carried &given)
     return givenMask;
 }
 
+// Whether a file's name is the roll row's stored name, in the one form
+// every import compares names in.
+bool restatesName(const RollRow &roll, const QString &name)
+{
+    const Value &stored = (*roll.stored)[size_t(StName)];
+    return !stored.isNull() && sameStudentName(stored.variant().toString(), name);
+}
+
 } // namespace
 
 ScoreWriter::ScoreWriter(const ImportLayout &layout, const Exam &exam, const ScoreSheet &sheet)
@@ -108,8 +116,8 @@ ScoreWriter::ScoreWriter(const ImportLayout &layout, const Exam &exam, const Sco
         QList<qint64> renamed;
         for (const ScoreSheetRow &r : sheet.rows) {
             const auto roll = m_roll.constFind(keyOf(exam.gcode, r.cls, r.num));
-            if (roll != m_roll.cend() && roll->id > 0 && roll->stored && !r.name.isEmpty()
-                && !(*roll->stored)[size_t(StName)].sameAs(Value::of(r.name)))
+            if (roll != m_roll.cend() && roll->id > 0 && roll->stored && !r.name.isEmpty() && !restatesName(*roll, r.name)
+                && sharedPlace(r).isEmpty())
                 renamed << roll->id;
         }
         m_namesOutside = namesOutsideRights(renamed);
@@ -133,10 +141,29 @@ ScoreWriter::ScoreWriter(const ImportLayout &layout, const Exam &exam, const Sco
     }
 }
 
+QString ScoreWriter::sharedPlace(const ScoreSheetRow &r) const
+{
+    const qint64 grade = m_layout.gradePerRow() ? r.grade : m_examGrade;
+    const qint64 key = keyOf(grade, r.cls, r.num);
+    QString place = QStringLiteral("班级%1、编号%2").arg(r.cls).arg(r.num);
+    if (m_layout.gradePerRow())
+        place.prepend(QStringLiteral("年级%1、").arg(getGradeName(int(grade))));
+    for (const auto &[shared, where] : {std::pair{&m_rollShared, QStringLiteral("花名册中")},
+                                        std::pair{&m_hsrShared, QStringLiteral("成绩表中")},
+                                        std::pair{&m_absrShared, QStringLiteral("AB卷成绩表中")}})
+        if (QString why = sharedPlaceRefusal(place, where, shared->of(key)); !why.isEmpty())
+            return why;
+    return {};
+}
+
 bool ScoreWriter::write(const ScoreSheetRow &r, ImportResult &report)
 {
     const qint64 grade = m_layout.gradePerRow() ? r.grade : m_examGrade;
     const qint64 key = keyOf(grade, r.cls, r.num);
+    if (QString why = sharedPlace(r); !why.isEmpty()) {
+        report.refused.push_back({r.row, 0, std::move(why)});
+        return false;
+    }
     m_values[Grade] = Value::of(grade);
     qint64 id = 0;
     const auto rollAt = m_roll.find(key);
@@ -183,7 +210,10 @@ bool ScoreWriter::write(const ScoreSheetRow &r, ImportResult &report)
     }
     setCarried(given);
     // The student information file renames a listed student in the roll
-    // and in his own record alike, or not at all.
+    // and in his own record alike, or not at all. A name it restates in
+    // another form keeps the form it is stored in.
+    if (roll && !keepsRoster && roll->stored && !r.name.isEmpty() && restatesName(*roll, r.name))
+        m_values[StName] = (*roll->stored)[size_t(StName)];
     if (roll && !keepsRoster && roll->stored && !r.name.isEmpty()
         && !(*roll->stored)[size_t(StName)].sameAs(m_values[StName])) {
         if (const auto outside = m_namesOutside.constFind(id); outside != m_namesOutside.cend()) {
@@ -191,7 +221,8 @@ bool ScoreWriter::write(const ScoreSheetRow &r, ImportResult &report)
             m_values[StName] = held;
             report.skipped.push_back(
                 {r.row, ScoreFile::kName,
-                 QStringLiteral("姓名“%1”没有导入，仍是“%2”：").arg(r.name, held.variant().toString())
+                 QStringLiteral("姓名“%1”没有导入，仍是“%2”：")
+                         .arg(shownStudentName(r.name), shownStudentName(held.variant().toString()))
                      + renameOutsideText(*outside)});
         } else {
             renameStudent(id, r.name);
@@ -293,9 +324,9 @@ void ScoreWriter::loadScoreRows(const Exam &exam, qint64 grade)
 {
     const QVariantList key{exam.year, exam.xueqi, exam.testt, grade};
     const std::size_t columns = m_sheet.columns.size();
-    for (auto [table, rows, written, in] :
-         {std::tuple{&m_hsrTable, &m_hsr, m_layout.writesHsr, &ScoreColumn::inHsr},
-          std::tuple{&m_absrTable, &m_absr, m_layout.writesAbsr, &ScoreColumn::inAbsr}}) {
+    for (auto [table, rows, written, in, shared] :
+         {std::tuple{&m_hsrTable, &m_hsr, m_layout.writesHsr, &ScoreColumn::inHsr, &m_hsrShared},
+          std::tuple{&m_absrTable, &m_absr, m_layout.writesAbsr, &ScoreColumn::inAbsr, &m_absrShared}}) {
         if (!written)
             continue;
         // A score that tHSR holds is compared with tHSR's: the other
@@ -337,7 +368,8 @@ void ScoreWriter::loadScoreRows(const Exam &exam, qint64 grade)
                           auto &student = row.student.emplace();
                           for (std::size_t i = 0; i < student.size(); ++i)
                               student[i] = Value::read(st, 6 + int(columns + i), m_texts);
-                      });
+                      },
+                      shared);
     }
 }
 
@@ -370,7 +402,8 @@ void ScoreWriter::loadRoll(const Exam &exam, qint64 grade)
                               stored[size_t(kCarried + i)] =
                                   carried ? (*carried)[size_t(i)] : Value::read(st, 4 + i, m_texts);
                       row.student = std::move(carried);
-                  });
+                  },
+                  &m_rollShared);
 }
 
 bool ScoreWriter::lacksScoreRow(qint64 key) const

@@ -97,6 +97,9 @@ public:
 
     // False when the row cannot be written (told in report).
     bool write(const ScoreSheetRow &r, ImportResult &report);
+    // Why no row of r's place can be written: it holds two students (in the
+    // roll or among the exam's score rows). Empty when it can.
+    QString sharedPlace(const ScoreSheetRow &r) const;
     // After the last row: the names corrected reach every copy of them.
     void finish();
 
@@ -138,6 +141,7 @@ private:
     TableWriter m_stu, m_rollTable, m_hsrTable, m_absrTable;
     QHash<qint64, RollRow> m_roll;
     QHash<qint64, StoredScoreRow> m_hsr, m_absr;
+    SharedPlaces m_rollShared, m_hsrShared, m_absrShared;
     Mask m_hsrSubjects, m_absrSubjects;
     Mask m_hsrRead, m_absrRead; // the score columns read of each table's rows
     Mask m_rollCarried;         // the carried fields the roll has

@@ -190,11 +190,13 @@ private:
 
     void skip(int row, int col, const QString &cause) { m_report.skipped.push_back({row, col, cause}); }
 
-    // A blank cell writes nothing; a value the field cannot hold is left out.
+    // A blank cell writes nothing, nor does one of blanks only (a NUL, as a
+    // blank field of the program's own files comes back); a value the field
+    // cannot hold is left out.
     std::optional<QString> text(int row, int col, const QString &what, int size)
     {
         const Cell cell = m_sheet.cell(row, col);
-        if (cell.isEmpty())
+        if (cell.isEmpty() || (!cell.isError() && !cell.isUncalculated() && !hasScore(cell.text())))
             return std::nullopt;
         if (cell.isUncalculated()) {
             skip(row, col, QStringLiteral("%1：%2，没有导入").arg(what, kNoResult));
@@ -583,6 +585,14 @@ std::vector<ScoreColumn> scoreColumnsOf(const Sheet &sheet, QStringList &notes, 
     return columns;
 }
 
+QString repeatedRowCause(const ImportLayout &layout, const ScoreSheetRow &r)
+{
+    const QString same = layout.byRoom()       ? QStringLiteral("考场%1、座位号%2与第%3行相同，同一个座位不能导入两次")
+                         : layout.gradePerRow() ? QStringLiteral("年级、班级%1、编号%2与第%3行相同，同一个学生不能导入两次")
+                                                : QStringLiteral("班级%1、编号%2与第%3行相同，同一个学生不能导入两次");
+    return same.arg(r.cls).arg(r.num).arg(r.firstRow);
+}
+
 ScoreSheet readScoreSheet(const Sheet &sheet, int lastRow, const RefusedSubjects &refused, const ImportLayout &layout,
                           const QString &grade)
 {
@@ -605,12 +615,8 @@ ScoreSheet readScoreSheet(const Sheet &sheet, int lastRow, const RefusedSubjects
         }
         const qint64 key = (qint64(r.grade) << 48) | (qint64(r.cls) << 32) | quint32(r.num);
         if (const auto it = firstRowOf.constFind(key); it != firstRowOf.constEnd()) {
-            const QString same = layout.byRoom()
-                                     ? QStringLiteral("考场%1、座位号%2与第%3行相同，同一个座位不能导入两次")
-                                     : layout.gradePerRow()
-                                           ? QStringLiteral("年级、班级%1、编号%2与第%3行相同，同一个学生不能导入两次")
-                                           : QStringLiteral("班级%1、编号%2与第%3行相同，同一个学生不能导入两次");
-            out.report.refused.push_back({row, 0, same.arg(r.cls).arg(r.num).arg(*it)});
+            r.firstRow = *it;
+            out.repeated.push_back(std::move(r));
             continue;
         }
         firstRowOf.insert(key, row);

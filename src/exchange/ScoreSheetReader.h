@@ -44,11 +44,16 @@ struct ScoreSheetRow {
     // Per ScoreColumn: no value, the cell left out (the stored score stays);
     // a null text, no score (a blank cell); else the text to store.
     std::vector<std::optional<QString>> scores;
+    int firstRow = 0; // of a repeated row: the earlier row of its place
 };
 
 struct ScoreSheet {
     std::vector<ScoreColumn> columns;
     std::vector<ScoreSheetRow> rows;
+    // Rows whose place an earlier row has: none of them is written, and
+    // each is told, either as a repeat (repeatedRowCause) or, where the
+    // place holds two students, as that.
+    std::vector<ScoreSheetRow> repeated;
     ImportResult report; // refused rows, cells left out, notes
 };
 
@@ -91,10 +96,13 @@ QString paperSubjectOf(const QString &caption, QString *why = nullptr);
 // column the two-paper import reads, once each.
 QStringList paperSubjectsOf(const Sheet &sheet);
 
+// Why a repeated row is refused: "班级1、编号1与第2行相同，同一个学生不能导入两次".
+QString repeatedRowCause(const ImportLayout &layout, const ScoreSheetRow &r);
+
 // Rows 2 to lastRow. A row without any value is passed over; a row without
 // a name, or whose class or number is blank, not a whole number or a
 // formula without a result, or that repeats the class and number of an
-// earlier row, is refused (with grades: whose grade is blank or unknown;
+// earlier row (kept in repeated, to be told), is refused (with grades: whose grade is blank or unknown;
 // by room: whose room or seat is blank or not a whole number, and a name
 // only from a column captioned 姓名); a value that a field cannot hold, an error value, a formula
 // without a result and a score holding a number that does not read whole

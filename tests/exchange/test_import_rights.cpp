@@ -180,7 +180,7 @@ TEST_F(ImportRights, AClassTeacherImportsTheRecordsOfTheStudentsHeHolds)
         year, high,
         book({{u("班级"), u("编号"), u("学籍号"), u("准考号"), u("姓名"), u("性别"), u("寄宿"), u("本校学籍"), u("类别来源"),
                u("相片地址")},
-              {1, 1, u("S11"), u("0101"), u("新名一"), u("女")},
+              {1, 1, u("S11"), u("0101"), u("新名\u200B一"), u("女")},
               {1, 2, V, u("0102"), u("新名二")},
               {1, 3, V, V, nameOf(1, 3)},
               {3, 1, V, u("0301"), u("新名三")}},
@@ -188,7 +188,8 @@ TEST_F(ImportRights, AClassTeacherImportsTheRecordsOfTheStudentsHeHolds)
         u("学生"), 1000);
     const QString report = importReportText(r);
     EXPECT_EQ(r.rowsImported, 3) << report.toStdString();
-    EXPECT_TRUE(report.contains(u("第2行E列：姓名“新名一”没有导入，仍是“%1”：改名要改到该学生的每一条记录，").arg(first)
+    // What differs is shown, a character that shows nothing by its code.
+    EXPECT_TRUE(report.contains(u("第2行E列：姓名“新名〔U+200B〕一”没有导入，仍是“%1”：改名要改到该学生的每一条记录，").arg(first)
                                 + refusalOf({lastYear + u("初一年3班")})))
         << report.toStdString();
     EXPECT_TRUE(report.contains(u("第5行：") + refusalOf({u("3班")}))) << report.toStdString();

@@ -746,10 +746,10 @@ TEST_F(CellRulesTest, EveryDifferenceIsWrittenEvenOfLetterCase)
     }
 }
 
-// Two rows of one class and number (a file mended by hand): the first one
-// is the student's and receives the sheet's score (his name stays the
-// roll's); the other is left alone.
-TEST_F(CellRulesTest, OfTwoRowsOfOneStudentTheFirstIsWritten)
+// Two students at one class and number (a file mended by hand): the file's
+// row could be either of them, so it is refused naming both, and neither
+// row takes its score.
+TEST_F(CellRulesTest, AClassAndNumberOfTwoStudentsIsRefusedNamingBoth)
 {
     for (int copy = 0; copy < 2; ++copy) {
         gDB.exec(u("INSERT INTO tXNCN(ID,Year,Grade,Cls,Num,StName) VALUES (?,?,1,1,1,?)"),
@@ -759,7 +759,10 @@ TEST_F(CellRulesTest, OfTwoRowsOfOneStudentTheFirstIsWritten)
     const QString path = writeBook(folder.file(u("c.xlsx")),
                                    {captionRow({u("语文")}), {1, 1, V, V, u("乙"), V, V, V, 90}});
     storeSubjectMapping(WorkbookReader::open(path), u("成绩"));
-    importScoresFromExcel(Exam::of(year, xueqi, testt, grade), path, u("成绩"), 1000);
+    const ImportResult r = importScoresFromExcel(Exam::of(year, xueqi, testt, grade), path, u("成绩"), 1000);
+    EXPECT_EQ(r.rowsImported, 0);
+    EXPECT_TRUE(importReportText(r).contains(u("第2行：班级1、编号1在花名册中有2个学生：学生ID 7、学生ID 8")))
+        << importReportText(r).toStdString();
     auto texts = [](const QString &sql) {
         QStringList out;
         for (const QVariantList &r : gDB.rows(sql)) {
@@ -772,7 +775,7 @@ TEST_F(CellRulesTest, OfTwoRowsOfOneStudentTheFirstIsWritten)
     };
     EXPECT_EQ(texts(u("SELECT ID, StName FROM tXNCN ORDER BY rowid")), (QStringList{u("7 甲0"), u("8 甲1")}));
     EXPECT_EQ(texts(u("SELECT ID, StName, 语文 FROM tHSR ORDER BY rowid")),
-              (QStringList{u("7 甲0 90"), u("8 甲1 51")}));
+              (QStringList{u("7 甲0 50"), u("8 甲1 51")}));
 }
 
 // A student whose score row is there but whose two-paper row is not: the
