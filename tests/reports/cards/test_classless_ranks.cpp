@@ -205,12 +205,15 @@ TEST_F(ClasslessRanks, ApplyRanksAndFlagsOnlyRowsWithAClass)
             SCOPED_TRACE(s.id);
             const qint64 row = rowid.at(s.id);
             EXPECT_EQ(cards.classless.contains(row), classless(s));
-            if (c.kind == GradeTop && !classless(s) && gradeRanks.count(s.id))
+            if (c.kind == GradeTop && !classless(s) && gradeRanks.count(s.id)) {
                 EXPECT_EQ(cards.gradeRank.value(row, kNone), stored(s.id, u("年段名次")));
-            if (c.kind == ClassTop && classRanks.count(s.id))
+            }
+            if (c.kind == ClassTop && classRanks.count(s.id)) {
                 EXPECT_EQ(cards.classRank.value(row, kNone), stored(s.id, u("班级名次")));
-            if (classless(s))
+            }
+            if (classless(s)) {
                 EXPECT_FALSE(cards.gradeRank.contains(row) || cards.classRank.contains(row));
+            }
         }
     }
 }
