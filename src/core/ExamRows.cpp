@@ -90,5 +90,5 @@ bool withoutClass(const std::optional<int> &cls)
 
 QString withoutClassCondition()
 {
-    return QStringLiteral("coalesce([cls],0)<1");
+    return QStringLiteral("(coalesce([cls],0)<1)");
 }
