@@ -23,13 +23,18 @@ const char *const kFieldNames[FieldCount] = {"总分", "FailureSubs", "blnTongji
 
 struct Row {
     qint64 rowid = 0;
-    Value cls, benxiao;
+    std::optional<int> cls, benxiao; // as the engine's rankers read them
     Value field[FieldCount];
 };
 
 Value valueOf(const Statement &st, int column)
 {
     return st.isNull(column) ? Value() : Value(st.number(column));
+}
+
+std::optional<int> intOf(const Statement &st, int column)
+{
+    return st.isNull(column) ? std::optional<int>() : std::optional<int>(int(st.number(column)));
 }
 
 // A score column: read once and taken apart as the procedures take it, or
@@ -69,8 +74,10 @@ private:
     void ownScore();
     void failedCounts();
     void rank(const std::vector<size_t> &rows, Field into, RankStyle style);
-    bool inScope(const Row &row, int scope) const;
-    std::map<double, double> classLimits() const;
+    std::map<int, double> classLimits() const;
+    // A row without a class holds no grade or class rank: every ranking
+    // takes his stale one away.
+    void clearWithoutClass(Field rank);
 
     ExamRows m_rows;
     QString m_year, m_grade;
@@ -115,8 +122,8 @@ void ExamPass::read(const Progress &progress)
     while (select.step()) {
         Row r;
         r.rowid = select.value(0).toLongLong();
-        r.cls = valueOf(select, 1);
-        r.benxiao = valueOf(select, 2);
+        r.cls = intOf(select, 1);
+        r.benxiao = intOf(select, 2);
         for (int f = 0; f < FieldCount; ++f)
             r.field[f] = valueOf(select, 3 + f);
         m_data.push_back(r);
@@ -142,16 +149,6 @@ double ExamPass::score(const Row &row, const SubjectColumn &c) const
         return std::nan("");
     const QVariant asRead = c.field == Total || *v != std::trunc(*v) ? QVariant(*v) : QVariant(qlonglong(*v));
     return scoreValue(asRead.toString());
-}
-
-bool ExamPass::inScope(const Row &row, int scope) const
-{
-    // A Null own-school mark is in neither scope 1 nor scope 2.
-    if (scope == 1)
-        return row.benxiao && *row.benxiao == 1;
-    if (scope == 2)
-        return row.benxiao && *row.benxiao == 0;
-    return true;
 }
 
 std::optional<double> ExamPass::byScope(const Row &row, int scope) const
@@ -227,9 +224,9 @@ void ExamPass::rank(const std::vector<size_t> &rows, Field into, RankStyle style
         m_touched[into] = true;
 }
 
-std::map<double, double> ExamPass::classLimits() const
+std::map<int, double> ExamPass::classLimits() const
 {
-    std::map<double, double> limits;
+    std::map<int, double> limits;
     Statement st(gDB, QStringLiteral("SELECT [cls],[clsx] FROM [tClsx] WHERE ") + m_rows.where
                           + QStringLiteral(" ORDER BY rowid"));
     st.bindAll(m_rows.params);
@@ -237,9 +234,18 @@ std::map<double, double> ExamPass::classLimits() const
         const QVariant cls = st.value(0);
         // The first row of a class holds its limit; a Null one reads 30.
         if (!cls.isNull())
-            limits.emplace(cls.toDouble(), st.value(1).isNull() ? 30.0 : st.value(1).toDouble());
+            limits.emplace(cls.toInt(), st.value(1).isNull() ? 30.0 : st.value(1).toDouble());
     }
     return limits;
+}
+
+void ExamPass::clearWithoutClass(Field rank)
+{
+    for (Row &r : m_data)
+        if (withoutClass(r.cls) && r.field[rank]) {
+            r.field[rank] = Value();
+            m_touched[rank] = true;
+        }
 }
 
 void ExamPass::run(const RecomputeStep &step)
@@ -269,30 +275,27 @@ void ExamPass::run(const RecomputeStep &step)
         break;
     }
     case RecomputeStep::GradeRanks: {
+        const RankScope ranked = RankScope::ofGrade(step.leftOutClasses, step.scope);
         std::vector<size_t> rows;
-        for (size_t k = 0; k < m_data.size(); ++k) {
-            const Row &r = m_data[k];
-            // A row without a class is never ranked with the grade.
-            bool in = r.cls.has_value();
-            for (qint16 c : step.leftOutClasses)
-                in = in && *r.cls != c;
-            if (in && inScope(r, step.scope))
+        for (size_t k = 0; k < m_data.size(); ++k)
+            if (ranked.contains(m_data[k].cls, m_data[k].benxiao))
                 rows.push_back(k);
-        }
+        clearWithoutClass(GradeRank);
         rank(rows, GradeRank, step.style);
         break;
     }
     case RecomputeStep::ClassRanks: {
-        std::map<double, std::vector<size_t>> byClass;
+        const RankScope withTheGrade = RankScope::ofGrade({}, step.scope);
+        std::map<int, std::vector<size_t>> byClass;
         for (size_t k = 0; k < m_data.size(); ++k) {
             const Row &r = m_data[k];
-            if (r.cls && *r.cls > 0 && inScope(r, step.scope))
+            if (withTheGrade.contains(r.cls, r.benxiao))
                 byClass[*r.cls].push_back(k);
         }
+        clearWithoutClass(ClassRank);
         if (step.classes.isEmpty()) {
             for (const auto &[cls, rows] : byClass)
-                if (cls == std::trunc(cls))
-                    rank(rows, ClassRank, step.style);
+                rank(rows, ClassRank, step.style);
         } else {
             for (qint16 c : step.classes)
                 if (const auto found = byClass.find(c); c > 0 && found != byClass.end())
@@ -303,19 +306,19 @@ void ExamPass::run(const RecomputeStep &step)
     case RecomputeStep::FlagByGradeRank:
         m_touched[Flag] = true;
         for (Row &r : m_data) {
-            const Value &rank = r.field[GradeRank];
+            const Value rank = withoutClass(r.cls) ? Value() : r.field[GradeRank];
             r.field[Flag] = rank && *rank <= step.limit ? byScope(r, step.scope) : Value(0);
         }
         break;
     case RecomputeStep::FlagByClassRank: {
-        const std::map<double, double> limits = classLimits();
+        const std::map<int, double> limits = classLimits();
         m_touched[Flag] = true;
         for (Row &r : m_data) {
             double limit = 30;
             if (r.cls)
                 if (const auto found = limits.find(*r.cls); found != limits.end())
                     limit = found->second;
-            const Value &rank = r.field[ClassRank];
+            const Value rank = withoutClass(r.cls) ? Value() : r.field[ClassRank];
             r.field[Flag] = rank && *rank <= limit ? byScope(r, step.scope) : Value(0);
         }
         break;

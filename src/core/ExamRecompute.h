@@ -19,8 +19,11 @@ struct RecomputeStep {
         FailedCounts,    // calcFailureSubs
         FlagByScope,     // setTongjiByBenxiao
         FlagByTotal,     // setTongjiByZongFen (totals first)
+        // The ranks take the rows as rankExamRows does: a row without a
+        // class is left without a rank of the kind ranked.
         GradeRanks,      // calcMingci of 总分 into 年段名次, totals done
         ClassRanks,      // calcMingci of 总分 into 班级名次 for each class, totals done
+        // A row without a class is outside every limit, whatever it stores.
         FlagByGradeRank, // setTongjiByNjMingci
         FlagByClassRank, // setTongjiByClsMingci
         // The first subject's own score stands for 总分 in memory, with no

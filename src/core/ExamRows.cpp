@@ -54,7 +54,7 @@ QString classesCondition(const QList<int> &classes, QVariantList &values)
     if (!marks.isEmpty())
         parts << QStringLiteral("[cls] IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
     if (classless)
-        parts << QStringLiteral("coalesce([cls],0)<=0");
+        parts << withoutClassCondition();
     return parts.isEmpty() ? QStringLiteral("0") : QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
 
@@ -81,4 +81,14 @@ int listedClass(const QVariant &cls)
         return 0;
     const int n = cls.toInt();
     return n < 1 ? 0 : n;
+}
+
+bool withoutClass(const std::optional<int> &cls)
+{
+    return !cls || *cls < 1;
+}
+
+QString withoutClassCondition()
+{
+    return QStringLiteral("(coalesce([cls],0)<1)");
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariantList>
 #include <QVector>
+#include <optional>
 
 // The WHERE condition that selects the score rows of one exam, with its
 // values bound: year, semester, exam type and the code of the grade name.
@@ -42,3 +43,8 @@ bool leavesNoClassOut(const QVector<qint16> &leftOut);
 QString outsideClassesCondition(const QVector<qint16> &leftOut, QVariantList &values);
 // The class a row is listed under: 0 for none or below 1.
 int listedClass(const QVariant &cls);
+// A row without a class: none stored, 0 or below. Such a row is ranked
+// neither with the grade nor with a class, and holds no rank of either.
+bool withoutClass(const std::optional<int> &cls);
+// The same question of a row's [cls] in a statement.
+QString withoutClassCondition();

@@ -72,10 +72,7 @@ QString columnList(const QStringList &columns)
 void rankLetterRows(RankStyle style, const Exam &exam, const QString &scoreField, const QVector<qint16> &leftOutClasses,
                     int cls, const QString &gradeRankField, const QString &clsRankField, int scope)
 {
-    const ExamRows rows = rankedExamRows(exam, leftOutClasses, cls, scope);
-    const QString rankField = cls > 0 ? clsRankField : gradeRankField;
-    requireColumns(kEx, {scoreField, rankField});
-    rankRows(kEx, rows.where, rows.params, scoreField, rankField, style);
+    rankExamRows(kEx, style, exam, scoreField, cls > 0 ? clsRankField : gradeRankField, leftOutClasses, cls, scope);
 }
 
 } // namespace

@@ -17,6 +17,9 @@ std::vector<RankedName> rankedNames(const Exam &exam, const QVector<qint16> &lef
     if (cls > 0) {
         rows.and_(QStringLiteral("[cls]=?"), {cls});
     } else if (!leftOut.isEmpty() && leftOut.front() > 0) {
+        // With classes left out, the grade is its classes: a row without a
+        // class, stored Null or 0 alike, is not among them.
+        rows.and_(QStringLiteral("NOT ") + withoutClassCondition());
         for (qint16 c : leftOut)
             rows.and_(QStringLiteral("[cls]<>?"), {int(c)});
     }

@@ -31,9 +31,8 @@ ExamRows rankedExamRows(const Exam &exam, const QVector<qint16> &leftOutClasses,
     if (cls > 0) {
         rows.and_(QStringLiteral("[cls]=?"), {cls});
     } else {
-        // A row without a class (none stored, or 0) is never ranked with
-        // the grade.
-        rows.and_(QStringLiteral("[cls]>=1"));
+        // A row without a class is never ranked with the grade.
+        rows.and_(QStringLiteral("NOT ") + withoutClassCondition());
         for (qint16 c : leftOutClasses)
             rows.and_(QStringLiteral("[cls]<>?"), {int(c)});
     }
@@ -45,6 +44,25 @@ ExamRows rankedExamRows(const Exam &exam, const QVector<qint16> &leftOutClasses,
     return rows;
 }
 
+void rankExamRows(const QString &table, RankStyle style, const Exam &exam, const QString &scoreField,
+                  const QString &rankField, const QVector<qint16> &leftOutClasses, int cls, int scope)
+{
+    requireColumns(table, {scoreField, rankField});
+    Transaction t(gDB, Transaction::Join);
+    {
+        // A rank from before the row lost its class is no rank he holds.
+        ExamRows classless(exam);
+        classless.and_(withoutClassCondition()).and_(quoteName(rankField) + QStringLiteral(" IS NOT NULL"));
+        UncheckedWrites unchecked(gDB); // ranks the engine computes
+        gDB.exec(QStringLiteral("UPDATE ") + quoteName(gDB.tableDef(table).name) + QStringLiteral(" SET ")
+                     + quoteName(rankField) + QStringLiteral("=NULL WHERE ") + classless.where,
+                 classless.params);
+    }
+    const ExamRows rows = rankedExamRows(exam, leftOutClasses, cls, scope);
+    rankRows(table, rows.where, rows.params, scoreField, rankField, style);
+    t.commit();
+}
+
 namespace {
 
 void rankExam(RankStyle style, const Exam &exam, const MingciRequest &r)
@@ -54,8 +72,7 @@ void rankExam(RankStyle style, const Exam &exam, const MingciRequest &r)
     Transaction t(gDB, Transaction::Join);
     if (!r.totalsDone)
         calcZongFen(exam, QStringLiteral("总分"), r.subjects);
-    const ExamRows rows = rankedExamRows(exam, r.leftOutClasses, r.cls, r.scope);
-    rankRows(QStringLiteral("tHSR"), rows.where, rows.params, r.scoreField, rankField, style);
+    rankExamRows(QStringLiteral("tHSR"), style, exam, r.scoreField, rankField, r.leftOutClasses, r.cls, r.scope);
     t.commit();
 }
 

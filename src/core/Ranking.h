@@ -22,6 +22,11 @@ struct ExamRows;
 // or the grade less the left-out classes; by the student scope, all rows,
 // own-school rows or the others (a Null own-school mark only under scope 0).
 ExamRows rankedExamRows(const Exam &exam, const QVector<qint16> &leftOutClasses, int cls, int scope);
+// Ranks those rows of table (keyed like tHSR) by scoreField into rankField,
+// in one transaction joining the caller's; the rows without a class, which
+// no ranking takes, are left without a rank.
+void rankExamRows(const QString &table, RankStyle style, const Exam &exam, const QString &scoreField,
+                  const QString &rankField, const QVector<qint16> &leftOutClasses, int cls, int scope);
 
 // What a class or grade ranking of one exam takes.
 struct MingciRequest {

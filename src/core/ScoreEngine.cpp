@@ -144,8 +144,7 @@ bool RankScope::contains(const std::optional<int> &rowCls, const std::optional<i
         if (rowCls != cls)
             return false;
     } else {
-        // None stored, or 0: a student without a class.
-        if (!rowCls || *rowCls < 1)
+        if (withoutClass(rowCls))
             return false;
         for (qint16 c : leftOutClasses)
             if (*rowCls == c)
@@ -221,7 +220,7 @@ std::vector<std::optional<qint32>> classRanksOf(const ExamScores &rows, const st
     const RankScope inScope{0, {}, scope};
     for (size_t i = 0; i < rows.size(); ++i) {
         const auto &c = rows.cls[i];
-        if (c && *c > 0 && (classes.isEmpty() || classes.contains(qint16(*c))) && inScope.contains(c, rows.benxiao[i]))
+        if (!withoutClass(c) && (classes.isEmpty() || classes.contains(qint16(*c))) && inScope.contains(c, rows.benxiao[i]))
             byClass[*c].push_back(i);
     }
     std::vector<std::optional<qint32>> out(rows.size());

@@ -101,9 +101,10 @@ void setTongjiByZongFen(const Exam &exam, int scope, const QStringList &subjects
 
 void setTongjiByNjMingci(const Exam &exam, qint32 limit, int scope)
 {
-    // A row never ranked (Null) is out of range.
+    // A row never ranked (Null) is out of range, as is one without a class
+    // whatever rank it still stores.
     setFlag(rangeRows(exam),
-            QStringLiteral("CASE WHEN [年段名次]<=? THEN ") + byScope(scope) + QStringLiteral(" ELSE 0 END"), {limit});
+            QStringLiteral("CASE WHEN ") + withoutClassCondition() + QStringLiteral(" THEN 0 WHEN [年段名次]<=? THEN ") + byScope(scope) + QStringLiteral(" ELSE 0 END"), {limit});
 }
 
 void setTongjiByClsMingci(const Exam &exam, int scope)
@@ -114,7 +115,7 @@ void setTongjiByClsMingci(const Exam &exam, int scope)
         "COALESCE((SELECT c.[clsx] FROM [tClsx] c WHERE c.[year]=? AND c.[xueqi]=? AND c.[testt]=? "
         "AND c.[grade]=? AND c.[cls]=[tHSR].[cls] ORDER BY c.rowid LIMIT 1), 30)");
     setFlag(rows,
-            QStringLiteral("CASE WHEN [班级名次]<=") + limit + QStringLiteral(" THEN ") + byScope(scope)
+            QStringLiteral("CASE WHEN ") + withoutClassCondition() + QStringLiteral(" THEN 0 WHEN [班级名次]<=") + limit + QStringLiteral(" THEN ") + byScope(scope)
                 + QStringLiteral(" ELSE 0 END"),
             rows.params);
 }

@@ -1,4 +1,5 @@
 #include "ExamFixture.h"
+#include "core/ExamRecompute.h"
 #include "core/Ranking.h"
 #include "core/RankQueries.h"
 #include "core/StatsRange.h"
@@ -168,6 +169,85 @@ TEST_F(RankFixture, FlagsByScopeTotalAndRankLimits)
     EXPECT_EQ(getClsx(Exam::of(year, xueqi, QStringLiteral("期末考"), grade), 1), 30);
 }
 
+// Students 5 (class Null) and 6 (class 0) hold grade and class ranks from
+// before they lost their class; every other row holds a stale 50 + ID.
+// Every ranking of the grade or of a class, by the procedures or in one
+// pass, takes the classless rows' rank of that kind away and ranks the
+// classed rows only, and no flag by rank follows a classless row's rank.
+TEST_F(ExamFixture, RowsWithoutAClassHoldNoGradeOrClassRank)
+{
+    // 语文 and the total: 80, 60 in class 1; 90, 70 in class 2; 99, 98 classless.
+    const struct { int id, cls; const char *score; int gradeRank, classRank; } students[] = {
+        {1, 1, "80", 51, 51}, {2, 1, "60", 52, 52}, {3, 2, "90", 53, 53},
+        {4, 2, "70", 54, 54}, {5, -1, "99", 1, 1},  {6, 0, "98", 2, 1}};
+    for (const auto &st : students) {
+        QVariantMap f{{u("语文"), u(st.score)}, {u("总分"), QString::fromUtf8(st.score).toInt()}};
+        if (st.cls == 0)
+            f[u("cls")] = 0; // stored 0, as a re-imported export has it
+        addRow(st.id, st.cls, f);
+    }
+    const QStringList subjects = {u("语文")};
+    const auto reset = [&] {
+        for (const auto &st : students)
+            gDB.exec(u("UPDATE tHSR SET 年段名次=?, 班级名次=?, blnTongji=1 WHERE ID=?"),
+                     {st.gradeRank, st.classRank, st.id});
+    };
+    const auto column = [&](const QString &field) {
+        QList<int> out;
+        for (int id = 1; id <= 6; ++id) {
+            const QVariant v = fieldOf(id, field);
+            out << (v.isNull() ? -1 : v.toInt());
+        }
+        return out;
+    };
+    const auto grade = [&](const QVector<qint16> &leftOut) {
+        calcMingciBulianxu(exam(), {.scoreField = u("总分"), .subjects = subjects, .leftOutClasses = leftOut, .cls = 0,
+                                    .gradeRankField = u("年段名次"), .clsRankField = {}, .totalsDone = true, .scope = 0});
+    };
+    const auto cls = [&](int c) {
+        calcMingciLianxu(exam(), {.scoreField = u("总分"), .subjects = subjects, .leftOutClasses = {0}, .cls = c,
+                                  .gradeRankField = {}, .clsRankField = u("班级名次"), .totalsDone = true, .scope = 0});
+    };
+    const auto pass = [&](std::vector<RecomputeStep> steps) { recomputeExam(exam(), subjects, steps); };
+    using S = RecomputeStep;
+    const QList<int> staleGrade = {51, 52, 53, 54, 1, 2}, staleClass = {51, 52, 53, 54, 1, 1}, allFlags = {1, 1, 1, 1, 1, 1};
+    struct Case {
+        const char *what;
+        std::function<void()> run;
+        QList<int> gradeRanks, classRanks, flags; // -1: Null
+    };
+    const Case cases[] = {
+        {"grade, every class ticked", [&] { grade({0}); }, {2, 4, 1, 3, -1, -1}, staleClass, allFlags},
+        {"grade, class 2 left out: it keeps its ranks", [&] { grade({2}); }, {1, 2, 53, 54, -1, -1}, staleClass,
+         allFlags},
+        {"class 1", [&] { cls(1); }, staleGrade, {1, 2, 53, 54, -1, -1}, allFlags},
+        {"grade in one pass, class 1 left out", [&] { pass({S::totals(), S::gradeRanks(RankStyle::Competition, 0, {1})}); },
+         {51, 52, 1, 2, -1, -1}, staleClass, allFlags},
+        {"class 2 in one pass", [&] { pass({S::classRanks(RankStyle::Dense, 0, {2})}); }, staleGrade,
+         {51, 52, 1, 2, -1, -1}, allFlags},
+        {"every class in one pass", [&] { pass({S::classRanks(RankStyle::Competition, 0)}); }, staleGrade,
+         {1, 2, 1, 2, -1, -1}, allFlags},
+        {"flag by grade rank", [&] { setTongjiByNjMingci(exam(), 2, 0); }, staleGrade, staleClass, {0, 0, 0, 0, 0, 0}},
+        {"flag by grade rank in one pass", [&] { pass({S::flagByGradeRank(2, 0)}); }, staleGrade, staleClass,
+         {0, 0, 0, 0, 0, 0}},
+        {"flag by class rank (limit 30)", [&] { setTongjiByClsMingci(exam(), 0); }, staleGrade, staleClass,
+         {0, 0, 0, 0, 0, 0}},
+        {"flag by class rank in one pass", [&] { pass({S::flagByClassRank(0)}); }, staleGrade, staleClass,
+         {0, 0, 0, 0, 0, 0}},
+        {"grade ranked and flagged in one pass", [&] {
+             pass({S::gradeRanks(RankStyle::Competition, 0, {2}), S::flagByGradeRank(2, 0)});
+         }, {1, 2, 53, 54, -1, -1}, staleClass, {1, 1, 0, 0, 0, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        c.run();
+        EXPECT_EQ(column(u("年段名次")), c.gradeRanks);
+        EXPECT_EQ(column(u("班级名次")), c.classRanks);
+        EXPECT_EQ(column(u("blnTongji")), c.flags);
+    }
+}
+
 TEST_F(ExamFixture, StoredRangeReadsDefaultsAndKeepsOneRow)
 {
     const TongjiFanWei none = getTongjifanWei(exam());
@@ -246,6 +326,12 @@ TEST_F(ExamFixture, TopAndBottomListsAndRankBands)
     getTopStsNames(r, exam(), {0}, 1, QString(), 5, QString(), true);
     EXPECT_EQ(r, (QStringList{QStringLiteral("学生1\r\n650"), QStringLiteral("学生3\r\n640"),
                               QStringLiteral("学生5\r\n630"), QString(), QString()}));
+    // Without class 2, the grade is class 1: the students without a class,
+    // stored Null or 0, are not in it.
+    addRow(8, 0, {{QStringLiteral("总分"), 660}});
+    addRow(9, 0, {{QStringLiteral("总分"), 660}, {QStringLiteral("cls"), 0}});
+    getTopStsNames(r, exam(), {2}, 0, QString(), 2, QString(), false);
+    EXPECT_EQ(r, (QStringList{QStringLiteral("学生1\r\n650"), QStringLiteral("学生3\r\n640")}));
     EXPECT_FLOAT_EQ(sumSubMaxs(year, grade, {QStringLiteral("语文"), QStringLiteral("体育")}), 150 + 100);
     EXPECT_EQ(getFailureItemName(1), QStringLiteral("三科以上不及格比例"));
     EXPECT_EQ(getFailureItemName(9), QString());

@@ -1,5 +1,6 @@
 #include "CardWorking.h"
 
+#include "core/ExamRows.h"
 #include "core/RowidOrder.h"
 #include "core/ScoreEngine.h"
 #include "core/Totals.h"
@@ -18,7 +19,7 @@ CardWorkingValues cardWorkingValues(const Exam &exam, const QStringList &subject
     for (size_t i = 0; i < rows.size(); ++i) {
         if (sums[i])
             w.total.insert(rows.rowid[i], *sums[i]);
-        if (!rows.cls[i] || *rows.cls[i] < 1)
+        if (withoutClass(rows.cls[i]))
             w.classless.insert(rows.rowid[i]);
     }
     const auto put = [&](QHash<qint64, qint32> &into, const std::vector<std::optional<qint32>> &ranks) {

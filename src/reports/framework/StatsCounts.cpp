@@ -122,6 +122,9 @@ QString getSubTeacherOfCls(const QString &year, const QString &grade, int cls, c
 
 qint32 countClsInNjTopN(const Exam &exam, int cls, int n)
 {
+    // The students without a class hold no grade rank.
+    if (cls < 1)
+        return 0;
     return countInCls(exam, cls, QStringLiteral("年段名次"), [n](float rank) { return rank <= float(n); });
 }
 

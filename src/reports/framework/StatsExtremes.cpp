@@ -22,8 +22,11 @@ std::vector<int> extremeRows(const ExamTable &t, const QVector<qint16> &leftOut,
     const bool leaveOut = !leftOut.isEmpty() && leftOut.first() > 0;
     std::vector<int> rows = leaveOut ? t.countedExcept(leftOut) : t.counted();
     if (n) {
+        // A row without a class holds no grade rank, whatever it stores.
         const auto rank = t.field(QStringLiteral("年段名次"));
-        std::erase_if(rows, [&](int i) { return !rank->has[size_t(i)] || rank->value[size_t(i)] > float(*n); });
+        std::erase_if(rows, [&](int i) {
+            return withoutClass(t.cls[size_t(i)]) || !rank->has[size_t(i)] || rank->value[size_t(i)] > float(*n);
+        });
     }
     return rows;
 }

@@ -6,6 +6,7 @@
 #include "db/Globals.h"
 #include "platform/db/DbError.h"
 #include "core/ExamRows.h"
+#include "reports/framework/StatsCounts.h"
 #include "reports/framework/StatsExtremes.h"
 
 namespace {
@@ -59,6 +60,25 @@ TEST_F(StatsExtremes, LeftOutListsOfTheExtremes)
     EXPECT_EQ(getMaxScoreExcl(e, u("总分"), {4, 7}), 600.0f);
     EXPECT_EQ(getMaxInNjTopN(e, u("总分"), 4, {4}), 650.0f);
     EXPECT_EQ(getMaxInNjTopN(e, u("总分"), 4, {0, 4}), 700.0f); // a first entry of 0 ignores the rest
+}
+
+// Two students without a class (stored Null and 0) still hold the grade
+// ranks 1 and 2 of the time they had a class; they are in no top N of the
+// grade, whatever classes are left out.
+TEST_F(StatsExtremes, StudentsWithoutAClassAreInNoTopNOfTheGrade)
+{
+    addRow(1, 0, {{u("总分"), 800}, {u("年段名次"), 1}});
+    addRow(2, 0, {{u("总分"), 750}, {u("年段名次"), 2}, {u("cls"), 0}});
+    addRow(3, 1, {{u("总分"), 700}, {u("年段名次"), 1}});
+    addRow(4, 2, {{u("总分"), 600}, {u("年段名次"), 2}});
+    const Exam e = exam();
+    for (const QVector<qint16> &leftOut : {QVector<qint16>{0}, QVector<qint16>{2}}) {
+        SCOPED_TRACE(leftOut.first());
+        EXPECT_EQ(getMaxInNjTopN(e, u("总分"), 2, leftOut), 700.0f);
+        EXPECT_EQ(getMinInNjTopN(e, u("总分"), 1, leftOut), 700.0f);
+    }
+    EXPECT_EQ(countClsInNjTopN(e, 0, 2), 0);
+    EXPECT_EQ(countClsInNjTopN(e, 1, 2), 1);
 }
 
 TEST_F(StatsExtremes, CountInBothTopListsRanksTheSubjectInMemory)
