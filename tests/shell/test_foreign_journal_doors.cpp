@@ -118,6 +118,36 @@ struct ForeignJournal : DbFilesFixture {
         saveDBPath(current, u("current.mdb"));
         ASSERT_TRUE(OpenDB());
     }
+    // Every door opens B as it is, with B's own data, and says once which
+    // journal was set aside and under which name; the journal lies there
+    // byte for byte.
+    void openAtEveryDoorSettingAside()
+    {
+        for (const Door &door : doors()) {
+            SCOPED_TRACE(door.name);
+            placeBesideB();
+            UiRecorder ui;
+            EXPECT_TRUE(door.open(b, ui));
+            const QString said = ui.texts().join(u("\n"));
+            EXPECT_FALSE(said.contains(u("已损坏"))) << said.toStdString();
+            EXPECT_EQ(said.count(u("不属于这个文件")), 1) << said.toStdString();
+            EXPECT_TRUE(said.contains(u("“") + QDir::toNativeSeparators(b + u("-journal")) + u("”")))
+                << said.toStdString();
+            EXPECT_TRUE(said.contains(u("已改名为“") + QDir::toNativeSeparators(aside()) + u("”")))
+                << said.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(b + u("-journal")));
+            EXPECT_EQ(readFile(aside()), aJournal);
+            ASSERT_TRUE(gDB.isOpen());
+            if (QByteArray(door.name) == "升级") {
+                Database db;
+                db.open(b, FixtureKey::key());
+                expectBSound(db);
+            } else {
+                expectBSound(gDB);
+            }
+            reopen();
+        }
+    }
     struct Door {
         const char *name;
         std::function<bool(const QString &path, UiRecorder &ui)> open;
@@ -163,29 +193,7 @@ TEST_F(ForeignJournal, EveryDoorSetsAsideAnotherSchoolsJournal)
     aJournal = readFile(a + u("-journal"));
     ASSERT_FALSE(aJournal.isEmpty());
 
-    for (const Door &door : doors()) {
-        SCOPED_TRACE(door.name);
-        placeBesideB();
-        UiRecorder ui;
-        EXPECT_TRUE(door.open(b, ui));
-        const QString said = ui.texts().join(u("\n"));
-        EXPECT_FALSE(said.contains(u("已损坏"))) << said.toStdString();
-        EXPECT_EQ(said.count(u("不属于这个文件")), 1) << said.toStdString();
-        EXPECT_TRUE(said.contains(u("“") + QDir::toNativeSeparators(b + u("-journal")) + u("”")))
-            << said.toStdString();
-        EXPECT_TRUE(said.contains(u("已改名为“") + QDir::toNativeSeparators(aside()) + u("”"))) << said.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(b + u("-journal")));
-        EXPECT_EQ(readFile(aside()), aJournal);
-        ASSERT_TRUE(gDB.isOpen());
-        if (QByteArray(door.name) == "升级") {
-            Database db;
-            db.open(b, FixtureKey::key());
-            expectBSound(db);
-        } else {
-            expectBSound(gDB);
-        }
-        reopen();
-    }
+    openAtEveryDoorSettingAside();
 
     UiRecorder ui;
     ASSERT_TRUE(doors()[0].open(a, ui));
@@ -270,26 +278,7 @@ TEST_F(ForeignJournal, EveryDoorSetsAsideTheSameSchoolsOtherCopysJournal)
     aJournal = readFile(copy + u("-journal"));
     ASSERT_FALSE(aJournal.isEmpty());
     reopen();
-
-    for (const Door &door : doors()) {
-        SCOPED_TRACE(door.name);
-        placeBesideB();
-        UiRecorder ui;
-        EXPECT_TRUE(door.open(b, ui));
-        const QString said = ui.texts().join(u("\n"));
-        EXPECT_EQ(said.count(u("不属于这个文件")), 1) << said.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(b + u("-journal")));
-        EXPECT_EQ(readFile(aside()), aJournal);
-        ASSERT_TRUE(gDB.isOpen());
-        if (QByteArray(door.name) == "升级") {
-            Database db;
-            db.open(b, FixtureKey::key());
-            expectBSound(db);
-        } else {
-            expectBSound(gDB);
-        }
-        reopen();
-    }
+    openAtEveryDoorSettingAside();
 }
 
 // The administrator password of a school file whose own crash journal, a
