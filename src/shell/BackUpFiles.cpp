@@ -300,8 +300,16 @@ bool restoreBackUpFile(const QString &folder, const QString &name, const std::fu
     // The school restored becomes the working one: whoever restores it
     // gives its administrator's password first, as 打开 asks it.
     QString typed;
+    // The backup alone, its journal not played, is a state of it too.
+    const std::optional<QVariant> asItLies = passwordAsItLies(path);
+    if (!asItLies) {
+        removeDatabaseFile(building);
+        msgError(cannot + QStringLiteral("备份文件“%1”旁有未完成的日志，不带日志的备份本身读不出来，无法知道它的管理员密码")
+                              .arg(native(path)));
+        return false;
+    }
     try {
-        switch (askAdminPassword(name, QVariantList{adminPasswordOfCopy(building), passwordAsItLies(path)}, &typed)) {
+        switch (askAdminPassword(name, QVariantList{adminPasswordOfCopy(building), *asItLies}, &typed)) {
         case AdminAnswer::Right:
             break;
         case AdminAnswer::Wrong:

@@ -403,6 +403,11 @@ QString copiedProblem(const QString &path, const QString &copy, PageCheck check,
 
 } // namespace
 
+JournalCheck setAsideForeignJournals(const QString &path, const EngineLock &lock)
+{
+    return setAsideForeignJournal(path, lock, CheckedOpen::key());
+}
+
 void tellSetAsideJournals()
 {
     if (const QStringList setAside = takeSetAsideJournals(); !setAside.isEmpty())
@@ -501,7 +506,7 @@ QString judgeFile(const QString &path, PageCheck check, JudgedFile *judged, Data
         return empty;
     // Before the copies: a journal that cannot be judged is told as such,
     // not as a copy that failed.
-    if (const JournalCheck journal = setAsideForeignJournal(path, kLockWaitMs); !journal.refusal.isEmpty())
+    if (const JournalCheck journal = setAsideForeignJournal(path, kLockWaitMs, CheckedOpen::key()); !journal.refusal.isEmpty())
         return journal.refusal;
     QElapsedTimer timer;
     timer.start();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/ForeignJournal.h"
+
 #include <QList>
 #include <QString>
 
@@ -99,6 +101,10 @@ QString copiedDatabaseProblem(const QString &path, const QString &copy, PageChec
 // cause.
 QString outsideDatabaseProblem(const QString &path, PageCheck check = PageCheck::Integrity,
                                JudgedFile *judged = nullptr);
+
+// Sets aside the journals beside the file at path that are another file's,
+// judged with the program's key, under lock (ForeignJournal.h).
+JournalCheck setAsideForeignJournals(const QString &path, const EngineLock &lock);
 
 // Shows, once, the journals that another file left beside a file and that
 // the check, an open or a copy set aside since they were last shown

@@ -6,6 +6,7 @@
 #include "Paths.h"
 #include "Startup.h"
 #include "Users.h"
+#include "WholeFileAction.h"
 
 #include "db/CreateDB.h"
 #include "db/Globals.h"
@@ -95,6 +96,20 @@ bool openDBFile()
         msgError(why);
         return false;
     }
+    // Asked before the file is opened: the open plays a crash's journal
+    // into it and brings an older layout up to date, which a wrong password
+    // must not do; the journal's state and the file as it lies may be two
+    // copies' with passwords of their own.
+    QString typed, refusal;
+    const AdminAnswer answer = askSchoolPassword(path, title, QStringLiteral("打开它"), &typed, &refusal);
+    if (answer != AdminAnswer::Right) {
+        // A cancelled question is the user changing his mind: nothing to tell.
+        if (answer == AdminAnswer::Wrong)
+            msgError(QStringLiteral("密码错误,请联系管理员!"));
+        else if (!refusal.isEmpty())
+            msgError(refusal);
+        return false;
+    }
     try {
         saveDBPath(path, title);
     } catch (const PathFileError &e) {
@@ -108,11 +123,12 @@ bool openDBFile()
         return false;
     }
 
-    AdminAnswer answer = AdminAnswer::Wrong;
+    bool right = false;
     try {
-        QString typed;
-        answer = askAdminPassword(title, storedAdminPassword(gDB), &typed);
-        if (answer == AdminAnswer::Right) {
+        // The state opened is one of those asked for, unless another
+        // program put a state of its own in place since.
+        right = adminPasswordFits(typed, {storedAdminPassword(gDB)});
+        if (right) {
             // Who gave the password works as the file's administrator, with
             // nothing of the session on the file before.
             logInAsAdministrator();
@@ -124,7 +140,7 @@ bool openDBFile()
         reopenDatabase(kept);
         return false;
     }
-    if (answer == AdminAnswer::Right) {
+    if (right) {
         // The file is the working database now: an older layout gets what
         // the copy was judged with.
         QStringList failures;
@@ -136,9 +152,7 @@ bool openDBFile()
         msgInfo(QStringLiteral("成功打开数据库：") + title);
         return true;
     }
-    // A cancelled question is the user changing his mind: nothing to tell.
-    if (answer == AdminAnswer::Wrong)
-        msgError(QStringLiteral("密码错误,请联系管理员!"));
+    msgError(QStringLiteral("密码错误,请联系管理员!"));
     reopenDatabase(kept);
     return false;
 }

@@ -285,7 +285,8 @@ bool copyWithJournals(const QString &file, const QString &target, QString *why, 
     const bool withJournals = !held || !held->writerAtWork();
     if (withJournals) {
         const JournalCheck journal =
-            held ? setAsideForeignJournal(file, *held) : setAsideForeignJournal(file, kReplaceWaitMs);
+            held ? setAsideForeignJournal(file, *held, CopySettling::key())
+                 : setAsideForeignJournal(file, kReplaceWaitMs, CopySettling::key());
         if (!journal.refusal.isEmpty()) {
             if (why)
                 *why = journal.refusal;

@@ -2,6 +2,8 @@
 #include "DbCopies.h"
 #include "PathFiles.h"
 #include "Paths.h"
+#include "Users.h"
+#include "WholeFileAction.h"
 
 #include "db/Globals.h"
 #include "platform/db/Database.h"
@@ -21,7 +23,26 @@ QString fallbackDatabaseTitle()
 bool openScoreDatabase(const QString &path, QString *why, PageCheck check)
 {
     gDB.close();
-    return openDatabaseFile(gDB, path, why, check);
+    // A crash's journal that would give the school other users than the
+    // file as it lies (another copy's, say, without a password) is played
+    // only for whoever gives the administrator password of both states;
+    // the login that follows asks a user's password of the state opened.
+    QString refusal;
+    switch (askSchoolPassword(path, fileTitle(path), QStringLiteral("打开它"), nullptr, &refusal,
+                              SchoolQuestion::WhereAccountsDiffer)) {
+    case AdminAnswer::Right:
+        return openDatabaseFile(gDB, path, why, check);
+    case AdminAnswer::Wrong:
+        refusal = QStringLiteral("数据库文件《%1》的管理员密码错误，数据库没有打开，文件没有改动。").arg(fileTitle(path));
+        break;
+    case AdminAnswer::Cancelled:
+        if (refusal.isEmpty())
+            refusal = QStringLiteral("没有输入数据库文件《%1》的管理员密码，数据库没有打开，文件没有改动。").arg(fileTitle(path));
+        break;
+    }
+    if (why)
+        *why = refusal;
+    return false;
 }
 
 bool openScoreDatabase(const JudgedFile &file, QString *why)

@@ -142,10 +142,14 @@ AdminAnswer askAdminPassword(const QString &title, const QVariantList &stored, Q
         return AdminAnswer::Cancelled;
     if (typed)
         *typed = answer;
-    const QString folded = answer.toUpper();
-    const bool right = std::all_of(stored.begin(), stored.end(),
-                                   [&](const QVariant &one) { return noPassword(one) || verifyPassword(folded, one); });
-    return right ? AdminAnswer::Right : AdminAnswer::Wrong;
+    return adminPasswordFits(answer, stored) ? AdminAnswer::Right : AdminAnswer::Wrong;
+}
+
+bool adminPasswordFits(const QString &typed, const QVariantList &stored)
+{
+    const QString folded = typed.toUpper();
+    return std::all_of(stored.begin(), stored.end(),
+                       [&](const QVariant &one) { return noPassword(one) || verifyPassword(folded, one); });
 }
 
 bool checkAdminPwd(const QString &typed)

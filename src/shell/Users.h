@@ -53,6 +53,9 @@ AdminAnswer askAdminPassword(const QString &title, const QVariant &stored, QStri
 // crash's journal that may be another copy's): the one answer must be the
 // password of every state that has one.
 AdminAnswer askAdminPassword(const QString &title, const QVariantList &stored, QString *typed = nullptr);
+// Whether typed, as the question takes it, is the password of every state
+// in stored that has one.
+bool adminPasswordFits(const QString &typed, const QVariantList &stored);
 
 // ---- the user editor's accounts
 

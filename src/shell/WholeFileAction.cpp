@@ -74,7 +74,13 @@ QString journalText(const QString &shownName, const QString &action, const QStri
 struct SchoolPassword {
     std::optional<QVariant> stored; // Null: no school, or no password
     QString refusal;                // when stored is empty: why, for the user
+    std::vector<QVariantList> accounts; // every user's row, as stored
 };
+
+SchoolPassword refused(const QString &why)
+{
+    return {std::nullopt, why, {}};
+}
 
 // The administrator password stored in the file at path, opened read only.
 // A file that is no database of the program's key holds no school; any
@@ -87,13 +93,13 @@ SchoolPassword storedIn(const QString &path, int *code)
         Database db;
         openToLook(db, path);
         if (!db.hasTable(QStringLiteral("User")))
-            return {QVariant(), {}};
-        return {storedAdminPassword(db), {}};
+            return {QVariant(), {}, {}};
+        return {storedAdminPassword(db), {}, db.rows(QStringLiteral("SELECT * FROM [User] ORDER BY rowid"))};
     } catch (const DbError &e) {
         *code = e.code();
         if ((e.code() & 0xff) == kNotADatabase)
-            return {QVariant(), {}};
-        return {std::nullopt, e.message()};
+            return {QVariant(), {}, {}};
+        return {std::nullopt, e.message(), {}};
     }
 }
 
@@ -129,29 +135,41 @@ SchoolPassword storedAfterRecovery(const QString &path, const EngineLock &lock, 
     });
     if (found)
         return *found;
-    return {std::nullopt, why.isEmpty() ? QStringLiteral("无法建立临时文件") : why};
+    return {std::nullopt, why.isEmpty() ? QStringLiteral("无法建立临时文件") : why, {}};
+}
+
+// The school in the file at path as it lies, a crash's journal beside it
+// not played, read on a copy of the file alone; nothing when it could not
+// be read. Without a journal the file is read as the other state is.
+std::optional<SchoolPassword> schoolAsItLies(const QString &path)
+{
+    if (journalFiles(path).isEmpty())
+        return SchoolPassword{QVariant(), {}, {}};
+    const EngineLock lock(path, EngineLock::Read, kOtherProgramWaitMs);
+    if (!lock.failure().isEmpty())
+        return std::nullopt;
+    return readOnACopy([&](const QString &copy) -> std::optional<SchoolPassword> {
+        if (!QFile::copy(path, copy)) {
+            removeDatabaseFile(copy);
+            return std::nullopt;
+        }
+        int code = 0;
+        SchoolPassword read = storedIn(copy, &code);
+        removeDatabaseFile(copy);
+        // Half written, the file alone may read as no database at all:
+        // that is no school without a password.
+        if (!read.stored || (code & 0xff) == kNotADatabase)
+            return std::nullopt;
+        return read;
+    });
 }
 
 } // namespace
 
-QVariant passwordAsItLies(const QString &path)
+std::optional<QVariant> passwordAsItLies(const QString &path)
 {
-    if (journalFiles(path).isEmpty())
-        return {};
-    const EngineLock lock(path, EngineLock::Read, kOtherProgramWaitMs);
-    if (!lock.failure().isEmpty())
-        return {};
-    return readOnACopy([&](const QString &copy) -> std::optional<QVariant> {
-               if (!QFile::copy(path, copy)) {
-                   removeDatabaseFile(copy);
-                   return std::nullopt;
-               }
-               int code = 0;
-               const SchoolPassword read = storedIn(copy, &code);
-               removeDatabaseFile(copy);
-               return read.stored.value_or(QVariant());
-           })
-        .value_or(QVariant());
+    const std::optional<SchoolPassword> school = schoolAsItLies(path);
+    return school ? school->stored : std::nullopt;
 }
 
 namespace {
@@ -164,20 +182,19 @@ namespace {
 SchoolPassword schoolPasswordIn(const QString &path, const QString &shownName, const QString &action)
 {
     const auto cannotRead = [&](const QString &why) {
-        return SchoolPassword{
-            std::nullopt,
-            QStringLiteral("读不出数据库文件《%1》中学校的管理员密码，%2：\n%3").arg(shownName, notDone(action), why)};
+        return refused(
+            QStringLiteral("读不出数据库文件《%1》中学校的管理员密码，%2：\n%3").arg(shownName, notDone(action), why));
     };
     // A journal beside its file is that file's unfinished state: gone or
     // replaced alone, it leaves the file half written.
     if (const QString owner = engineFileOwner(path); !owner.isEmpty() && QFileInfo(owner).isFile())
-        return {std::nullopt, QStringLiteral("文件《%1》是数据库文件“%2”旁未完成的日志，没有它那个文件就不完整，%3。")
-                                  .arg(shownName, QDir::toNativeSeparators(owner), notDone(action))};
+        return refused(QStringLiteral("文件《%1》是数据库文件“%2”旁未完成的日志，没有它那个文件就不完整，%3。")
+                           .arg(shownName, QDir::toNativeSeparators(owner), notDone(action)));
     if (const QString why = unreadableFileProblem(path); !why.isEmpty())
         return cannotRead(why);
     const EngineLock lock(path, EngineLock::Read, kOtherProgramWaitMs);
     if (!lock.failure().isEmpty())
-        return {std::nullopt, inUseText(shownName, action)};
+        return refused(inUseText(shownName, action));
     // A writer at work keeps its journal to itself: the file alone is the
     // state this lock holds.
     const bool crashed = !lock.writerAtWork() && !journalFiles(path).isEmpty();
@@ -186,8 +203,8 @@ SchoolPassword schoolPasswordIn(const QString &path, const QString &shownName, c
     if (crashed) {
         // A journal another file left is set aside, as every open does; one
         // whose owner cannot be told is not played anywhere.
-        if (const JournalCheck journal = setAsideForeignJournal(path, lock); !journal.refusal.isEmpty())
-            return {std::nullopt, journalText(shownName, action, journal.refusal)};
+        if (const JournalCheck journal = setAsideForeignJournals(path, lock); !journal.refusal.isEmpty())
+            return refused(journalText(shownName, action, journal.refusal));
         found = storedAfterRecovery(path, lock, &code);
     } else {
         found = storedIn(path, &code);
@@ -195,13 +212,44 @@ SchoolPassword schoolPasswordIn(const QString &path, const QString &shownName, c
     if (found.stored)
         return found;
     if ((code & 0xff) == kBusy || (code & 0xff) == kLocked)
-        return {std::nullopt, inUseText(shownName, action)};
+        return refused(inUseText(shownName, action));
     if (crashed)
-        return {std::nullopt, journalText(shownName, action, found.refusal)};
+        return refused(journalText(shownName, action, found.refusal));
     return cannotRead(found.refusal);
 }
 
 } // namespace
+
+AdminAnswer askSchoolPassword(const QString &path, const QString &shownName, const QString &action, QString *typed,
+                              QString *refusal, SchoolQuestion when)
+{
+    refusal->clear();
+    if (when == SchoolQuestion::WhereAccountsDiffer && journalFiles(path).isEmpty())
+        return AdminAnswer::Right;
+    // A file whose school cannot be told is never taken for one without a
+    // password.
+    const SchoolPassword school = schoolPasswordIn(path, shownName, action);
+    // The journals set aside on the way, with the question or the refusal.
+    tellSetAsideJournals();
+    if (!school.stored) {
+        *refusal = school.refusal;
+        return AdminAnswer::Cancelled;
+    }
+    // Another file's journal, set aside, leaves the file one state.
+    if (when == SchoolQuestion::WhereAccountsDiffer && journalFiles(path).isEmpty())
+        return AdminAnswer::Right;
+    // The state a crash's journal gives is asked for with the file as it
+    // lies: a journal may be another copy's with a password of its own.
+    const std::optional<SchoolPassword> asItLies = schoolAsItLies(path);
+    if (!asItLies) {
+        *refusal = journalText(shownName, action,
+                               QStringLiteral("不带日志的文件本身读不出来，无法知道它的管理员密码"));
+        return AdminAnswer::Cancelled;
+    }
+    if (when == SchoolQuestion::WhereAccountsDiffer && asItLies->accounts == school.accounts)
+        return AdminAnswer::Right;
+    return askAdminPassword(shownName, QVariantList{*school.stored, *asItLies->stored}, typed);
+}
 
 bool schoolPasswordGiven(const QString &path, const QString &shownName, const QString &action)
 {
@@ -211,22 +259,16 @@ bool schoolPasswordGiven(const QString &path, const QString &shownName, const QS
     // rights there; a second descriptor of it would drop the engine's locks.
     if (gDB.isOpen() && sameFile(path, gDB.path()))
         return true;
-    // A file whose school cannot be told is never taken for one without a
-    // password.
-    const SchoolPassword school = schoolPasswordIn(path, shownName, action);
-    // The journals set aside on the way, with the question or the refusal.
-    tellSetAsideJournals();
-    if (!school.stored) {
-        msgError(school.refusal);
-        return false;
-    }
-    switch (askAdminPassword(shownName, QVariantList{*school.stored, passwordAsItLies(path)})) {
+    QString refusal;
+    switch (askSchoolPassword(path, shownName, action, nullptr, &refusal)) {
     case AdminAnswer::Right:
         return true;
     case AdminAnswer::Wrong:
         msgError(QStringLiteral("密码错误,请联系管理员!"));
         return false;
     case AdminAnswer::Cancelled:
+        if (!refusal.isEmpty())
+            msgError(refusal);
         break;
     }
     return false;

@@ -2,6 +2,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+
+#include <optional>
+
+enum class AdminAnswer;
 
 // The actions that replace, move or delete a whole database file (a restore,
 // a new file or an export onto a file, an upgrade in place, the deletion of
@@ -30,13 +35,25 @@ QString anotherCopyRefusal(const QString &action, const QStringList &files);
 // what was not done; nothing is changed.
 bool schoolPasswordGiven(const QString &path, const QString &shownName, const QString &action = QString());
 
+// The question schoolPasswordGiven asks, for a door that goes on to open
+// the file itself: the school's administrator password of every state the
+// file has (as a crash's journal beside it gives it, and as it lies), read
+// before anything is played or written into the file. Cancelled with
+// refusal set when a state cannot be read; typed gets the answer.
+// WhereAccountsDiffer asks only where a crash's journal would give the
+// school other users than the file as it lies (the start-up, whose login
+// asks a user's password of the state it opens): Right without a question
+// otherwise.
+enum class SchoolQuestion { Always, WhereAccountsDiffer };
+AdminAnswer askSchoolPassword(const QString &path, const QString &shownName, const QString &action, QString *typed,
+                              QString *refusal, SchoolQuestion when = SchoolQuestion::Always);
+
 // The administrator password the file at path holds as it lies, a crash's
 // journal beside it not played: read on a copy of the file alone. A journal
-// is judged another file's by its salt, and every copy of one school's file
-// has the same: one copy's journal beside another would give that copy's
-// password, so the file's own is asked too. Null without a journal, when
-// there is no password, or when the file alone cannot be read.
-QVariant passwordAsItLies(const QString &path);
+// the judge takes for the file's own may still be another copy's, so the
+// file's own is asked too. Null without a journal or when there is no
+// password; nothing when the file alone could not be read.
+std::optional<QVariant> passwordAsItLies(const QString &path);
 
 // Deletes the database file at path and a crash's journal beside it, under
 // the engine's write lock: a file another program is still using after a

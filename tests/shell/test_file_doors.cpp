@@ -176,7 +176,8 @@ struct FileDoors : DbFilesFixture {
 // Chinese; the log keeps them.
 bool holdsEngineWords(const QString &text)
 {
-    static const QRegularExpression quoted(QStringLiteral("“[^”]*”"));
+    // A name the user gave, in either quotes, is no engine's word.
+    static const QRegularExpression quoted(QStringLiteral("“[^”]*”|《[^》]*》"));
     static const QRegularExpression words(QStringLiteral("[A-Za-z]{4,}"));
     return QString(text).remove(quoted).contains(words);
 }
@@ -287,7 +288,8 @@ TEST_F(FileDoors, NoRoomForTheCheckedCopy)
         const char *said; // empty: opens
     } cases[] = {
         {"sound.mdb", [](const QString &) {}, ""},
-        {"journal.mdb", leaveCrashedMidWrite, "无法检查数据库文件"},
+        // The states of a file with a journal are read on copies before it opens.
+        {"journal.mdb", leaveCrashedMidWrite, "读不出其中学校的管理员密码"},
         {"flipped.mdb", flipMiddleByte, "已损坏（没有通过完整性检查）"},
     };
     for (const auto &c : cases) {

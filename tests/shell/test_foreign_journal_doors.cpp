@@ -6,6 +6,7 @@
 #include "CrashedFile.h"
 #include "DbFilesFixture.h"
 #include "FixtureKey.h"
+#include "KilledCommit.h"
 #include "TemplateDatabase.h"
 #include "platform/db/ForeignJournal.h"
 #include "platform/ui/Messages.h"
@@ -14,6 +15,7 @@
 #include "shell/DbFiles.h"
 #include "shell/FilePlacing.h"
 #include "shell/OpenDB.h"
+#include "shell/Passwords.h"
 #include "shell/PathFiles.h"
 #include "shell/Startup.h"
 
@@ -116,6 +118,36 @@ struct ForeignJournal : DbFilesFixture {
         saveDBPath(current, u("current.mdb"));
         ASSERT_TRUE(OpenDB());
     }
+    // Every door opens B as it is, with B's own data, and says once which
+    // journal was set aside and under which name; the journal lies there
+    // byte for byte.
+    void openAtEveryDoorSettingAside()
+    {
+        for (const Door &door : doors()) {
+            SCOPED_TRACE(door.name);
+            placeBesideB();
+            UiRecorder ui;
+            EXPECT_TRUE(door.open(b, ui));
+            const QString said = ui.texts().join(u("\n"));
+            EXPECT_FALSE(said.contains(u("已损坏"))) << said.toStdString();
+            EXPECT_EQ(said.count(u("不属于这个文件")), 1) << said.toStdString();
+            EXPECT_TRUE(said.contains(u("“") + QDir::toNativeSeparators(b + u("-journal")) + u("”")))
+                << said.toStdString();
+            EXPECT_TRUE(said.contains(u("已改名为“") + QDir::toNativeSeparators(aside()) + u("”")))
+                << said.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(b + u("-journal")));
+            EXPECT_EQ(readFile(aside()), aJournal);
+            ASSERT_TRUE(gDB.isOpen());
+            if (QByteArray(door.name) == "升级") {
+                Database db;
+                db.open(b, FixtureKey::key());
+                expectBSound(db);
+            } else {
+                expectBSound(gDB);
+            }
+            reopen();
+        }
+    }
     struct Door {
         const char *name;
         std::function<bool(const QString &path, UiRecorder &ui)> open;
@@ -161,29 +193,7 @@ TEST_F(ForeignJournal, EveryDoorSetsAsideAnotherSchoolsJournal)
     aJournal = readFile(a + u("-journal"));
     ASSERT_FALSE(aJournal.isEmpty());
 
-    for (const Door &door : doors()) {
-        SCOPED_TRACE(door.name);
-        placeBesideB();
-        UiRecorder ui;
-        EXPECT_TRUE(door.open(b, ui));
-        const QString said = ui.texts().join(u("\n"));
-        EXPECT_FALSE(said.contains(u("已损坏"))) << said.toStdString();
-        EXPECT_EQ(said.count(u("不属于这个文件")), 1) << said.toStdString();
-        EXPECT_TRUE(said.contains(u("“") + QDir::toNativeSeparators(b + u("-journal")) + u("”")))
-            << said.toStdString();
-        EXPECT_TRUE(said.contains(u("已改名为“") + QDir::toNativeSeparators(aside()) + u("”"))) << said.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(b + u("-journal")));
-        EXPECT_EQ(readFile(aside()), aJournal);
-        ASSERT_TRUE(gDB.isOpen());
-        if (QByteArray(door.name) == "升级") {
-            Database db;
-            db.open(b, FixtureKey::key());
-            expectBSound(db);
-        } else {
-            expectBSound(gDB);
-        }
-        reopen();
-    }
+    openAtEveryDoorSettingAside();
 
     UiRecorder ui;
     ASSERT_TRUE(doors()[0].open(a, ui));
@@ -240,6 +250,122 @@ TEST_F(ForeignJournal, TheKeptCopyIsTheFileAsItIs)
     tellSetAsideJournals();
     ASSERT_EQ(ui.texts().size(), 1);
     EXPECT_TRUE(ui.texts()[0].contains(QDir::toNativeSeparators(aside()))) << ui.texts()[0].toStdString();
+}
+
+// One unit of the program's on the file at path.
+void changeIn(const QString &path, const QString &sql, const QVariantList &params = {})
+{
+    Database db;
+    db.open(path, FixtureKey::key());
+    Transaction unit(db);
+    db.exec(sql, params);
+    unit.commit();
+}
+
+// A copy of B, the same school with the same salt, killed in a commit after
+// B went on: its journal beside B is the copy's, not B's, at every door.
+TEST_F(ForeignJournal, EveryDoorSetsAsideTheSameSchoolsOtherCopysJournal)
+{
+    gDB.close();
+    const QString copy = folder.file(u("乙校副本.mdb"));
+    ASSERT_TRUE(QFile::copy(b, copy));
+    changeIn(b, u("UPDATE tGrade SET Grade=? WHERE Gcode=1"), {schoolB + u("后来")});
+    changeIn(b, u("UPDATE tGrade SET Grade=? WHERE Gcode=1"), {schoolB});
+    bBytes = readFile(b);
+    ASSERT_TRUE(killInTheCommit(copy, FixtureKey::key(), [](Database &db) {
+        db.exec(u("UPDATE tGrade SET Grade='副本改了' WHERE Gcode=1"));
+    }));
+    aJournal = readFile(copy + u("-journal"));
+    ASSERT_FALSE(aJournal.isEmpty());
+    reopen();
+    openAtEveryDoorSettingAside();
+}
+
+// The administrator password of a school file whose own crash journal, a
+// unit killed while it changed that password, gives another password than
+// the file as it lies. 打开 and the start-up ask for the password of both
+// states before the journal is played: a wrong or cancelled answer leaves
+// the file and its journal as they were, byte for byte; the right one
+// opens the school as the journal gives it.
+struct CrashedPassword : DbFilesFixture {
+    QString school;
+    QByteArray fileBytes, journalBytes;
+
+    // The administrator's password before the killed unit, and what the
+    // unit was setting it to; empty for none.
+    void leave(const QString &before, const QString &during)
+    {
+        school = folder.file(u("学校.mdb"));
+        makeTemplateDatabase(school);
+        const auto stored = [](const QString &p) { return p.isEmpty() ? QVariant() : QVariant(hashPassword(p)); };
+        changeIn(school, u("UPDATE [User] SET [PWD]=? WHERE [Id]=1"), {stored(before)});
+        ASSERT_TRUE(killInTheCommit(school, FixtureKey::key(), [&](Database &db) {
+            db.exec(u("UPDATE [User] SET [PWD]=? WHERE [Id]=1"), {stored(during)});
+        }));
+        fileBytes = readFile(school);
+        journalBytes = readFile(school + u("-journal"));
+        ASSERT_FALSE(journalBytes.isEmpty());
+    }
+    void expectUntouched()
+    {
+        EXPECT_EQ(readFile(school), fileBytes);
+        EXPECT_EQ(readFile(school + u("-journal")), journalBytes);
+    }
+};
+
+TEST_F(CrashedPassword, TheDoorsAskThePasswordOfEveryStateBeforeAnythingIsPlayed)
+{
+    const struct {
+        const char *what;
+        QString before, during;
+    } cases[] = {
+        {"the journal gives none, the file one", QString(), u("SECRET")},
+        {"the journal gives one, the file none", u("SECRET"), QString()},
+    };
+    const struct {
+        const char *what;
+        std::function<bool(const QString &path, UiRecorder &ui)> open;
+    } doors[] = {
+        {"打开",
+         [](const QString &path, UiRecorder &ui) {
+             ui.files = {path};
+             return openDBFile();
+         }},
+        {"start-up",
+         [](const QString &path, UiRecorder &ui) {
+             saveDBPath(path, QFileInfo(path).fileName());
+             gDB.close();
+             ui.answers = {MsgResult::Cancel};
+             return openStartupDatabase(false);
+         }},
+    };
+    for (const auto &c : cases)
+        for (const auto &door : doors) {
+            SCOPED_TRACE(std::string(c.what) + ", " + door.what);
+            gDB.close();
+            if (!school.isEmpty()) {
+                QFile::remove(school);
+                QFile::remove(school + u("-journal"));
+            }
+            leave(c.before, c.during);
+            for (const QString &answer : {u("WRONG"), QString()}) {
+                UiRecorder ui;
+                ui.inputs = {answer};
+                EXPECT_FALSE(door.open(school, ui));
+                EXPECT_EQ(ui.maskedPrompts.size(), 1) << ui.texts().join(u("\n")).toStdString();
+                expectUntouched();
+                EXPECT_FALSE(gDB.isOpen() && sameFile(gDB.path(), school));
+            }
+            UiRecorder ui;
+            ui.inputs = {u("secret")};
+            EXPECT_TRUE(door.open(school, ui)) << ui.texts().join(u("\n")).toStdString();
+            EXPECT_EQ(ui.maskedPrompts.size(), 1);
+            ASSERT_TRUE(gDB.isOpen());
+            EXPECT_FALSE(QFileInfo::exists(school + u("-journal")));
+            EXPECT_EQ(noPassword(gDB.scalar(u("SELECT [PWD] FROM [User] WHERE [Id]=1"))), c.before.isEmpty());
+            saveDBPath(current, u("current.mdb"));
+            ASSERT_TRUE(OpenDB());
+        }
 }
 
 } // namespace

@@ -62,7 +62,10 @@ struct RestoreSessionTest : DbFilesFixture {
     QString makeBackup(const QVariant &password, bool rightsOn)
     {
         const QString path = backup + u("/全校备份.mdb");
+        // The last case's journal too: every template copy has the same
+        // salt, and a crash journal of one is no journal of the next.
         QFile::remove(path);
+        QFile::remove(path + u("-journal"));
         copyTemplateDatabase(path);
         Database db;
         db.open(path, FixtureKey::key());

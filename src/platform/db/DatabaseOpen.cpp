@@ -131,7 +131,7 @@ void Database::openHandle(const QString &path, const DbKey &key, OpenMode mode)
         if (isOldJetFile(path))
             throw DbError(QStringLiteral("“%1”是旧版程序的Access(Jet)数据库文件，本程序不能直接打开它").arg(path));
         // The engine would play another file's journal into this one.
-        if (const JournalCheck journal = setAsideForeignJournal(path, m_busyTimeoutMs); !journal.refusal.isEmpty())
+        if (const JournalCheck journal = setAsideForeignJournal(path, m_busyTimeoutMs, key); !journal.refusal.isEmpty())
             throw DbError(journal.refusal);
     }
     const QByteArray p = path.toUtf8();

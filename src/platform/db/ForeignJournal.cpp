@@ -1,4 +1,5 @@
 #include "ForeignJournal.h"
+#include "Database.h"
 #include "EngineLock.h"
 #include "FileMarks.h"
 
@@ -9,10 +10,14 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <openssl/evp.h>
+
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -103,20 +108,167 @@ JournalVerdict unknown(const QString &why)
     return {JournalOwner::Unknown, why};
 }
 
-JournalVerdict ownerOfPageOne(const QByteArray &recorded, const QByteArray &head)
+quint32 be16(const char *p)
 {
-    if (head.size() < kSaltBytes)
-        return unknown(QStringLiteral("读不出数据库文件的开头"));
-    if (recorded.left(kSaltBytes) != head.left(kSaltBytes))
-        return {JournalOwner::Foreign, {}};
-    if (head.left(kSaltBytes) == kPlainHead)
-        return unknown(QStringLiteral("这个文件没有加密，日志里记下的第一页与它无从比较"));
-    return {JournalOwner::Own, {}};
+    const auto *b = reinterpret_cast<const unsigned char *>(p);
+    return quint32(b[0]) << 8 | quint32(b[1]);
+}
+
+// What page 1 says of its file: the commit count the program keeps in the
+// application id, the engine's change counter and the page count.
+struct PageOneFields {
+    qint32 count = 0;
+    quint32 changes = 0;
+    quint32 pages = 0;
+    bool walMode = false;
+};
+
+// The header bytes that tell it is read right: the page size the page has,
+// the engine's fixed payload fractions, the room the key's cipher keeps at
+// the end of every page.
+bool headerReads(const QByteArray &plain, int pageSize, int reserve)
+{
+    const quint32 size = be16(plain.constData() + 16);
+    return (size == quint32(pageSize) || (size == 1 && pageSize == 65536)) && plain.at(20) == char(reserve)
+           && plain.mid(21, 3) == QByteArray("\x40\x20\x20", 3);
+}
+
+PageOneFields fieldsOf(const QByteArray &plain)
+{
+    PageOneFields f;
+    f.changes = be32(plain.constData() + 24);
+    f.pages = be32(plain.constData() + 28);
+    f.count = qint32(be32(plain.constData() + 68));
+    f.walMode = plain.at(18) == 2 || plain.at(19) == 2;
+    return f;
 }
 
 } // namespace
 
-JournalVerdict judgeJournal(const QString &journal, const QByteArray &head, qint64 fileSize)
+// The engine's key of an encrypted file, to read its page 1 as the engine
+// does: the key derived from the salt, the header's bytes after the salt
+// decrypted with the page's own IV at its end.
+class PageOneReader {
+public:
+    explicit PageOneReader(const DbKey &key) : m_passphrase(key.m_text.toUtf8()) {}
+    // The fields of page (at least pageSize bytes); nothing when it cannot
+    // be read with this key.
+    std::optional<PageOneFields> read(const QByteArray &page, int pageSize)
+    {
+        if (page.size() < pageSize || pageSize < 512)
+            return std::nullopt;
+        if (page.startsWith(kPlainHead))
+            return headerReads(page, pageSize, page.at(20)) ? std::optional(fieldsOf(page)) : std::nullopt;
+        if (m_passphrase.isEmpty())
+            return std::nullopt;
+        const QByteArray salt = page.left(kSaltBytes);
+        if (salt != m_salt && !derive(salt))
+            return std::nullopt;
+        const QByteArray iv = page.mid(pageSize - kReserve, kIvBytes);
+        QByteArray plain = page.left(kSaltBytes);
+        plain.resize(kHeaderRead);
+        if (!decrypt(page.constData() + kSaltBytes, kHeaderRead - kSaltBytes, iv,
+                     reinterpret_cast<unsigned char *>(plain.data() + kSaltBytes))
+            || !headerReads(plain, pageSize, kReserve))
+            return std::nullopt;
+        return fieldsOf(plain);
+    }
+
+private:
+    // The engine's cipher: AES-256 in CBC mode, keys derived by
+    // PBKDF2-HMAC-SHA1, a 16-byte IV and a 20-byte HMAC at the end of every
+    // page, that room rounded up to whole blocks.
+    static constexpr int kKdfRounds = 64000;
+    static constexpr int kKeyBytes = 32;
+    static constexpr int kIvBytes = 16;
+    static constexpr int kReserve = 48;
+    // Whole blocks past the salt holding every field read.
+    static constexpr int kHeaderRead = kSaltBytes + 96;
+
+    bool derive(const QByteArray &salt)
+    {
+        m_salt.clear();
+        m_key.resize(kKeyBytes);
+        if (PKCS5_PBKDF2_HMAC_SHA1(m_passphrase.constData(), int(m_passphrase.size()),
+                                   reinterpret_cast<const unsigned char *>(salt.constData()), int(salt.size()),
+                                   kKdfRounds, kKeyBytes, reinterpret_cast<unsigned char *>(m_key.data()))
+            != 1)
+            return false;
+        m_salt = salt;
+        return true;
+    }
+    bool decrypt(const char *in, int bytes, const QByteArray &iv, unsigned char *out) const
+    {
+        EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
+        if (!ctx)
+            return false;
+        int made = 0;
+        const bool ok = EVP_DecryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr,
+                                           reinterpret_cast<const unsigned char *>(m_key.constData()),
+                                           reinterpret_cast<const unsigned char *>(iv.constData()))
+                            == 1
+                        && EVP_CIPHER_CTX_set_padding(ctx, 0) == 1
+                        && EVP_DecryptUpdate(ctx, out, &made, reinterpret_cast<const unsigned char *>(in), bytes) == 1
+                        && made == bytes;
+        EVP_CIPHER_CTX_free(ctx);
+        return ok;
+    }
+
+    QByteArray m_passphrase;
+    QByteArray m_salt;
+    QByteArray m_key;
+};
+
+namespace {
+
+// The commit count a unit leaves after count: one on, by the header's
+// signed 32 bits, and from where the count cannot go on, 1 again.
+bool countFollows(qint32 count, qint32 next)
+{
+    return next == qint32(quint32(count) + 1) || (next == 1 && (count < 0 || count == INT_MAX));
+}
+
+// Whether page 1 as the journal recorded it, before its commit, can be the
+// file's: the file's page 1 is still that one (nothing of the commit
+// written), or the one the commit wrote. The program's every commit moves
+// its count on by one; a copy of the same school elsewhere, older or gone
+// on, has a count of its own. The engine's change counter tells a page 1
+// rewritten from one left as it was; in an encrypted file it is moved on
+// from the encrypted bytes it replaces, so it tells no more than that.
+JournalVerdict ownerOfPageOne(const QByteArray &recorded, const QByteArray &filePage, int pageSize, const DbKey &key)
+{
+    if (filePage.size() < kSaltBytes)
+        return unknown(QStringLiteral("读不出数据库文件的开头"));
+    if (recorded.left(kSaltBytes) != filePage.left(kSaltBytes))
+        return {JournalOwner::Foreign, {}};
+    PageOneReader reader(key);
+    const std::optional<PageOneFields> before = reader.read(recorded, pageSize);
+    if (!before)
+        return unknown(QStringLiteral("日志里记下的第一页无法读出"));
+    const std::optional<PageOneFields> file = reader.read(filePage, pageSize);
+    if (!file)
+        return unknown(QStringLiteral("读不出数据库文件的第一页"));
+    const bool plain = filePage.startsWith(kPlainHead);
+    const bool rewritten = file->changes != before->changes;
+    if (plain && rewritten && file->changes != before->changes + 1)
+        return {JournalOwner::Foreign, {}};
+    if (file->count == before->count) {
+        if (!rewritten)
+            return file->pages == before->pages
+                       ? JournalVerdict{JournalOwner::Own, {}}
+                       : unknown(QStringLiteral("文件第一页记下的页数与日志里的不同"));
+        // Another program's commit, or more than one: they keep no count.
+        return plain ? JournalVerdict{JournalOwner::Own, {}}
+                     : unknown(QStringLiteral("文件的第一页是另一个程序写下的，无法与日志里的对照"));
+    }
+    if (rewritten && countFollows(before->count, file->count))
+        return {JournalOwner::Own, {}};
+    return {JournalOwner::Foreign, {}};
+}
+
+} // namespace
+
+JournalVerdict judgeJournal(const QString &journal, const QByteArray &head, qint64 fileSize, const DbKey &key)
 {
     const JournalFile file(journal);
     if (!file.isOpen()) {
@@ -162,7 +314,7 @@ JournalVerdict judgeJournal(const QString &journal, const QByteArray &head, qint
             if (page > before)
                 continue;
             if (page == 1)
-                return ownerOfPageOne(record.mid(4, kSaltBytes), head);
+                return ownerOfPageOne(record.mid(4, pageSize), head, int(pageSize), key);
             plays = true;
         }
         at = (next + sector - 1) / sector * sector;
@@ -229,16 +381,47 @@ QString foreignText(const QString &path, const QString &journal)
 
 } // namespace
 
-JournalCheck setAsideForeignJournal(const QString &path, const EngineLock &lock)
+namespace {
+
+// Every page size the engine writes fits in this.
+constexpr int kLargestPage = 65536;
+
+// A write-ahead log the engine would read: its header's magic number and
+// page size, and a frame after it.
+int walPageSize(const QString &wal)
 {
-    const QString journal = path + QStringLiteral("-journal");
-    if (!fileIdentity(journal).valid || lock.writerAtWork())
+    const JournalFile file(wal);
+    QByteArray header;
+    if (!file.isOpen() || !file.read(0, 32, header))
+        return 0;
+    const quint32 magic = be32(header.constData());
+    const quint32 pageSize = be32(header.constData() + 8);
+    if ((magic & 0xfffffffe) != 0x377f0682 || !powerOfTwoIn(pageSize, 512, 65536)
+        || file.size() < 32 + 24 + qint64(pageSize))
+        return 0;
+    return int(pageSize);
+}
+
+// A log beside a file is the file's only while the file is in the log's
+// mode: the program keeps its files in the rollback mode, and a file goes
+// back to it only once its log has been played in and removed. A log
+// beside a file whose page 1 says rollback is another file's.
+JournalVerdict judgeLog(const QString &wal, const QByteArray &head, const DbKey &key)
+{
+    const int pageSize = walPageSize(wal);
+    if (pageSize == 0)
         return {};
-    // The engine names a file it cannot read when it opens it.
-    const HeldFile file(path);
-    if (file.fd() < 0)
-        return {};
-    const JournalVerdict verdict = judgeJournal(journal, readHead(file.fd(), kSaltBytes), fileSize(file.fd()));
+    PageOneReader reader(key);
+    const std::optional<PageOneFields> file = reader.read(head, pageSize);
+    if (!file)
+        return unknown(QStringLiteral("读不出数据库文件的第一页"));
+    return file->walMode ? JournalVerdict{} : JournalVerdict{JournalOwner::Foreign, {}};
+}
+
+// What one journal's verdict makes of the open: the text of a journal set
+// aside, or the refusal.
+JournalCheck actOn(const QString &path, const QString &journal, const JournalVerdict &verdict)
+{
     if (verdict.owner == JournalOwner::Unknown)
         return {{}, undecidedText(path, journal, verdict.why)};
     if (verdict.owner != JournalOwner::Foreign)
@@ -257,15 +440,51 @@ JournalCheck setAsideForeignJournal(const QString &path, const EngineLock &lock)
     return {text, {}};
 }
 
-JournalCheck setAsideForeignJournal(const QString &path, int waitMs)
+bool anyJournalBeside(const QString &path)
+{
+    return fileIdentity(path + QStringLiteral("-journal")).valid || fileIdentity(path + QStringLiteral("-wal")).valid;
+}
+
+} // namespace
+
+JournalCheck setAsideForeignJournal(const QString &path, const EngineLock &lock, const DbKey &key)
+{
+    if (!anyJournalBeside(path) || lock.writerAtWork())
+        return {};
+    // The engine names a file it cannot read when it opens it.
+    const HeldFile file(path);
+    if (file.fd() < 0)
+        return {};
+    const QByteArray head = readHead(file.fd(), kLargestPage);
+    QStringList setAsideTexts;
+    const QString journal = path + QStringLiteral("-journal");
+    if (fileIdentity(journal).valid) {
+        const JournalCheck check = actOn(path, journal, judgeJournal(journal, head, fileSize(file.fd()), key));
+        if (!check.refusal.isEmpty())
+            return check;
+        if (!check.setAside.isEmpty())
+            setAsideTexts << check.setAside;
+    }
+    const QString wal = path + QStringLiteral("-wal");
+    if (fileIdentity(wal).valid) {
+        const JournalCheck check = actOn(path, wal, judgeLog(wal, head, key));
+        if (!check.refusal.isEmpty())
+            return check;
+        if (!check.setAside.isEmpty())
+            setAsideTexts << check.setAside;
+    }
+    return {setAsideTexts.join(QLatin1Char('\n')), {}};
+}
+
+JournalCheck setAsideForeignJournal(const QString &path, int waitMs, const DbKey &key)
 {
     // Nothing to judge, and no lock to wait for, in the common case.
-    if (!fileIdentity(path + QStringLiteral("-journal")).valid)
+    if (!anyJournalBeside(path))
         return {};
     const EngineLock lock(path, EngineLock::Read, waitMs);
     if (!lock.failure().isEmpty())
         return {};
-    return setAsideForeignJournal(path, lock);
+    return setAsideForeignJournal(path, lock, key);
 }
 
 QStringList takeSetAsideJournals()

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class DbKey;
 class EngineLock;
 
 // The engine plays the rollback journal that a crash left beside a file
@@ -12,10 +13,13 @@ class EngineLock;
 // commit, the journal is that other file's: played, it writes another
 // school's pages into this one.
 //
-// Whose journal it is shows in page 1. An encrypted file begins with the
-// salt made with it, never changed, and the engine writes page 1 into the
-// journal encrypted, with that same salt in front, before the journal is
-// synced: every commit journals page 1 for its change counter.
+// Whose journal it is shows in page 1: every commit journals page 1 for
+// its change counter before the journal is synced. An encrypted file begins
+// with the salt made with it, never changed, and every copy of the file
+// keeps it: the salt tells another school, the header read with the key
+// (the commit count, the change counter, the page count) tells another
+// copy of the same school, older or gone on. A write-ahead log beside a
+// file in the rollback mode is another file's too.
 
 enum class JournalOwner {
     None,    // no journal the engine would play anything from
@@ -31,10 +35,11 @@ struct JournalVerdict {
 
 // Walks the journal at journal as the engine plays it (headers, records,
 // checksums; a record that fails its checksum ends the play) up to its
-// record of page 1, and compares that page's first bytes with head, the
-// first bytes of the database file (fileSize bytes long). A plain file's
-// head is the engine's format name in every file: it tells nothing.
-JournalVerdict judgeJournal(const QString &journal, const QByteArray &head, qint64 fileSize);
+// record of page 1, and compares that page with head, the first bytes of
+// the database file (fileSize bytes long; head at least one page), both
+// read with key: the journal is the file's only when the file's page 1 is
+// still the one it recorded or the one its commit wrote.
+JournalVerdict judgeJournal(const QString &journal, const QByteArray &head, qint64 fileSize, const DbKey &key);
 
 struct JournalCheck {
     // A journal set aside: which file, which journal and its new name, in
@@ -45,15 +50,16 @@ struct JournalCheck {
     QString refusal;
 };
 
-// Judges the journal beside the database file at path, under lock (the
+// Judges the journal and the log beside the database file at path, read
+// with the file's key, under lock (the
 // engine's lock on path, Read or Write, held by the caller), and renames one
 // that is another file's to a name the engine never looks for, beside it.
 // A journal of a writer at work is that writer's and is left alone. The
 // file's first bytes are read through the process's one descriptor of it.
-JournalCheck setAsideForeignJournal(const QString &path, const EngineLock &lock);
+JournalCheck setAsideForeignJournal(const QString &path, const EngineLock &lock, const DbKey &key);
 // The same under the engine's Read lock taken here, waited for at most
 // waitMs. While another program commits past that, its journal is its own.
-JournalCheck setAsideForeignJournal(const QString &path, int waitMs);
+JournalCheck setAsideForeignJournal(const QString &path, int waitMs, const DbKey &key);
 
 // The texts of the journals set aside in this process since the last call,
 // each once, for the door that opened or copied the file to show.

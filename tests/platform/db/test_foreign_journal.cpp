@@ -1,6 +1,7 @@
 // A journal left beside a file by another file's interrupted commit is set
 // aside, never played; the file's own journal still is.
 
+#include "KilledCommit.h"
 #include "OtherCopy.h"
 #include "TestSupport.h"
 #include "platform/db/Database.h"
@@ -61,9 +62,33 @@ void leaveHotJournal(const QString &path, const DbKey &key, FirstChange first)
     sqlite3_close(db);
 }
 
+// Enough of a file for its page 1 at any page size.
 QByteArray headOf(const QString &path)
 {
-    return readFile(path).left(16);
+    return readFile(path).left(65536);
+}
+
+// One unit of the program's on the file: its commit count and the engine's
+// change counter each move on by one.
+void oneUnit(const QString &path)
+{
+    Database db;
+    db.open(path, kKey);
+    Transaction unit(db);
+    db.exec(u("UPDATE t SET v=upper(v) WHERE n=0"));
+    unit.commit();
+}
+
+// A commit of another program's: the change counter moves on, the count not.
+void otherProgramsCommit(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    kKey.keyHandle(db);
+    sqlite3_exec(db, "PRAGMA cipher_page_size=4096", nullptr, nullptr, nullptr);
+    EXPECT_EQ(sqlite3_exec(db, "UPDATE t SET v=lower(v) WHERE n=1", nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
 }
 
 struct Schools : ::testing::Test {
@@ -103,6 +128,23 @@ struct Schools : ::testing::Test {
 // journal takes and what each must be taken for.
 TEST_F(Schools, AJournalIsJudgedByTheFirstPageItWouldPlay)
 {
+    // Copies of the same school, each with a's salt: one a unit behind a;
+    // a's page 1 as the unit's commit writes it (a unit on), as another
+    // program's commit writes it (the count as it was), and copies that
+    // went on further.
+    const QString older = folder.file(u("older.mdb")), written = folder.file(u("written.mdb")),
+                  byOther = folder.file(u("by-other.mdb")), goneOn = folder.file(u("gone-on.mdb")),
+                  otherTwice = folder.file(u("other-twice.mdb"));
+    ASSERT_TRUE(QFile::copy(a, older));
+    oneUnit(a);
+    for (const QString &copy : {written, byOther, goneOn, otherTwice})
+        ASSERT_TRUE(QFile::copy(a, copy));
+    oneUnit(written);
+    otherProgramsCommit(byOther);
+    oneUnit(goneOn);
+    oneUnit(goneOn);
+    otherProgramsCommit(otherTwice);
+    otherProgramsCommit(otherTwice);
     leaveHotJournal(a, kKey, FirstChange::PageOne);
     const QByteArray journal = readFile(a + u(".journal"));
     const qint64 committedSize = QFileInfo(a).size();
@@ -126,6 +168,16 @@ TEST_F(Schools, AJournalIsJudgedByTheFirstPageItWouldPlay)
     } cases[] = {
         {"its own", journal, headOf(a), committedSize, JournalOwner::Own},
         {"another school's", journal, headOf(b), committedSize, JournalOwner::Foreign},
+        {"page 1 its commit wrote", journal, headOf(written), committedSize, JournalOwner::Own},
+        // Another program keeps no count: one commit of its is not told
+        // from two, and the engine's change counter tells no more.
+        {"page 1 another program's commit wrote", journal, headOf(byOther), committedSize,
+         JournalOwner::Unknown},
+        {"the same school's older copy", journal, headOf(older), committedSize, JournalOwner::Foreign},
+        {"the same school's copy two units on", journal, headOf(goneOn), committedSize, JournalOwner::Foreign},
+        {"the same school's copy two commits on", journal, headOf(otherTwice), committedSize,
+         JournalOwner::Unknown},
+        {"page 1 cut short", journal, headOf(a).left(2000), committedSize, JournalOwner::Unknown},
         // Before its sync the engine leaves the header zero: no journal.
         {"not yet synced", changed(0, QByteArray(12, '\0')), headOf(b), committedSize, JournalOwner::None},
         {"no magic number", changed(1, QByteArray(1, '\0')), headOf(b), committedSize, JournalOwner::None},
@@ -146,16 +198,18 @@ TEST_F(Schools, AJournalIsJudgedByTheFirstPageItWouldPlay)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         writeFile(path, c.journal);
-        const JournalVerdict verdict = judgeJournal(path, c.head, c.fileSize);
+        const JournalVerdict verdict = judgeJournal(path, c.head, c.fileSize, kKey);
         EXPECT_EQ(int(verdict.owner), int(c.owner)) << verdict.why.toStdString();
         EXPECT_EQ(verdict.owner == JournalOwner::Unknown, !verdict.why.isEmpty());
     }
-    EXPECT_EQ(int(judgeJournal(folder.file(u("none")), headOf(a), committedSize).owner), int(JournalOwner::None));
+    EXPECT_EQ(int(judgeJournal(folder.file(u("none")), headOf(a), committedSize, kKey).owner),
+              int(JournalOwner::None));
 }
 
-// Journals that cannot be told: a plain file's own, and one whose unit has
-// not yet changed page 1 (pages changed in place and spilled).
-TEST_F(Schools, AJournalWithoutItsOwnerIsUnknown)
+// A plain file's journal is judged by its header as an encrypted one's:
+// every plain file has the same first bytes. One whose unit has not yet
+// changed page 1 (pages changed in place and spilled) cannot be told.
+TEST_F(Schools, APlainFileIsJudgedByItsHeaderAndAJournalWithoutPageOneIsUnknown)
 {
     const QString plain = folder.file(u("plain.db"));
     {
@@ -166,12 +220,24 @@ TEST_F(Schools, AJournalWithoutItsOwnerIsUnknown)
                      nullptr, nullptr, nullptr);
         sqlite3_close(db);
     }
+    const QString plainCopy = folder.file(u("plain-copy.db"));
+    ASSERT_TRUE(QFile::copy(plain, plainCopy));
+    for (int i = 0; i < 2; ++i) {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(plainCopy.toUtf8().constData(), &db), SQLITE_OK);
+        sqlite3_exec(db, "UPDATE t SET v=upper(v) WHERE n=1", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
     leaveHotJournal(plain, DbKey(QString()), FirstChange::PageOne);
-    const JournalVerdict plainOwn = judgeJournal(plain + u(".journal"), headOf(plain), QFileInfo(plain).size());
-    EXPECT_EQ(int(plainOwn.owner), int(JournalOwner::Unknown));
+    const JournalVerdict plainOwn =
+        judgeJournal(plain + u(".journal"), headOf(plain), QFileInfo(plain).size(), DbKey(QString()));
+    EXPECT_EQ(int(plainOwn.owner), int(JournalOwner::Own)) << plainOwn.why.toStdString();
+    const JournalVerdict plainOther =
+        judgeJournal(plain + u(".journal"), headOf(plainCopy), QFileInfo(plain).size(), DbKey(QString()));
+    EXPECT_EQ(int(plainOther.owner), int(JournalOwner::Foreign)) << plainOther.why.toStdString();
 
     leaveHotJournal(a, kKey, FirstChange::InPlace);
-    const JournalVerdict inPlace = judgeJournal(a + u(".journal"), headOf(a), QFileInfo(a).size());
+    const JournalVerdict inPlace = judgeJournal(a + u(".journal"), headOf(a), QFileInfo(a).size(), kKey);
     EXPECT_EQ(int(inPlace.owner), int(JournalOwner::Unknown));
     EXPECT_TRUE(inPlace.why.contains(u("第一页"))) << inPlace.why.toStdString();
 }
@@ -253,7 +319,7 @@ TEST_F(Schools, AWritersJournalIsNeverJudged)
         OtherCopy writer(b, kKeyText);
         ASSERT_EQ(writer.run(u("BEGIN IMMEDIATE")), u("ok"));
         ASSERT_TRUE(QFile::copy(a + u(".journal"), b + u("-journal")));
-        const JournalCheck check = setAsideForeignJournal(b, 2000);
+        const JournalCheck check = setAsideForeignJournal(b, 2000, kKey);
         EXPECT_TRUE(check.setAside.isEmpty());
         EXPECT_TRUE(check.refusal.isEmpty());
         {
@@ -264,10 +330,115 @@ TEST_F(Schools, AWritersJournalIsNeverJudged)
         EXPECT_EQ(readFile(b + u("-journal")), journal);
         EXPECT_TRUE(takeSetAsideJournals().isEmpty());
     }
-    const JournalCheck check = setAsideForeignJournal(b, 2000);
+    const JournalCheck check = setAsideForeignJournal(b, 2000, kKey);
     EXPECT_FALSE(check.setAside.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(b + u("-journal")));
     EXPECT_EQ(readFile(b + u("-journal.另一文件的日志")), journal);
+}
+
+int schoolRows(Database &db, const QString &school)
+{
+    return db.scalar(u("SELECT count(*) FROM t WHERE school=? AND n<10"), {school}).toInt();
+}
+
+// Copies of one school share its salt. The crash journal of one copy (a
+// program killed in its commit) beside another copy, or a copy's own beside
+// its older copy renamed over it, is set aside, and the file keeps what it
+// committed; the copy's own journal beside it is still played.
+TEST_F(Schools, ACopysCrashJournalIsNotPlayedIntoTheSameSchoolsFile)
+{
+    const QString copy = folder.file(u("甲校副本.mdb"));
+    const QString older = folder.file(u("甲校旧.mdb"));
+    ASSERT_TRUE(QFile::copy(a, copy));
+    ASSERT_TRUE(QFile::copy(a, older));
+    const auto crashedUnit = [](Database &db) { db.exec(u("UPDATE t SET school='崩溃' WHERE n<10")); };
+    const struct {
+        const char *what;
+        std::function<void()> place; // leaves a's journal or the copy's beside a
+        QString kept;                // the school a's ten rows name after the open
+    } cases[] = {
+        {"another copy's journal",
+         [&] {
+             {
+                 Database db;
+                 db.open(a, kKey);
+                 Transaction work(db);
+                 db.exec(u("UPDATE t SET school='甲改' WHERE n<10"));
+                 work.commit();
+             }
+             oneUnit(a);
+             ASSERT_TRUE(killInTheCommit(copy, kKey, crashedUnit));
+             ASSERT_TRUE(QFile::copy(copy + u("-journal"), a + u("-journal")));
+         },
+         u("甲改")},
+        {"the file's journal beside its older copy",
+         [&] {
+             ASSERT_TRUE(killInTheCommit(a, kKey, crashedUnit));
+             QFile::remove(a);
+             ASSERT_TRUE(QFile::rename(older, a));
+         },
+         u("甲")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.place();
+        const QByteArray journal = readFile(a + u("-journal"));
+        ASSERT_FALSE(journal.isEmpty());
+        {
+            Database db;
+            db.open(a, kKey);
+            EXPECT_EQ(db.scalar(u("PRAGMA integrity_check")).toString(), u("ok"));
+            EXPECT_EQ(schoolRows(db, c.kept), 10);
+        }
+        EXPECT_FALSE(QFileInfo::exists(a + u("-journal")));
+        EXPECT_EQ(readFile(a + u("-journal.另一文件的日志")), journal);
+        EXPECT_EQ(takeSetAsideJournals().size(), 1);
+        QFile::remove(a + u("-journal.另一文件的日志"));
+    }
+    // The copy's own journal, its commit's pages in the file: played.
+    {
+        Database db;
+        db.open(copy, kKey);
+        EXPECT_EQ(db.scalar(u("PRAGMA integrity_check")).toString(), u("ok"));
+        EXPECT_EQ(schoolRows(db, u("崩溃")), 0);
+        EXPECT_EQ(schoolRows(db, u("甲")), 10);
+    }
+    EXPECT_FALSE(QFileInfo::exists(copy + u("-journal")));
+    EXPECT_TRUE(takeSetAsideJournals().isEmpty());
+}
+
+// A write-ahead log left by a copy of the same school that another program
+// switched to that mode is no log of a file in the rollback mode: it is set
+// aside, not read into the file.
+TEST_F(Schools, ALogBesideARollbackFileIsSetAside)
+{
+    const QString copy = folder.file(u("甲校副本.mdb"));
+    ASSERT_TRUE(QFile::copy(a, copy));
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(copy.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    kKey.keyHandle(db);
+    sqlite3_exec(db, "PRAGMA cipher_page_size=4096", nullptr, nullptr, nullptr);
+    EXPECT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+                               "UPDATE t SET school='副本' WHERE n<10",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    const QByteArray log = readFile(copy + u("-wal"));
+    sqlite3_close(db);
+    ASSERT_FALSE(log.isEmpty());
+    writeFile(a + u("-wal"), log);
+    {
+        Database opened;
+        opened.open(a, kKey);
+        EXPECT_EQ(schoolRows(opened, u("副本")), 0);
+        EXPECT_EQ(schoolRows(opened, u("甲")), 10);
+        EXPECT_EQ(opened.scalar(u("PRAGMA journal_mode")).toString(), u("delete"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(a + u("-wal")));
+    EXPECT_EQ(readFile(a + u("-wal.另一文件的日志")), log);
+    const QStringList told = takeSetAsideJournals();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(QDir::toNativeSeparators(a + u("-wal")))) << told[0].toStdString();
 }
 
 } // namespace
