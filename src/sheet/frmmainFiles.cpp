@@ -74,7 +74,8 @@ void frmmain::mnu_new_Click()
         return;
     // The new file becomes the database in use, and the school record goes
     // into it.
-    releaseGrid();
+    if (!releaseGrid())
+        return;
     QString why;
     if (!OpenDB(&why)) {
         msgError(why);
@@ -89,7 +90,8 @@ void frmmain::mnu_new_Click()
 void frmmain::mnu_open_Click()
 {
     // Opening replaces the connection the grid reads through.
-    releaseGrid();
+    if (!releaseGrid())
+        return;
     if (openDBFile()) {
         takeAdministrator();
         rebuildAfterDatabaseChange();
@@ -117,7 +119,8 @@ void frmmain::mnu_Save_Click()
         return;
     removeLeftovers(folderOf(target));
     // What is being typed belongs in the copy.
-    releaseGrid();
+    if (!releaseGrid())
+        return;
     // The copy is made whole beside the target; only then does a file
     // already there go, after a copy of it has been kept in tempbackup.
     const QString building = buildingName(target);
@@ -146,7 +149,8 @@ void frmmain::mnu_outPortAccess_Click()
                             true))
         return;
     // Rows still being typed go into the export too.
-    releaseGrid();
+    if (!releaseGrid())
+        return;
     exportToMdb(Exam::of(CmbYear->currentText(), CmbXueqi->currentText(), cmbTesttype->currentText(),
                          cmbgrade->currentText()),
                 target);
@@ -163,7 +167,8 @@ void frmmain::mnu_up_Click()
         return;
     }
     // Tables may be rebuilt: the grid lets go of its rows meanwhile.
-    releaseGrid();
+    if (!releaseGrid())
+        return;
     QStringList failures;
     upgradeTables(&failures);
     addTableTPMTJTJ(&failures);
@@ -197,7 +202,8 @@ void frmmain::mnu_Backup_Click()
             returnTo(place);
     };
     // A restore replaces the connection the grid reads through.
-    releaseGrid();
+    if (!releaseGrid())
+        return;
     dialog->exec();
     dialog->reloadMainWindow = nullptr;
     if (gDB.isOpen() && !grid->model()->recordset())

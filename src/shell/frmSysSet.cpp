@@ -235,10 +235,12 @@ void frmSysSet::writeTypedRows()
 void frmSysSet::done(int result)
 {
     if (!m_unloaded) {
-        m_unloaded = true;
-        // Also when a restart closes the dialog: nothing typed is lost.
+        // Also when a restart closes the dialog: nothing typed is lost. A
+        // row the file refuses keeps the dialog open, as typed.
         for (BoundGrid *grid : {gridTestt, GridSubsDim, Gridte, GridNJ})
-            grid->close();
+            if (!grid->leave())
+                return;
+        m_unloaded = true;
         try {
             if (m_addingSubject && restartAsked())
                 m_subDimDefaults.store();
