@@ -68,6 +68,9 @@ void frmmain::rebuildAfterDatabaseChange()
 
 void frmmain::mnu_new_Click()
 {
+    // What is typed is stored before the new file is made, or nothing is.
+    if (!grid->storeRows())
+        return;
     const WorkingDatabase previous = rememberWorkingDatabase();
     QString path;
     if (!chooseDBFileToSave(QString(), path, false))
@@ -107,6 +110,9 @@ void frmmain::mnu_Save_Click()
     request.title = QStringLiteral("指定位置保存数据库");
     request.filter = QStringLiteral("Acess文件(*.mdb)|*.mdb");
     request.folder = gstrAppPath;
+    // What is typed belongs in the copy: stored first, or no copy is made.
+    if (!grid->storeRows())
+        return;
     QString target = fileDialog(request);
     if (target.isEmpty() || fileTitle(target).isEmpty())
         return;
@@ -118,7 +124,6 @@ void frmmain::mnu_Save_Click()
     if (!confirmReplacingDatabase(target, title))
         return;
     removeLeftovers(folderOf(target));
-    // What is being typed belongs in the copy.
     if (!releaseGrid())
         return;
     // The copy is made whole beside the target; only then does a file
@@ -144,11 +149,14 @@ void frmmain::mnu_outPortAccess_Click()
 {
     if (!checkExamContext())
         return;
+    // Rows still being typed go into the export too: stored first, or no
+    // file is chosen.
+    if (!grid->storeRows())
+        return;
     QString target;
     if (!chooseDBFileToSave(CmbYear->currentText() + CmbXueqi->currentText() + cmbTesttype->currentText(), target,
                             true))
         return;
-    // Rows still being typed go into the export too.
     if (!releaseGrid())
         return;
     exportToMdb(Exam::of(CmbYear->currentText(), CmbXueqi->currentText(), cmbTesttype->currentText(),
