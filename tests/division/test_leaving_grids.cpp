@@ -152,15 +152,8 @@ TEST_F(LeavingGrids, EachDoorStoresTheRowOrStaysWithItWhileTheFileIsHeld)
         ASSERT_TRUE(ui.messages.empty()) << ui.texts().join(u("\n")).toStdString();
 
         auto other = std::make_unique<OtherCopy>(dbPath, FixtureKey::text());
-        ASSERT_EQ(other->run(u("BEGIN IMMEDIATE")), u("ok"));
-        gDB.setBusyTimeout(50);
-        QString cause;
-        try {
-            gDB.exec(u("DELETE FROM tHSR WHERE 0"));
-        } catch (const DbError &e) {
-            cause = e.message();
-        }
-        ASSERT_FALSE(cause.isEmpty()) << "the other program's lock is not held";
+        const QString cause = other->holdWriteLock(gDB);
+        ASSERT_FALSE(cause.isEmpty());
 
         door.leave(w);
         EXPECT_EQ(ui.texts(), QStringList{u("这一行没有保存：") + cause});

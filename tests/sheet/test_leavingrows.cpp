@@ -79,20 +79,11 @@ struct LeavingRows : SheetFixture {
                 return w->grid->text(r, chinese);
         return u("<row not shown>");
     }
-    // Another program takes the file's write lock and holds it; the grid's
-    // wait for it is short. The words of a write refused meanwhile.
+    // Another program takes the file's write lock and holds it.
     QString holdFile(std::unique_ptr<OtherCopy> &other)
     {
         other = std::make_unique<OtherCopy>(dbPath, FixtureKey::text());
-        EXPECT_EQ(other->run(u("BEGIN IMMEDIATE")), u("ok"));
-        gDB.setBusyTimeout(50);
-        try {
-            gDB.exec(u("DELETE FROM tHSR WHERE 0"));
-            ADD_FAILURE() << "the other program's lock is not held";
-        } catch (const DbError &e) {
-            return e.message();
-        }
-        return QString();
+        return other->holdWriteLock(gDB);
     }
     // Another school's file copied over the open one, in place.
     void replaceFile()
