@@ -98,7 +98,10 @@ void sort(Window &w, bool descending)
 struct Door {
     const char *name;
     std::function<Window()> open;
-    const char *table, *field, *typed;
+    // The row is found by its rowid, or by the year, grade and keyField of
+    // the row shown (a row the grid shows from defaults gets its rowid when
+    // it is stored).
+    const char *table, *keyField, *field, *typed;
     std::function<void(Window &)> leave;
     bool closes; // the window goes once the row is stored
 };
@@ -106,16 +109,16 @@ struct Door {
 const std::vector<Door> &doors()
 {
     static const std::vector<Door> all = {
-        {"学生信息名单 升序", rollList, "tXNCN", "StCode", "X77", [](Window &w) { sort(w, false); }, false},
-        {"学生信息名单 降序", rollList, "tXNCN", "StCode", "X77", [](Window &w) { sort(w, true); }, false},
-        {"学生信息名单 班级", rollList, "tXNCN", "StCode", "X77", [](Window &w) { w.classes->setCurrentRow(1); }, false},
-        {"学生信息名单 关闭", rollList, "tXNCN", "StCode", "X77", [](Window &w) { w.dialog->close(); }, true},
-        {"学生信息名单 返回", rollList, "tXNCN", "StCode", "X77", quit<frmsts>, true},
-        {"科任教师 关闭", teachers, "tte", "班主任", "新班主任", [](Window &w) { w.dialog->close(); }, true},
-        {"科任教师 返回", teachers, "tte", "班主任", "新班主任", quit<frmSubOrMasterTeacher>, true},
-        {"科目定义 返回", subjectLimits, "tsubdim", "Maxs", "123", quit<frmDimSubs>, true},
-        {"分班字典 返回", dictionary, "tXNCN", "StCode", "X77", quit<frmGeneraldic>, true},
-        {"分班字典 班级", dictionary, "tXNCN", "StCode", "X77", [](Window &w) { w.classes->setCurrentRow(1); }, false},
+        {"学生信息名单 升序", rollList, "tXNCN", nullptr, "StCode", "X77", [](Window &w) { sort(w, false); }, false},
+        {"学生信息名单 降序", rollList, "tXNCN", nullptr, "StCode", "X77", [](Window &w) { sort(w, true); }, false},
+        {"学生信息名单 班级", rollList, "tXNCN", nullptr, "StCode", "X77", [](Window &w) { w.classes->setCurrentRow(1); }, false},
+        {"学生信息名单 关闭", rollList, "tXNCN", nullptr, "StCode", "X77", [](Window &w) { w.dialog->close(); }, true},
+        {"学生信息名单 返回", rollList, "tXNCN", nullptr, "StCode", "X77", quit<frmsts>, true},
+        {"科任教师 关闭", teachers, "tte", nullptr, "班主任", "新班主任", [](Window &w) { w.dialog->close(); }, true},
+        {"科任教师 返回", teachers, "tte", nullptr, "班主任", "新班主任", quit<frmSubOrMasterTeacher>, true},
+        {"科目定义 返回", subjectLimits, "tsubdim", "Subject", "Maxs", "123", quit<frmDimSubs>, true},
+        {"分班字典 返回", dictionary, "tXNCN", nullptr, "StCode", "X77", quit<frmGeneraldic>, true},
+        {"分班字典 班级", dictionary, "tXNCN", nullptr, "StCode", "X77", [](Window &w) { w.classes->setCurrentRow(1); }, false},
     };
     return all;
 }
@@ -135,12 +138,19 @@ TEST_F(LeavingGrids, EachDoorStoresTheRowOrStaysWithItWhileTheFileIsHeld)
         ASSERT_GE(column, 0);
         ASSERT_GT(m.storedRowCount(), 0);
         const qint64 rowid = m.rowidOf(0);
+        const int keyColumn = door.keyField ? m.columnIndex(u(door.keyField)) : -1;
+        const QString key = keyColumn >= 0 ? m.text(0, keyColumn) : QString();
         const auto stored = [&] {
+            if (door.keyField)
+                return scalar(u("SELECT [%1] FROM [%2] WHERE Year=? AND Grade=1 AND [%3]=?")
+                                  .arg(u(door.field), u(door.table), u(door.keyField)),
+                              {year, key})
+                    .toString();
             return scalar(u("SELECT [%1] FROM [%2] WHERE rowid=?").arg(u(door.field), u(door.table)), {rowid}).toString();
         };
         const auto shown = [&] {
             for (int r = 0; r < m.storedRowCount(); ++r)
-                if (m.rowidOf(r) == rowid)
+                if (door.keyField ? m.text(r, keyColumn) == key : m.rowidOf(r) == rowid)
                     return m.text(r, column);
             return u("<row not shown>");
         };
@@ -160,8 +170,9 @@ TEST_F(LeavingGrids, EachDoorStoresTheRowOrStaysWithItWhileTheFileIsHeld)
         EXPECT_TRUE(w.dialog->isVisible());
         EXPECT_EQ(shown(), u(door.typed));
         EXPECT_EQ(stored(), before);
-        if (w.classes)
+        if (w.classes) {
             EXPECT_EQ(w.classes->currentRow(), classRow);
+        }
         EXPECT_EQ(w.caption->text(), caption);
 
         other->run(u("COMMIT"));
@@ -171,7 +182,8 @@ TEST_F(LeavingGrids, EachDoorStoresTheRowOrStaysWithItWhileTheFileIsHeld)
         door.leave(w);
         EXPECT_EQ(stored(), u(door.typed));
         EXPECT_EQ(w.dialog->isVisible(), !door.closes);
-        if (w.classes && !door.closes && std::string(door.name).find("班级") != std::string::npos)
+        if (w.classes && !door.closes && std::string(door.name).find("班级") != std::string::npos) {
             EXPECT_EQ(w.classes->currentRow(), 1);
+        }
     }
 }
