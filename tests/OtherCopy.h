@@ -8,6 +8,9 @@
 
 #include "ProcessRun.h"
 
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -36,6 +39,21 @@ struct OtherCopy {
         if (!process.canReadLine())
             waitForOutput(process);
         return QString::fromUtf8(process.readLine()).trimmed();
+    }
+    // Takes the file's write lock and keeps it until COMMIT is run, with db
+    // waiting only briefly for it: the words of a write of db refused
+    // meanwhile, as the user is told them.
+    QString holdWriteLock(Database &db)
+    {
+        EXPECT_EQ(run(QStringLiteral("BEGIN IMMEDIATE")), QStringLiteral("ok"));
+        db.setBusyTimeout(50);
+        try {
+            db.exec(QStringLiteral("DELETE FROM tHSR WHERE 0"));
+            ADD_FAILURE() << "the other program's lock is not held";
+        } catch (const DbError &e) {
+            return e.message();
+        }
+        return QString();
     }
     // Ends with the file open, as the program does when it quits: the
     // process lets the file go at its exit, and ends cleanly.

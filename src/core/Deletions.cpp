@@ -78,6 +78,19 @@ int delStudentRecordsNoLongerNamed(const QList<qint32> &ids)
 {
     if (ids.isEmpty())
         return 0;
+    if (gDB.hasTable(QStringLiteral("tKaoShiBianPai"))) {
+        // A seat is of a student on the roll of its year and grade: the
+        // student's other years keep theirs.
+        Statement seats(gDB, QStringLiteral("DELETE FROM [tKaoShiBianPai] WHERE [ID]=? AND NOT EXISTS "
+                                            "(SELECT 1 FROM [tXNCN] AS [r] WHERE [r].[ID]=[tKaoShiBianPai].[ID] "
+                                            "AND [r].[Year]=[tKaoShiBianPai].[Year] "
+                                            "AND [r].[Grade]=[tKaoShiBianPai].[Grade])"));
+        for (qint32 id : ids) {
+            seats.bind(1, id);
+            seats.step();
+            seats.reset();
+        }
+    }
     QSet<qint32> unnamed(ids.cbegin(), ids.cend());
     // One pass over each table (no index on ID), however many students.
     for (const char *table : {"tXNCN", "tHSR", "tABSR"}) {
@@ -204,7 +217,12 @@ RemovedUnit removedOfStudent(qint32 id, const Exam &exam, int cls, const QString
 
 RemovedUnit removedByStudentRecords(qint32 id, const Exam &exam, int cls)
 {
-    return removedOfStudent(id, exam, cls, {QStringLiteral("tHSR"), QStringLiteral("tABSR")});
+    RemovedUnit unit = removedOfStudent(id, exam, cls, {QStringLiteral("tHSR"), QStringLiteral("tABSR")});
+    // Off this year's roll, the student leaves the seats of its exams too.
+    if (id >= 1)
+        addRemovedRows(unit, QStringLiteral("tKaoShiBianPai"), QStringLiteral("[ID]=? AND [Year]=? AND [Grade]=?"),
+                       {id, exam.year, int(exam.gcode)});
+    return unit;
 }
 
 RemovedUnit removedByScoreRow(qint32 id, const Exam &exam, int cls)

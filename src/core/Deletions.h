@@ -24,9 +24,11 @@ bool delTesttScores(const Exam &exam);
 bool delStsOutsideCls(const QString &year, const QString &grade, const QVector<qint16> &keptClasses);
 
 // Deletes the student records (tStu) of those IDs that no class-roll, score
-// or two-paper row names any more, whatever its year. Every deletion of a
-// student ends with it, so that a record goes with the student's last row
-// and never before. Returns how many records went.
+// or two-paper row names any more, whatever its year, and their seats in
+// every exam whose year and grade no longer hold them on the class roll.
+// Every deletion of a student ends with it, so that a record goes with the
+// student's last row and never before, and no seat brings back a student
+// who went. Returns how many records went.
 int delStudentRecordsNoLongerNamed(const QList<qint32> &ids);
 
 // How a deletion question names one student's row: "3班12号王明" (class and

@@ -11,7 +11,9 @@ namespace {
 
 void bindExam(ScoreGridWindow &w, const Progress &progress, bool generate, bool twoPaper)
 {
-    w.grid.close();
+    // Rows the file refuses stay shown, as typed.
+    if (!w.grid.close())
+        return;
     const int cls = getClsFromLabel(w.cmbcls.text());
     // 0班 is the students without a class (none stored, or 0).
     const bool classless = cls == 0 && w.cmbcls.text() == clsLabel(0);

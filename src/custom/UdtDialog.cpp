@@ -635,8 +635,10 @@ void UdtDialog::CmdRefresh_Click()
     if (!msgYesNo(QStringLiteral(" 您确定要重新生成统计条件吗?")))
         return;
     ConditionsLeftAlone left;
+    // Rows the file refuses stay as typed, and nothing is made anew.
+    if (!grid->close())
+        return;
     try {
-        grid->close();
         m_defaults.settle(); // made anew below
         left = iniPMTJTJ(g, true, conditionsWritten(g));
         grid->setRecordset(std::make_shared<Recordset>(gDB, QStringLiteral("SELECT * FROM [tPMTJTJ] WHERE [Grade]=? ORDER BY rowid"),

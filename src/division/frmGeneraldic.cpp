@@ -13,6 +13,7 @@
 #include "entry/EntryKit.h"
 #include "core/ListFillers.h"
 #include "core/GridRowChecks.h"
+#include "platform/grid/GridCommands.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
 #include "platform/ui/DialogKit.h"
@@ -155,10 +156,7 @@ frmGeneraldic::frmGeneraldic(Kind kind, QWidget *parent) : QDialog(parent), m_ki
 
     makeNumberBox(txtClss, QStringLiteral("班级总数"), NumberBox::WholePart);
     connect(txtClss, &QLineEdit::textChanged, this, &frmGeneraldic::txtClss_Change);
-    connect(lstClss, &QListWidget::currentRowChanged, this, [this](int r) {
-        if (r >= 0)
-            lstClss_Click();
-    });
+    connectRowsPicker(*lstClss, *grid, [this] { lstClss_Click(); });
     connect(grid, &BoundGrid::headerClicked, this, [this](int col) {
         headerColumn = qint16(col);
         pop_menu->popup(QCursor::pos());
@@ -336,7 +334,9 @@ void frmGeneraldic::showDicGridCaption()
 
 void frmGeneraldic::bindDicRoster()
 {
-    grid->refresh();
+    // Rows the file refuses stay as typed.
+    if (!grid->refresh())
+        return;
     ::bindStsRoster(*grid->model(), CmbXL->currentText(), cmbNj->currentText(), classLabel());
     lockDicRoster();
 }
@@ -559,6 +559,9 @@ void frmGeneraldic::Form_Unload()
 
 void frmGeneraldic::done(int result)
 {
+    // A row the file refuses keeps the dictionary open, as typed.
+    if (!m_unloaded && !grid->leave())
+        return;
     Form_Unload();
     QDialog::done(result);
 }

@@ -62,8 +62,12 @@ bool genKSScoreRows(const QString &year, const QString &xueqi, const QString &te
         QStringList sources;
         for (const auto &pair : kCopied)
             sources << quoteName(QString::fromLatin1(pair[0]));
+        // Whether the seat's student is on the roll of its year and grade:
+        // a student deleted since the arrangement gets no score row.
+        sources << QStringLiteral("EXISTS (SELECT 1 FROM [tXNCN] AS [r] WHERE [r].[ID]=[tKaoShiBianPai].[ID] "
+                                  "AND [r].[Year]=[tKaoShiBianPai].[Year] AND [r].[Grade]=[tKaoShiBianPai].[Grade])");
         // Only what both tables have; a missing KS is the upgrade's business.
-        const std::vector<QVariantList> arranged =
+        std::vector<QVariantList> arranged =
             gDB.rows(QStringLiteral("SELECT ") + sources.join(QLatin1Char(','))
                          + QStringLiteral(" FROM [tKaoShiBianPai] WHERE ") + keys.where + QStringLiteral(" ORDER BY rowid"),
                      keys.params);
@@ -98,7 +102,9 @@ bool genKSScoreRows(const QString &year, const QString &xueqi, const QString &te
         const int n = int(arranged.size());
         for (int i = 0; i < n; ++i) {
             progress.setValue(100.0 * i / n);
-            const QVariantList &a = arranged[size_t(i)];
+            QVariantList &a = arranged[size_t(i)];
+            if (a.takeLast().toInt() != 1)
+                continue;
             if (writes) {
                 // No class (Null, 0) is asked about as 0: a student without a class.
                 const int cls = hasValue(a[5]) ? std::max(a[5].toInt(), 0) : 0;

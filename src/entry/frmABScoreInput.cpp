@@ -16,7 +16,6 @@
 #include "platform/db/DbError.h"
 #include "platform/grid/GridCommands.h"
 #include "platform/ui/DialogKit.h"
-#include "platform/ui/EndRequests.h"
 #include "platform/ui/Messages.h"
 #include "roster/PickBox.h"
 #include "shell/WriteRights.h"
@@ -664,12 +663,8 @@ void frmABScoreInput::done(int result)
 {
     // A row the file refuses keeps the window open, as typed, for a later
     // try; the desktop's end cannot wait and goes on without it.
-    if (!grid->storeRows()) {
-        if (!endRequested())
-            return;
-        grid->model()->dropUnwritten();
-    }
-    grid->close();
+    if (!grid->leave())
+        return;
     QDialog::done(result);
     if (frmmain *w = frmmain::instance())
         w->mnu_Refresh_Click();

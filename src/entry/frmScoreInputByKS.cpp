@@ -13,7 +13,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DialogKit.h"
-#include "platform/ui/EndRequests.h"
 #include "platform/ui/ExcelFileDialog.h"
 #include "platform/ui/ListBoxAdapters.h"
 #include "platform/ui/Messages.h"
@@ -486,11 +485,7 @@ void frmScoreInputByKS::done(int result)
 {
     // A row the file refuses keeps the window open, as typed, for a later
     // try; the desktop's end cannot wait and goes on without it.
-    if (!grid->storeRows()) {
-        if (!endRequested())
-            return;
-        grid->model()->dropUnwritten();
-    }
-    grid->close();
+    if (!grid->leave())
+        return;
     QDialog::done(result);
 }

@@ -300,7 +300,9 @@ void frmScoreZongPingSet::CmdHeCheng_Click()
 
 void frmScoreZongPingSet::done(int result)
 {
-    grid->close();
+    // A row the file refuses keeps the dialog open, as typed.
+    if (!grid->leave())
+        return;
     m_defaults.settle();
     QDialog::done(result);
 }

@@ -505,8 +505,10 @@ void frmKaoShiCanShu::cmdQuit_Click()
 
 void frmKaoShiCanShu::done(int result)
 {
+    // A row the file refuses keeps the dialog open, as typed.
+    if (!grid->leave())
+        return;
     try {
-        grid->close();
         m_defaults.settle();
     } catch (const AppError &e) {
         showError(e, QStringLiteral("考室参数没有保存："));

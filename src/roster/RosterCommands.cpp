@@ -38,7 +38,8 @@ void registerRosterCommands()
     registerCommand(QStringLiteral("mnu_DimSubs"), modal<frmDimSubs>());
     frmsts::frmDelSelCls = [](frmsts &list) {
         // A row being typed is written before its class may go, not after.
-        list.grid->close();
+        if (!list.grid->close())
+            return;
         ::frmDelSelCls dialog(list.CmbXL->currentText(), list.cmbNj->currentText(), [&list] { list.cmbNj_Click(); },
                             &list);
         dialog.exec();

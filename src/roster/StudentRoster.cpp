@@ -73,8 +73,7 @@ bool bindStsRoster(RecordsetModel &grid, const QString &year, const QString &gra
     auto rows = std::make_shared<Recordset>(gDB, sql, params);
     if (rows->recordCount() > 0)
         rows->moveFirst();
-    grid.setRecordset(rows, true);
-    return true;
+    return grid.setRecordset(rows, true);
 }
 
 QString stsGridCaption(const QString &year, const QString &grade, const QString &classLabel)

@@ -27,7 +27,8 @@ void iniStsGridColumns(RecordsetModel &grid, double pixelsPerCm);
 // class ordered by number, or the whole grade ordered by class and number
 // for a group label; ordered by sortField (descending when asked) instead
 // when one is given. False, with the grid left as it was, when the class
-// label gives 0 or the grade is unknown.
+// label gives 0 or the grade is unknown, or when the file refuses the rows
+// typed (told).
 bool bindStsRoster(RecordsetModel &grid, const QString &year, const QString &grade, const QString &classLabel,
                    const QString &sortField = QString(), bool descending = false);
 

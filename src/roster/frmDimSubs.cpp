@@ -211,7 +211,10 @@ void frmDimSubs::cmdHelp_Click()
 
 void frmDimSubs::done(int result)
 {
-    grid->close(); // the row being edited is written
+    // The row being edited is written; one the file refuses keeps the
+    // dialog open, as typed.
+    if (!grid->leave())
+        return;
     try {
         m_defaults.settle();
     } catch (const DbError &e) {

@@ -271,8 +271,10 @@ void frmSubOrMasterTeacher::cmdDisplayOrHideFields_Click()
 void frmSubOrMasterTeacher::done(int result)
 {
     if (!m_unloaded) {
+        // A row the file refuses keeps the table open, as typed.
+        if (!grid->leave())
+            return;
         m_unloaded = true;
-        grid->close();
         try {
             // Placeholders outside a limited user's rights wait for the administrator.
             if (RightsModel::current().all)

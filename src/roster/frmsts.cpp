@@ -125,10 +125,7 @@ frmsts::frmsts(QWidget *parent) : QDialog(parent)
 
     makeNumberBox(txtClss, QStringLiteral("班级总数"), NumberBox::WholePart);
     connect(txtClss, &QLineEdit::textChanged, this, &frmsts::txtClss_Change);
-    connect(lstClss, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0)
-            lstClss_Click();
-    });
+    connectRowsPicker(*lstClss, *grid, [this] { lstClss_Click(); });
     connect(grid, &BoundGrid::clicked, this, &frmsts::grid_Click);
     connect(grid, &BoundGrid::headerClicked, this, [this](int col) {
         headerColumn = col;
@@ -471,6 +468,9 @@ void frmsts::keyPressEvent(QKeyEvent *e)
 
 void frmsts::done(int result)
 {
+    // A row the file refuses keeps the list open, as typed, for a later try.
+    if (!m_unloaded && !grid->leave())
+        return;
     Form_Unload();
     QDialog::done(result);
 }

@@ -326,7 +326,8 @@ void frmmain::iniFrmmain()
     if (!gDB.isOpen()) {
         // No database: no exam to choose and no rows; what needs no
         // database stays at hand in the menus.
-        releaseGrid();
+        grid->letGo();
+        m_bound = {};
         for (int i = 0; i < SelectorCount; ++i) {
             selector(Selector(i))->clear();
             m_accepted[i].clear();
@@ -405,8 +406,9 @@ void frmmain::onPick(Selector which)
 void frmmain::loadScores(bool generate)
 {
     ++m_loads;
-    grid->close();
-    m_bound = {};
+    // Rows the file refuses stay shown, as typed, bound to their exam.
+    if (!releaseGrid())
+        return;
     m_rights = WriteRights();
     ScoreGridWindow window{*grid->model(), *m_box[Year], *m_box[Grade], *m_box[Cls], *m_box[Xueqi], *m_box[Testt]};
     window.makeClassRows = m_rights.refusal(cmbgrade->currentText(), getClsFromLabel(cmbcls->currentText())).isEmpty();
@@ -425,10 +427,12 @@ void frmmain::loadGrid()
     }
 }
 
-void frmmain::releaseGrid()
+bool frmmain::releaseGrid()
 {
-    grid->close();
+    if (!grid->close())
+        return false;
     m_bound = {};
+    return true;
 }
 
 bool frmmain::choose(QComboBox *box, const QString &text)
@@ -718,9 +722,8 @@ void frmmain::MDIForm_Unload()
     // that refused it takes none of the closing's own writes now either:
     // they wait for its next closing, and the refusal has been told.
     const bool stored = grid->storeRows();
-    if (!stored)
-        grid->model()->dropUnwritten();
-    releaseGrid();
+    grid->letGo();
+    m_bound = {};
     if (gDB.isOpen() && stored) {
         // A limited user's guard keeps rows that are not the user's: the
         // placeholders, which hold no student, wait for the administrator.

@@ -95,9 +95,11 @@ public:
     const BoundExam &boundExam() const { return m_bound; }
 
     // The grid's rows: bound again for the selectors' exam (as a class pick
-    // does), or let go of (the row being edited is written first).
+    // does), or let go of (the row being edited is written first; false,
+    // with the rows kept as typed, when the file refuses it: the door that
+    // asked stays where it is).
     void loadGrid();
-    void releaseGrid();
+    bool releaseGrid();
     // The score grid's columns, with the subjects, laid out afresh.
     void layoutGridColumns();
     // The progress bar as long work drives it.

@@ -220,7 +220,8 @@ void frmmain::mnu_DelSub_Click()
 void frmmain::mnu_DelScoreTest_Click()
 {
     // A row being typed is written before its exam may go, and not after.
-    releaseGrid();
+    if (!releaseGrid())
+        return;
     frmDelTestt dialog(CmbYear->currentText(), CmbXueqi->currentText(), cmbgrade->currentText(),
                        [this] { cmbgrade_Click(); }, this);
     dialog.exec();
@@ -230,7 +231,8 @@ void frmmain::mnu_DelScoreTest_Click()
 
 void frmmain::mnu_DelCls_Click()
 {
-    releaseGrid();
+    if (!releaseGrid())
+        return;
     // On closing, the class list and the rows again, deleted or not: no
     // student that went stays on screen to be typed into.
     frmDelSelCls dialog(CmbYear->currentText(), cmbgrade->currentText(), [this] { cmbgrade_Click(); }, this);

@@ -68,13 +68,17 @@ void frmmain::rebuildAfterDatabaseChange()
 
 void frmmain::mnu_new_Click()
 {
+    // What is typed is stored before the new file is made, or nothing is.
+    if (!grid->storeRows())
+        return;
     const WorkingDatabase previous = rememberWorkingDatabase();
     QString path;
     if (!chooseDBFileToSave(QString(), path, false))
         return;
     // The new file becomes the database in use, and the school record goes
     // into it.
-    releaseGrid();
+    if (!releaseGrid())
+        return;
     QString why;
     if (!OpenDB(&why)) {
         msgError(why);
@@ -89,7 +93,8 @@ void frmmain::mnu_new_Click()
 void frmmain::mnu_open_Click()
 {
     // Opening replaces the connection the grid reads through.
-    releaseGrid();
+    if (!releaseGrid())
+        return;
     if (openDBFile()) {
         takeAdministrator();
         rebuildAfterDatabaseChange();
@@ -105,6 +110,9 @@ void frmmain::mnu_Save_Click()
     request.title = QStringLiteral("指定位置保存数据库");
     request.filter = QStringLiteral("Acess文件(*.mdb)|*.mdb");
     request.folder = gstrAppPath;
+    // What is typed belongs in the copy: stored first, or no copy is made.
+    if (!grid->storeRows())
+        return;
     QString target = fileDialog(request);
     if (target.isEmpty() || fileTitle(target).isEmpty())
         return;
@@ -116,8 +124,8 @@ void frmmain::mnu_Save_Click()
     if (!confirmReplacingDatabase(target, title))
         return;
     removeLeftovers(folderOf(target));
-    // What is being typed belongs in the copy.
-    releaseGrid();
+    if (!releaseGrid())
+        return;
     // The copy is made whole beside the target; only then does a file
     // already there go, after a copy of it has been kept in tempbackup.
     const QString building = buildingName(target);
@@ -141,12 +149,16 @@ void frmmain::mnu_outPortAccess_Click()
 {
     if (!checkExamContext())
         return;
+    // Rows still being typed go into the export too: stored first, or no
+    // file is chosen.
+    if (!grid->storeRows())
+        return;
     QString target;
     if (!chooseDBFileToSave(CmbYear->currentText() + CmbXueqi->currentText() + cmbTesttype->currentText(), target,
                             true))
         return;
-    // Rows still being typed go into the export too.
-    releaseGrid();
+    if (!releaseGrid())
+        return;
     exportToMdb(Exam::of(CmbYear->currentText(), CmbXueqi->currentText(), cmbTesttype->currentText(),
                          cmbgrade->currentText()),
                 target);
@@ -163,7 +175,8 @@ void frmmain::mnu_up_Click()
         return;
     }
     // Tables may be rebuilt: the grid lets go of its rows meanwhile.
-    releaseGrid();
+    if (!releaseGrid())
+        return;
     QStringList failures;
     upgradeTables(&failures);
     addTableTPMTJTJ(&failures);
@@ -197,7 +210,8 @@ void frmmain::mnu_Backup_Click()
             returnTo(place);
     };
     // A restore replaces the connection the grid reads through.
-    releaseGrid();
+    if (!releaseGrid())
+        return;
     dialog->exec();
     dialog->reloadMainWindow = nullptr;
     if (gDB.isOpen() && !grid->model()->recordset())

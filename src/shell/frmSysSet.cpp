@@ -17,6 +17,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/ListBoxAdapters.h"
 #include "platform/ui/DialogKit.h"
+#include "platform/ui/EndRequests.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/PickBox.h"
 
@@ -31,6 +32,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <array>
 
 namespace {
 
@@ -235,10 +238,16 @@ void frmSysSet::writeTypedRows()
 void frmSysSet::done(int result)
 {
     if (!m_unloaded) {
+        // Also when a restart closes the dialog: nothing typed is lost. A
+        // row the file refuses keeps the dialog open with every grid as
+        // typed; the desktop's end cannot wait.
+        const std::array<BoundGrid *, 4> grids{gridTestt, GridSubsDim, Gridte, GridNJ};
+        for (BoundGrid *grid : grids)
+            if (!endRequested() && !grid->storeRows())
+                return;
         m_unloaded = true;
-        // Also when a restart closes the dialog: nothing typed is lost.
-        for (BoundGrid *grid : {gridTestt, GridSubsDim, Gridte, GridNJ})
-            grid->close();
+        for (BoundGrid *grid : grids)
+            grid->leave();
         try {
             if (m_addingSubject && restartAsked())
                 m_subDimDefaults.store();

@@ -79,6 +79,12 @@ struct LeavingRows : SheetFixture {
                 return w->grid->text(r, chinese);
         return u("<row not shown>");
     }
+    // Another program takes the file's write lock and holds it.
+    QString holdFile(std::unique_ptr<OtherCopy> &other)
+    {
+        other = std::make_unique<OtherCopy>(dbPath, FixtureKey::text());
+        return other->holdWriteLock(gDB);
+    }
     // Another school's file copied over the open one, in place.
     void replaceFile()
     {
@@ -199,16 +205,7 @@ TEST_F(LeavingRows, ARefusalIsToldOnceAndTheDoorWaits)
                 std::unique_ptr<OtherCopy> other;
                 QString cause = Database::movedFileText();
                 if (refusing == Refusing::Busy) {
-                    other = std::make_unique<OtherCopy>(dbPath, FixtureKey::text());
-                    ASSERT_EQ(other->run(u("BEGIN IMMEDIATE")), u("ok"));
-                    gDB.setBusyTimeout(50);
-                    // The words of a write refused meanwhile.
-                    try {
-                        gDB.exec(u("DELETE FROM tHSR WHERE 0"));
-                        ADD_FAILURE() << "the other program's lock is not held";
-                    } catch (const DbError &e) {
-                        cause = e.message();
-                    }
+                    cause = holdFile(other);
                 } else {
                     replaceFile();
                 }
@@ -240,4 +237,82 @@ TEST_F(LeavingRows, ARefusalIsToldOnceAndTheDoorWaits)
                 EXPECT_EQ(stored(), u("77"));
                 gDB.setBusyTimeout(Database::kDefaultBusyTimeoutMs);
             }
+}
+
+namespace {
+
+// Closes the modal dialog a step opens, should it open one, once the step
+// waits for it.
+struct ModalCloser {
+    QTimer timer;
+    ModalCloser()
+    {
+        timer.setInterval(0);
+        QObject::connect(&timer, &QTimer::timeout, [] {
+            if (QWidget *dialog = QApplication::activeModalWidget())
+                dialog->close();
+        });
+        timer.start();
+    }
+};
+
+struct FileDoor {
+    const char *name;
+    const char *item;
+    const char *file; // the file chosen in its file dialog, in the school's folder
+};
+
+// The commands that let go of the rows or put another file under them.
+const FileDoor kFileDoors[] = {
+    {"新建", "mnu_new", "new.mdb"},
+    {"打开", "mnu_open", "other.mdb"},
+    {"另存", "mnu_Save", "copy.mdb"},
+    {"导出mdb", "mnu_outPortAccess", "export.mdb"},
+    {"删除考试", "mnu_DelScoreTest", nullptr},
+    {"删除班级", "mnu_DelCls", nullptr},
+    {"备份与恢复", "mnu_Backup", nullptr},
+};
+
+} // namespace
+
+// While another program holds the file, each command of the file tells the
+// refusal once and stays where it is: no file chosen or written, no dialog,
+// the same file and exam open and the row as typed. The lock let go, the
+// row is stored.
+TEST_F(LeavingRows, TheFileCommandsStoreTheRowFirstOrStay)
+{
+    for (const Typed typed : {Typed::Row, Typed::Editor})
+        for (const FileDoor &door : kFileDoors) {
+            SCOPED_TRACE(std::string(door.name) + (typed == Typed::Editor ? " with the editor open" : ""));
+            UiRecorder ui;
+            openAndType(typed);
+            const QString before = stored();
+            if (door.file)
+                copyTemplate(schoolTemplate(), folder.file(u("other.mdb")));
+            std::unique_ptr<OtherCopy> other;
+            const QString cause = holdFile(other);
+            if (door.file)
+                ui.files = {folder.file(u(door.file))};
+            {
+                const ModalCloser closer;
+                w->runMenuItem(u(door.item));
+            }
+            EXPECT_EQ(ui.texts(), QStringList{u("这一行没有保存：") + cause});
+            EXPECT_TRUE(ui.fileRequests.empty());
+            for (const char *made : {"new.mdb", "copy.mdb", "export.mdb"})
+                EXPECT_FALSE(QFile::exists(folder.file(u(made)))) << made;
+            ASSERT_TRUE(w);
+            EXPECT_TRUE(gDB.isOpen());
+            EXPECT_EQ(gDB.path(), dbPath);
+            EXPECT_EQ(w->boundExam().cls, u("1班"));
+            EXPECT_EQ(w->boundExam().testt, u("期末考"));
+            EXPECT_EQ(shown(), u("77"));
+            EXPECT_EQ(stored(), before);
+
+            other->run(u("COMMIT"));
+            other.reset();
+            gDB.setBusyTimeout(Database::kDefaultBusyTimeoutMs);
+            EXPECT_TRUE(w->grid->storeRows());
+            EXPECT_EQ(stored(), u("77"));
+        }
 }

@@ -1,5 +1,7 @@
 #include "GridViewParts.h"
 
+#include "platform/ui/EndRequests.h"
+
 BoundGrid::BoundGrid(QWidget *parent) : QWidget(parent), m_model(new RecordsetModel(this))
 {
     // Frozen columns, when there are any, stand in a view of their own on
@@ -185,22 +187,34 @@ QTableView *BoundGrid::view() const
     return m_view;
 }
 
-void BoundGrid::setRecordset(std::shared_ptr<Recordset> rs, bool keepColumns)
+bool BoundGrid::setRecordset(std::shared_ptr<Recordset> rs, bool keepColumns)
 {
-    m_model->setRecordset(std::move(rs), keepColumns);
+    if (!m_model->setRecordset(std::move(rs), keepColumns))
+        return false;
     if (m_model->rowCount() > 0 && columnCount() > 0)
         setCurrentCell(0, std::max(0, currentColumn()));
+    return true;
 }
 
-void BoundGrid::close()
+bool BoundGrid::close()
 {
     // The model's reset stores the open editor first, then the rows, once.
-    m_model->close();
+    return m_model->close();
 }
 
-void BoundGrid::refresh()
+bool BoundGrid::refresh()
 {
-    m_model->refresh();
+    return m_model->refresh();
+}
+
+bool BoundGrid::leave()
+{
+    if (m_model->close())
+        return true;
+    if (!endRequested())
+        return false;
+    m_model->letGo();
+    return true;
 }
 
 bool BoundGrid::commit()

@@ -34,11 +34,20 @@ public:
     QTableView *view() const;
 
     // Binds rows (the data control's record set and refresh); columns are
-    // kept when keepColumns is set.
-    void setRecordset(std::shared_ptr<Recordset> rs, bool keepColumns = false);
+    // kept when keepColumns is set. Each stores what is typed first and,
+    // when the file refuses it, returns false with the rows left as typed.
+    bool setRecordset(std::shared_ptr<Recordset> rs, bool keepColumns = false);
     // Writes the pending row and shows no rows until the next binding.
-    void close();
-    void refresh();
+    bool close();
+    bool refresh();
+    // What a window that owns the grid asks as it closes: true once the rows
+    // are stored and let go; false, the refusal told, while the window is to
+    // stay with the rows as typed. At the desktop's end nothing can wait: the
+    // refused rows are let go and the window closes.
+    bool leave();
+    // Shows no rows, letting go of what is unwritten: an end that cannot
+    // wait, the refusal told.
+    void letGo() { m_model->letGo(); }
     // Writes what the open editor holds and the pending row.
     bool commit();
     // What a door that replaces or closes the rows asks first: the open

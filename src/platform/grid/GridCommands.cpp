@@ -6,6 +6,8 @@
 #include "platform/ui/Messages.h"
 
 #include <QAbstractButton>
+#include <QListWidget>
+#include <QSignalBlocker>
 
 void copyGridSelection(BoundGrid &grid)
 {
@@ -33,9 +35,11 @@ bool pasteGridSelection(BoundGrid &grid, Database &db, const GridPaste &paste)
     QStringList refused;
     if (!rules.refused)
         rules.refused = [&refused](int, int, const QString &why) { refused << why; };
+    // What is being typed is stored first; a file that refuses it (told
+    // once) takes no paste either.
+    if (!grid.storeRows())
+        return false;
     try {
-        // What is being typed is kept even when the paste fails.
-        grid.commit();
         Transaction t(db);
         pasteGridBlock(*grid.model(), block, paste.cell, rules);
         t.commit();
@@ -62,4 +66,19 @@ void toggleEnterDirection(BoundGrid &grid, QAbstractButton *button, const QStrin
     if (button)
         button->setText((down ? QStringLiteral("纵向") : QStringLiteral("横向")) + suffix);
     grid.view()->setFocus();
+}
+
+void connectRowsPicker(QListWidget &list, BoundGrid &grid, const std::function<void()> &picked)
+{
+    QObject::connect(&list, &QListWidget::currentItemChanged, &grid,
+                     [&list, &grid, picked](QListWidgetItem *now, QListWidgetItem *before) {
+                         if (!now)
+                             return;
+                         if (!grid.storeRows()) {
+                             const QSignalBlocker quiet(&list);
+                             list.setCurrentItem(before);
+                             return;
+                         }
+                         picked();
+                     });
 }

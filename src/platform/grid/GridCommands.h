@@ -9,6 +9,7 @@
 class BoundGrid;
 class Database;
 class QAbstractButton;
+class QListWidget;
 
 // The copy, paste and Enter-direction commands of the grids that edit a
 // table in place (the student list, the teacher table, the subject limits,
@@ -36,3 +37,9 @@ bool pasteGridSelection(BoundGrid &grid, Database &db, const GridPaste &paste);
 // direction on the button ("横向" or "纵向", then suffix) and gives the
 // cells the keyboard again.
 void toggleEnterDirection(BoundGrid &grid, QAbstractButton *button, const QString &suffix = QString());
+
+// Connects a list whose pick shows other rows in the grid (a class list):
+// what is typed is stored first; when the file refuses it, the list goes
+// back to the entry whose rows are shown, with the rows as typed. A pick
+// made with the list's signals blocked is the caller's to store.
+void connectRowsPicker(QListWidget &list, BoundGrid &grid, const std::function<void()> &picked);

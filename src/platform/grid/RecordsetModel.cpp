@@ -11,9 +11,10 @@
 
 RecordsetModel::RecordsetModel(QObject *parent) : QAbstractTableModel(parent) {}
 
-void RecordsetModel::setRecordset(std::shared_ptr<Recordset> rs, bool keepColumns)
+bool RecordsetModel::setRecordset(std::shared_ptr<Recordset> rs, bool keepColumns)
 {
-    storeBeforeReset();
+    if (!storeBeforeReset())
+        return false;
     beginResetModel();
     m_rs = std::move(rs);
     m_pendingRow = -1;
@@ -33,11 +34,27 @@ void RecordsetModel::setRecordset(std::shared_ptr<Recordset> rs, bool keepColumn
     resolveColumns();
     rebuildPositions();
     endResetModel();
+    return true;
 }
 
-void RecordsetModel::close()
+bool RecordsetModel::close()
 {
-    storeBeforeReset();
+    if (!storeBeforeReset())
+        return false;
+    unbind();
+    return true;
+}
+
+void RecordsetModel::letGo()
+{
+    // The open editor's text goes where the rows go.
+    Q_EMIT resetComing();
+    dropUnwritten();
+    unbind();
+}
+
+void RecordsetModel::unbind()
+{
     beginResetModel();
     m_rs.reset();
     m_positions.clear();
@@ -48,25 +65,29 @@ void RecordsetModel::close()
     endResetModel();
 }
 
-void RecordsetModel::refresh()
+bool RecordsetModel::refresh()
 {
-    storeBeforeReset();
+    if (!storeBeforeReset())
+        return false;
     beginResetModel();
     m_unsaved.clear();
     if (m_rs)
         m_rs->requery();
     rebuildPositions();
     endResetModel();
+    return true;
 }
 
-void RecordsetModel::storeBeforeReset()
+bool RecordsetModel::storeBeforeReset()
 {
     // The open editor's text first; one the file refused has been told, and
-    // the rows are not asked again for it.
+    // the rows are not asked again for it. Whatever the file refused keeps
+    // the rows where they are, as typed: a reset would drop them unwritten.
     const int before = m_refusals;
     Q_EMIT resetComing();
-    if (m_refusals == before)
-        storeRows();
+    if (m_refusals != before)
+        return false;
+    return storeRows();
 }
 
 void RecordsetModel::rebuildPositions()

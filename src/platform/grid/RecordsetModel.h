@@ -47,13 +47,19 @@ public:
     explicit RecordsetModel(QObject *parent = nullptr);
 
     // Binds new rows; the pending row is committed first. Columns are kept
-    // when keepColumns is set, otherwise one column per field.
-    void setRecordset(std::shared_ptr<Recordset> rs, bool keepColumns = false);
+    // when keepColumns is set, otherwise one column per field. Rebinding,
+    // closing and refreshing store what is typed first (storeRows): when
+    // the file refuses it (told once) they return false and leave the rows
+    // as they are, as typed, never dropping them unwritten.
+    bool setRecordset(std::shared_ptr<Recordset> rs, bool keepColumns = false);
     std::shared_ptr<Recordset> recordset() const { return m_rs; }
     // Commits the pending row and shows no rows until the next binding.
-    void close();
+    bool close();
+    // Shows no rows, letting go of what is unwritten: for an end that cannot
+    // wait, once the file's refusal was told.
+    void letGo();
     // Reads the rows of the bound query again (rows added elsewhere appear).
-    void refresh();
+    bool refresh();
 
     // Columns.
     QVector<GridColumn> &columns() { return m_columns; }
@@ -183,7 +189,8 @@ private:
     QVariant storedValue(int row, int field) const;
     QVariant cellData(const QModelIndex &index, int role) const;
     void resolveColumns();
-    void storeBeforeReset();
+    bool storeBeforeReset();
+    void unbind();
     void rebuildPositions();
     bool startPending(int row);
     bool editCell(const QModelIndex &index, int col, QVariant v);

@@ -698,6 +698,58 @@ TEST_F(GridFixture, ARowTheFileRefusedKeepsWhatWasTypedUntilItIsStored)
     EXPECT_TRUE(savedLater(fresh + 1));
 }
 
+// Rebinding, refreshing or closing the rows while the file refuses what was
+// typed: told once, the call answers false and the rows stay as typed, the
+// editor's text among them; the lock let go, the same call stores them.
+TEST_F(GridFixture, RowsTheFileRefusesAreNotReplacedUnwritten)
+{
+    const struct Reset {
+        const char *name;
+        std::function<bool(BoundGrid &)> run;
+        bool rowsAfter; // the rows are shown once it went through
+    } resets[] = {
+        {"rebind", [this](BoundGrid &g) { return g.setRecordset(rows(), true); }, true},
+        {"refresh", [](BoundGrid &g) { return g.refresh(); }, true},
+        {"close", [](BoundGrid &g) { return g.close(); }, false},
+        {"leave", [](BoundGrid &g) { return g.leave(); }, false},
+    };
+    db.setBusyTimeout(50);
+    Database other;
+    other.open(db.path(), DbKey(QStringLiteral("k")));
+    for (const Reset &reset : resets)
+        for (const bool inEditor : {false, true}) {
+            SCOPED_TRACE(std::string(reset.name) + (inEditor ? " with the editor open" : ""));
+            UiRecorder ui;
+            BoundGrid grid;
+            grid.resize(600, 300);
+            grid.show();
+            grid.setRecordset(rows());
+            RecordsetModel *m = grid.model();
+            const int yw = grid.columnIndex(QStringLiteral("语文"));
+            const QString before = stored(1, QStringLiteral("语文"));
+            const QString typed = before == QStringLiteral("66") ? QStringLiteral("67") : QStringLiteral("66");
+            grid.setCurrentCell(0, yw);
+            if (inEditor) {
+                grid.view()->edit(m->index(0, yw));
+                ASSERT_NE(grid.cellEditor(), nullptr);
+                grid.cellEditor()->setText(typed);
+            } else {
+                ASSERT_TRUE(m->setData(m->index(0, yw), typed, Qt::EditRole));
+            }
+            other.execScript(QStringLiteral("BEGIN IMMEDIATE"));
+            EXPECT_FALSE(reset.run(grid));
+            ASSERT_EQ(ui.messages.size(), 1u) << ui.texts().join(QStringLiteral(" | ")).toStdString();
+            EXPECT_TRUE(ui.last().startsWith(QStringLiteral("这一行没有保存：另一个程序正在使用这个数据库")));
+            ASSERT_TRUE(m->recordset());
+            EXPECT_EQ(grid.text(0, yw), typed);
+            EXPECT_EQ(stored(1, QStringLiteral("语文")), before);
+            other.execScript(QStringLiteral("COMMIT"));
+            EXPECT_TRUE(reset.run(grid));
+            EXPECT_EQ(stored(1, QStringLiteral("语文")), typed);
+            EXPECT_EQ(bool(m->recordset()), reset.rowsAfter);
+        }
+}
+
 // A store before the rows go takes the open editor's text first, and tries
 // each row once: a file that refuses the editor's cell (its rule reads the
 // file) or the row is told once, and the rows are not asked again.
