@@ -18,6 +18,7 @@ PACKAGES=(
     fonts-lyx fonts-dejavu-extra
     espeak-ng qt6-multimedia-dev
     xvfb openbox x11-utils  # an X server and a window manager for the skin test
+    dosfstools fusefat  # a FAT file system, as on a stick, mounted by the tests of names it folds
 )
 
 missing=()

@@ -118,10 +118,11 @@ void frmmain::mnu_Save_Click()
         return;
     if (QFileInfo(target).suffix().isEmpty())
         target += QStringLiteral(".mdb");
-    target = QFileInfo(target).absoluteFilePath();
     const QString title = fileTitle(target);
     const QString source = workingDatabasePath();
-    if (!confirmReplacingDatabase(target, title))
+    // The file a copy at the name chosen really lands in.
+    target = confirmReplacingDatabase(QFileInfo(target).absoluteFilePath(), title);
+    if (target.isEmpty())
         return;
     removeLeftovers(folderOf(target));
     if (!releaseGrid())

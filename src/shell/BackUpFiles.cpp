@@ -173,11 +173,12 @@ bool backUpDatabase(const QString &folder)
         return false;
     }
 
-    const QString target = backUpFilePath(folder, name);
     const QString working = workingDatabasePath();
-    if (!confirmReplacingDatabase(target, name))
+    // The file a backup at that name lands in.
+    const QString target = confirmReplacingDatabase(backUpFilePath(folder, name), name);
+    if (target.isEmpty())
         return false;
-    removeLeftovers(folder);
+    removeLeftovers(folderOf(target));
 
     // The copy is taken from the open connection when it is the working
     // database, so the program keeps it open throughout.

@@ -11,6 +11,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/ForeignJournal.h"
 #include "platform/files/FileBeside.h"
+#include "platform/files/WrittenPath.h"
 #include "platform/db/EngineErrors.h"
 #include "platform/ui/Messages.h"
 
@@ -53,6 +54,12 @@ bool sameFile(const QString &a, const QString &b)
 {
     if (a.isEmpty() || b.isEmpty())
         return false;
+    // One file where a write at either lands: through a link, or under a
+    // name a stick reads in another letter case (where a file system lends
+    // each name a number of its own, the number cannot tell).
+    const QString wa = writtenPath(a).file;
+    if (!wa.isEmpty() && wa == writtenPath(b).file)
+        return true;
     const QFileInfo fa(a), fb(b);
     if (fa.exists() && fb.exists()) {
         // Device and inode: one file under two names (a hard link, or a

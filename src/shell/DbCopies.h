@@ -13,7 +13,8 @@ class Database;
 // the program folder's tempbackup, under a name that no earlier copy has,
 // and new files are made under a temporary name and moved into place whole.
 
-// Whether two paths name the same file (symlinks, "." and hard links resolved).
+// Whether two paths name the same file (symlinks, "." and hard links resolved,
+// and letter case where the folder's file system folds it).
 bool sameFile(const QString &a, const QString &b);
 
 // The working database: the file that DBpath.Sys names (looked up without
@@ -22,15 +23,18 @@ QString workingDatabasePath();
 // Whether path is the working database or the file open in gDB.
 bool isWorkingDatabase(const QString &path);
 
-// Asks before a database file at path is replaced by a new one: false when
-// path is a name the engine takes for a journal (engineNameRefusal), or one
-// a stick reads as an existing file's (StickNames.h; the working database
-// is named as such), when path is the working database or another running
-// copy of the program has it open (each with its message, before any
-// question), when the user's
-// rights are less than the whole school's (checkSchoolFile) or when the user
-// says No; true when nothing is there or the user agrees. shownName names the file.
-bool confirmReplacingDatabase(const QString &path, const QString &shownName);
+// Asks before a database file at chosen is replaced by a new one. The file
+// judged, and given back, is the one a write at chosen lands in
+// (WrittenPath.h): the end of a link, the entry a folder that folds letter
+// case takes the name for. Empty when a name on the way is one the engine
+// takes for a journal (engineNameRefusal), or one a stick reads as an
+// existing file's (StickNames.h; the working database is named as such),
+// when the file is the working database or another running copy of the
+// program has it open (each with its message, before any question), when
+// the user's rights are less than the whole school's (checkSchoolFile) or
+// when the user says No; the file when nothing is there or the user agrees.
+// shownName names the file.
+QString confirmReplacingDatabase(const QString &chosen, const QString &shownName);
 
 // A name in folder that no entry has (in any letter case): title itself when
 // free, else "name(2).mdb", "name(3).mdb", ...

@@ -49,7 +49,9 @@ bool chooseDBFileToSave(const QString &defaultName, QString &fullPath, bool reco
         path += QStringLiteral(".mdb");
     const QString title = fileTitle(path);
 
-    if (!confirmReplacingDatabase(path, title))
+    // From here on the file a write at the name chosen lands in.
+    path = confirmReplacingDatabase(path, title);
+    if (path.isEmpty())
         return false;
     // The export builds its own file and puts it in place only when it is
     // complete: nothing is written here.

@@ -16,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <QStorageInfo>
 
@@ -447,21 +446,25 @@ bool buildNewDatabase(const QString &target, QString *why, QString *kept)
 
 void removeLeftovers(const QString &folder)
 {
-    // "<name>.building-<id>" and "<name>.copying-<id>", where <id> is what
-    // nameBeside makes (a 64-bit number in base 36), and their journals.
-    static const QRegularExpression ours(
-        QStringLiteral("^(.+\\.(?:building|copying)-[0-9a-z]{1,13})(-journal|-wal|-shm)?$"));
+    // What the program builds beside a database ("building"), steps aside
+    // or copies raw ("copying") and copies out of a moved file before the
+    // copy has its name ("keeping"), under names nameBeside made; and their
+    // journals. A user's file that only looks alike stays.
+    static const QStringList ourTags{QStringLiteral("building"), QStringLiteral("copying"), QStringLiteral("keeping")};
     const QDir dir(folder);
     for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        const QRegularExpressionMatch m = ours.match(name);
-        if (!m.hasMatch())
+        QString leftover = name;
+        for (const char *s : kJournalSuffixes)
+            if (name.endsWith(QLatin1String(s)))
+                leftover.chop(qsizetype(qstrlen(s)));
+        const NameBeside made = madeBeside(leftover);
+        if (made.target.isEmpty() || !ourTags.contains(made.tag))
             continue;
         const QString path = dir.filePath(name);
-        const QString database = dir.filePath(m.captured(1));
-        // A database file built by the engine is whole pages; another size is
-        // someone else's file. A restore's raw copy cut short has any size.
-        const bool rawCopy = m.captured(1).contains(QStringLiteral(".copying-"));
-        if (m.captured(2).isEmpty() && !rawCopy && QFileInfo(path).size() % 512 != 0)
+        const QString database = dir.filePath(leftover);
+        // A database file built by the engine is whole pages; another size
+        // is someone else's file. A raw copy cut short has any size.
+        if (name == leftover && made.tag == QStringLiteral("building") && QFileInfo(path).size() % 512 != 0)
             continue;
         if (heldByAnotherProgram(database) || recentlyChanged(database) || recentlyChanged(path))
             continue;

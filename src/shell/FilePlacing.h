@@ -77,7 +77,8 @@ QString keptCopyText(const QString &kept);
 bool buildNewDatabase(const QString &target, QString *why, QString *kept = nullptr);
 
 // Removes from folder what an interrupted operation of this program left:
-// files named "<name>.building-<id>" or "<name>.copying-<id>" and their
-// journals. A file that another program holds, or that changed in the last
-// seconds, may be another running copy's work and stays.
+// files nameBeside named "<name>.building-<id>", "<name>.copying-<id>" or
+// "<name>.keeping-<id>", and their journals. A file that another program
+// holds, or that changed in the last seconds, may be another running copy's
+// work and stays.
 void removeLeftovers(const QString &folder);

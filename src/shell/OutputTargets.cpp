@@ -78,9 +78,9 @@ QString existingSchoolFileRefusal(const QString &path)
     const FileIdentity id = fileIdentity(path);
     if (!id.valid)
         return {};
-    // Compared by identity alone: closing a second descriptor of the open
-    // file would drop the engine's locks on it.
-    if ((gDB.isOpen() && sameIdentity(id, gDB.path())) || sameIdentity(id, workingDatabasePath()))
+    // Compared by identity and name alone: closing a second descriptor of
+    // the open file would drop the engine's locks on it.
+    if (isWorkingDatabase(path))
         return refusal(path, QStringLiteral("是本程序正在使用的学校数据库文件"));
     if (openInAnotherCopy(path))
         return refusal(path, QStringLiteral("是另一个正在运行的本程序打开着的数据库文件"));
@@ -106,6 +106,14 @@ QString engineNameRefusal(const QString &path)
     return {};
 }
 
+QString engineNameRefusal(const WrittenPath &written)
+{
+    for (const QString &name : written.links + QStringList{written.file})
+        if (QString said = engineNameRefusal(name); !said.isEmpty())
+            return said;
+    return {};
+}
+
 QString sameOnAStickRefusal(const QString &path, const QString &existing)
 {
     return QStringLiteral("“%1”和已有的文件“%2”只差名字末尾的空格或点：在U盘上和Windows里它们是同一个文件，"
@@ -113,12 +121,15 @@ QString sameOnAStickRefusal(const QString &path, const QString &existing)
         .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(existing));
 }
 
-QString schoolDatabaseRefusal(const QString &path)
+QString schoolDatabaseRefusal(const WrittenPath &written)
 {
-    // By name first: nothing need stand at path yet for a file written
+    if (!written.problem.isEmpty())
+        return written.problem + QStringLiteral("，什么也没有写。请您另换一个文件名字!");
+    // By name first: nothing need stand at the file yet for one written
     // there to be taken for a school's.
-    if (QString said = engineNameRefusal(path); !said.isEmpty())
+    if (QString said = engineNameRefusal(written); !said.isEmpty())
         return said;
+    const QString &path = written.file;
     if (QString said = existingSchoolFileRefusal(path); !said.isEmpty())
         return said;
     const QStringList same = sameOnAStick(path);
@@ -128,7 +139,12 @@ QString schoolDatabaseRefusal(const QString &path)
     return same.isEmpty() ? QString() : sameOnAStickRefusal(path, same.first());
 }
 
+QString schoolDatabaseRefusal(const QString &path)
+{
+    return schoolDatabaseRefusal(writtenPath(path));
+}
+
 void installSchoolFileJudge()
 {
-    setSchoolFileJudge(schoolDatabaseRefusal);
+    setSchoolFileJudge([](const WrittenPath &written) { return schoolDatabaseRefusal(written); });
 }

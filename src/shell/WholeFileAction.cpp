@@ -14,6 +14,7 @@
 #include "platform/db/FileMarks.h"
 #include "platform/db/ForeignJournal.h"
 #include "platform/files/FileBeside.h"
+#include "platform/files/WrittenPath.h"
 #include "platform/db/EngineNames.h"
 #include "platform/files/StickNames.h"
 #include "platform/ui/Messages.h"
@@ -297,38 +298,48 @@ bool removeWholeDatabase(const QString &path, QString *why)
     return true;
 }
 
-bool confirmReplacingDatabase(const QString &path, const QString &shownName)
+QString confirmReplacingDatabase(const QString &chosen, const QString &shownName)
 {
     const auto workingRefusal = [](const QString &name) {
         return name + QStringLiteral("是当前系统数据库文件,不能被取代!请您另换一个文件名字!");
     };
+    // The file the new one will take the place of: at the end of a link,
+    // and under the name a folder that folds letter case knows it by.
+    const WrittenPath written = writtenPath(chosen);
+    if (!written.problem.isEmpty()) {
+        msgError(written.problem + QStringLiteral("。请您另换一个文件名字!"));
+        return {};
+    }
+    const QString &path = written.file;
     // Judged by name before any look for a file there: a copy saved at the
     // engine's name for a journal is taken for one and deleted, and one
     // whose name differs from a file's only by spaces or dots at the end
     // takes that file's place on a stick.
-    if (const QString refusal = engineNameRefusal(path); !refusal.isEmpty()) {
+    if (const QString refusal = engineNameRefusal(written); !refusal.isEmpty()) {
         msgError(refusal);
-        return false;
+        return {};
     }
     if (const QStringList same = sameOnAStick(path); !same.isEmpty()) {
         const auto working = std::find_if(same.begin(), same.end(), isWorkingDatabase);
         msgError(working != same.end() ? workingRefusal(fileTitle(*working)) : sameOnAStickRefusal(path, same.first()));
-        return false;
+        return {};
     }
     if (!QFileInfo::exists(path))
-        return true;
+        return path;
     if (isWorkingDatabase(path)) {
         msgError(workingRefusal(shownName));
-        return false;
+        return {};
     }
     // The file there may hold the whole school's data.
     if (!checkSchoolFile())
-        return false;
+        return {};
     if (const QString refusal = anotherCopyRefusal(QStringLiteral("用新文件代替它"), {path}); !refusal.isEmpty()) {
         msgError(refusal);
-        return false;
+        return {};
     }
     if (!schoolPasswordGiven(path, shownName, QStringLiteral("用新文件代替它")))
-        return false;
-    return msgYesNo(QStringLiteral("数据库文件《") + shownName + QStringLiteral("》已存在，要用新文件代替该文件吗?"));
+        return {};
+    if (!msgYesNo(QStringLiteral("数据库文件《") + shownName + QStringLiteral("》已存在，要用新文件代替该文件吗?")))
+        return {};
+    return path;
 }

@@ -344,13 +344,24 @@ TEST_F(OutputGate, ASchoolFileIsKnownByWhatItIs)
 // names where nothing stands yet but that the engine takes for a school
 // file's own (its journal, write-ahead log and index, another copy's
 // journal), or a stick for the school file itself (spaces and dots at the
-// end), every report dialog refuses in words and writes nothing: the
-// school's file keeps its journal mode and nothing appears beside it.
+// end), also where the name typed is a link that leads there, every report
+// dialog refuses in words and writes nothing: the school's file keeps its
+// journal mode and nothing appears beside it.
 TEST_F(OutputGate, NamesTakenForASchoolFileAreRefusedWhereNothingStandsYet)
 {
     ReportDialogFrame::setPreviewer([](ReportCanvas &, QWidget *) {});
     const QString journalMode = gDB.scalar(u("PRAGMA journal_mode")).toString();
     const auto quoted = [](const QString &path) { return u("“") + QDir::toNativeSeparators(path) + u("”"); };
+    // Links whose targets do not exist yet: to the log, and by a chain of
+    // two, the second relative, to the journal.
+    const QString toLog = QDir(out).filePath(u("报表.pdf")), toJournal = QDir(out).filePath(u("成绩.rtf"));
+    ASSERT_TRUE(QFile::link(dbPath + u("-wal"), toLog));
+    ASSERT_TRUE(QFile::link(u("转.rtf"), toJournal));
+    ASSERT_TRUE(QFile::link(dbPath + u("-journal"), QDir(out).filePath(u("转.rtf"))));
+    const auto throughLink = [&](const QString &link, const QString &end) {
+        return quoted(link) + u("是一个链接，指向") + quoted(end) + u("。\n") + quoted(end) + u("是数据库引擎给文件")
+               + quoted(dbPath);
+    };
     const struct {
         QString name;
         QString said; // the start of the one message
@@ -362,6 +373,8 @@ TEST_F(OutputGate, NamesTakenForASchoolFileAreRefusedWhereNothingStandsYet)
         {dbPath + u(" "), quoted(dbPath) + kOpenFileRefused},
         {dbPath + u(". "), quoted(dbPath) + kOpenFileRefused},
         {otherPath + u(" "), quoted(otherPath) + kOtherCopyRefused},
+        {toLog, throughLink(toLog, dbPath + u("-wal"))},
+        {toJournal, throughLink(toJournal, dbPath + u("-journal"))},
     };
     int dialogs = 0, presses = 0;
     for (const QString &command : dialogItems()) {

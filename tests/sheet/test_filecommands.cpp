@@ -515,6 +515,11 @@ TEST_F(FileCommands, NoDatabaseFileIsWrittenAtANameTakenForAnotherFile)
         return all;
     };
     const QString working = fileTitle(dbPath) + u("是当前系统数据库文件,不能被取代!请您另换一个文件名字!");
+    // Links whose targets do not exist yet: a copy written through them
+    // would land at the engine's names.
+    const QString toLog = folder.file(u("链接.mdb")), toJournal = folder.file(u("新链接.mdb"));
+    ASSERT_TRUE(QFile::link(dbPath + u("-wal"), toLog));
+    ASSERT_TRUE(QFile::link(dbPath + u("-journal"), toJournal));
     const struct {
         const char *item;
         QString typed;
@@ -528,6 +533,9 @@ TEST_F(FileCommands, NoDatabaseFileIsWrittenAtANameTakenForAnotherFile)
         {"mnu_Save", dbPath + u(" "), working},
         {"mnu_Save", dbPath + u(". "), working},
         {"mnu_Save", other + u(" "), sameOnAStickRefusal(other + u(" "), other)},
+        {"mnu_Save", toLog, engineNameRefusal(dbPath + u("-wal"))},
+        {"mnu_new", toJournal, engineNameRefusal(dbPath + u("-journal"))},
+        {"mnu_outPortAccess", toLog, engineNameRefusal(dbPath + u("-wal"))},
         {"mnu_new", folder.file(u("旧名.mdb")), sameOnAStickRefusal(folder.file(u("旧名.mdb")), dotted)},
         {"mnu_outPortAccess", folder.file(u("旧名.mdb")), sameOnAStickRefusal(folder.file(u("旧名.mdb")), dotted)},
         // The backup's name, typed into the input box of the dialog's 备份.

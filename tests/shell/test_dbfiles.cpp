@@ -1,4 +1,5 @@
 #include "DbFilesFixture.h"
+#include "FatImage.h"
 #include "FixtureKey.h"
 #include "shell/DbFiles.h"
 #include "shell/Passwords.h"
@@ -82,6 +83,34 @@ TEST_F(NewFileTest, TheWorkingDatabaseIsRefusedUnderEveryName)
         EXPECT_EQ(dbPathLine(), before);
     }
     EXPECT_TRUE(tempBackups().isEmpty());
+}
+
+// On a stick's FAT, which folds letter case and lends each name it is asked
+// for a number of its own, "SCHOOL.MDB" is the school.mdb in use there.
+TEST_F(NewFileTest, OnAStickTheWorkingDatabaseIsRefusedInAnyLetterCase)
+{
+    const FatImage stick(folder.file(u("stick")));
+    if (!stick.mounted())
+        GTEST_SKIP() << "no FAT file system to mount here: " << stick.why().toStdString();
+    const QString school = stick.file(u("school.mdb"));
+    ASSERT_TRUE(QFile::copy(current, school));
+    saveDBPath(school, u("school.mdb"));
+    ASSERT_TRUE(OpenDB());
+    ASSERT_EQ(gDB.path(), school);
+    const QByteArray bytes = readFile(school);
+    for (const char *typed : {"SCHOOL.MDB", "School.mdb"}) {
+        SCOPED_TRACE(typed);
+        UiRecorder ui;
+        ui.files = {stick.file(u(typed))};
+        ui.answers = {MsgResult::Yes};
+        QString made;
+        EXPECT_FALSE(chooseDBFileToSave(QString(), made, false));
+        EXPECT_EQ(ui.texts(), QStringList{u(typed) + u("是当前系统数据库文件,不能被取代!请您另换一个文件名字!")});
+        EXPECT_EQ(readFile(school), bytes);
+        EXPECT_EQ(gDB.path(), school);
+    }
+    EXPECT_TRUE(tempBackups().isEmpty());
+    gDB.close();
 }
 
 TEST_F(NewFileTest, AnotherFileIsReplacedOnlyOnYesAndKeptInTempbackup)

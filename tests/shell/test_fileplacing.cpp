@@ -6,6 +6,7 @@
 #include "shell/DbCopies.h"
 #include "shell/DbFiles.h"
 #include "shell/FilePlacing.h"
+#include "platform/files/FileBeside.h"
 #include "shell/Paths.h"
 #include "shell/Startup.h"
 
@@ -154,32 +155,41 @@ TEST_F(FilePlacingTest, AJournalWithoutItsFile)
 }
 
 // What an interrupted run left is removed where the program next works; only
-// names of its own pattern go, and only when no one is at work on them.
+// names the program made go (a user's name that looks alike stays), and
+// only when no one is at work on them.
 TEST_F(FilePlacingTest, LeftoversOfOurOwnAreRemoved)
 {
     const QString other = folder.file(u("elsewhere"));
     ASSERT_TRUE(QDir().mkpath(other));
+    const auto ours = [](const char *target, const char *tag) { return nameBeside(u(target), u(tag)); };
+    const QString built = ours("MdataBase.mdb", "building");
     const struct {
-        const char *name;
+        QString name;
         int size;
         bool old;
         bool removed;
     } cases[] = {
-        {"MdataBase.mdb.building-3k9x2m1q0a7bz", 4096, true, true},
-        {"MdataBase.mdb.building-3k9x2m1q0a7bz-journal", 1000, true, true},
-        {"b.mdb.copying-zz0", 8192, true, true},
-        {"b.mdb.copying-q1-journal", 700, true, true},      // a journal stepped aside
-        {"导出.mdb.building-5.building-k2", 0, true, true}, // the build inside a build
-        {"x.mdb.building-abc", 4096, false, false},         // may be another copy's work
-        {"成绩.building-备份.mdb", 4096, true, false},
-        {"notes.copying-2.txt", 4096, true, false},
-        {"plan.building-abc", 100, true, false}, // not whole pages
-        {"x.mdb.building-ABC", 4096, true, false},
-        {"x.mdb.building-", 4096, true, false},
+        {built, 4096, true, true},
+        {built + u("-journal"), 1000, true, true},
+        {ours("b.mdb", "copying"), 8191, true, true},
+        {ours("c.mdb", "copying") + u("-journal"), 700, true, true}, // a journal stepped aside
+        {ours("d.mdb", "keeping"), 3000, true, true},                // a kept copy cut short
+        {ours("e.mdb", "keeping") + u("-wal"), 100, true, true},
+        {nameBeside(ours("导出.mdb", "building"), u("building")), 0, true, true}, // the build inside a build
+        {ours("x.mdb", "building"), 4096, false, false},                          // may be another copy's work
+        {ours("y.mdb", "building"), 100, true, false},                            // not whole pages
+        {ours("报表.pdf", "writing"), 4096, true, false}, // an output's, not the database work's
+        {u("期末成绩.copying-2024"), 4096, true, false},
+        {u("期末成绩.mdb.keeping-2024"), 4096, true, false},
+        {u("成绩.building-备份.mdb"), 4096, true, false},
+        {u("notes.copying-2.txt"), 4096, true, false},
+        {u("x.mdb.building-abc"), 4096, true, false},
+        {built.toUpper(), 4096, true, false},
+        {u("x.mdb.building-"), 4096, true, false},
     };
     for (const QString &where : {folder.path(), other})
         for (const auto &c : cases) {
-            const QString path = QDir(where).filePath(u(c.name));
+            const QString path = QDir(where).filePath(c.name);
             writeFile(path, QByteArray(c.size, 'x'));
             if (c.old)
                 age(path);
@@ -196,15 +206,15 @@ TEST_F(FilePlacingTest, LeftoversOfOurOwnAreRemoved)
     ASSERT_TRUE(chooseDBFileToSave(QString(), made, false));
     for (const QString &where : {folder.path(), other})
         for (const auto &c : cases)
-            EXPECT_EQ(QFile::exists(QDir(where).filePath(u(c.name))), !c.removed)
-                << where.toStdString() << " " << c.name;
+            EXPECT_EQ(QFile::exists(QDir(where).filePath(c.name)), !c.removed)
+                << where.toStdString() << " " << c.name.toStdString();
 }
 
 // Another program at work on a file: its leftover-like file stays, and the
 // file is not replaced under it.
 TEST_F(FilePlacingTest, AFileAnotherProgramHoldsIsLeftAlone)
 {
-    const QString leftover = folder.file(u("x.mdb.building-abc"));
+    const QString leftover = nameBeside(folder.file(u("x.mdb")), u("building"));
     const QString held = folder.file(u("held.mdb"));
     std::vector<std::unique_ptr<QProcess>> holders;
     for (const QString &path : {leftover, held}) {
@@ -338,8 +348,8 @@ TEST_F(FilePlacingTest, WhatAKilledRestoreOpenOrStartLeavesGoesAtTheNextStart)
     }
 
     // Another running program's copy: held, or written to moments ago.
-    const QString held = databases.filePath(u("current.mdb.copying-h0ld"));
-    const QString fresh = databases.filePath(u("current.mdb.copying-fr3sh"));
+    const QString held = nameBeside(databases.filePath(u("current.mdb")), u("copying"));
+    const QString fresh = nameBeside(databases.filePath(u("current.mdb")), u("copying"));
     QProcess holder;
     holder.start(QString::fromUtf8(HOLD_LOCK), {held});
     ASSERT_TRUE(waitForOutput(holder)) << holder.readAllStandardError().toStdString();

@@ -8,6 +8,9 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -51,11 +54,27 @@ QString fileWriteFailure(const QString &path, const QString &writerCause)
     return failedMessage(path, cause.isEmpty() ? writerCause : cause);
 }
 
-OutputFile::OutputFile(const QString &path) : m_path(path), m_file(path)
+OutputFile::OutputFile(const QString &path) : m_path(path), m_beside(path)
 {
-    errno = 0;
-    if (path.trimmed().isEmpty() || !m_file.open(QIODevice::WriteOnly))
-        throw CanvasError(fileWriteError(path, m_file.errorString(), errno));
+    if (path.trimmed().isEmpty())
+        throw CanvasError(fileWriteError(path, QString()));
+    const QFileInfo info(path);
+    if (info.isDir())
+        throw CanvasError(fileWriteError(path, QString(), EISDIR));
+    // A file the user made read-only is not replaced behind its back.
+    if (info.exists() && !info.isWritable())
+        throw CanvasError(fileWriteError(path, QString(), EACCES));
+    // A name of its own, made here: nothing that stands there is followed.
+    const int fd = ::open(QFile::encodeName(m_beside.path()).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int error = errno;
+        throw CanvasError(fileWriteError(path, QString::fromLocal8Bit(std::strerror(error)), error));
+    }
+    if (!m_file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw CanvasError(fileWriteError(path, m_file.errorString()));
+    }
 }
 
 void OutputFile::write(const QByteArray &bytes)
@@ -68,6 +87,13 @@ void OutputFile::write(const QByteArray &bytes)
 void OutputFile::commit()
 {
     errno = 0;
-    if (!m_file.commit())
-        throw CanvasError(fileWriteError(m_path, m_file.errorString(), errno));
+    // On the disk before its name takes the old file's place.
+    if (!m_file.flush() || ::fsync(m_file.handle()) != 0) {
+        const int error = errno;
+        throw CanvasError(fileWriteError(m_path, m_file.errorString(), error));
+    }
+    m_file.close();
+    QString cause;
+    if (!m_beside.putInPlace(&cause))
+        throw CanvasError(failedMessage(m_path, cause));
 }

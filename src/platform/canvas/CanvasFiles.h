@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QSaveFile>
+#include "platform/files/FileBeside.h"
+
+#include <QFile>
 #include <QString>
 
 // Writing output files: the file appears only when it is complete, and every
@@ -14,6 +16,9 @@ QString fileWriteError(const QString &path, const QString &systemText, int syste
 // other outputs; otherwise the writer's cause.
 QString fileWriteFailure(const QString &path, const QString &writerCause);
 
+// Built beside path and moved onto it at commit: a link standing at path by
+// then is replaced, never followed, so that the file written is the one
+// named (the output gate gives the end of every link).
 class OutputFile {
 public:
     explicit OutputFile(const QString &path); // opens, or throws
@@ -23,5 +28,6 @@ public:
 
 private:
     QString m_path;
-    QSaveFile m_file;
+    FileBeside m_beside;
+    QFile m_file;
 };

@@ -374,8 +374,12 @@ void gateFilePrinting(QPrintDialog &dialog)
         if (QFileInfo(path).isDir())
             msgError(QStringLiteral("“%1”是一个文件夹，不能打印到它上面。请您另换一个文件名字!")
                          .arg(QDir::toNativeSeparators(path)));
-        else if (mayWriteOutput(path))
+        else if (const QString admitted = admitOutput(path); !admitted.isEmpty()) {
+            // The printer writes the file judged, not a link that could
+            // lead elsewhere by then.
+            file->setText(admitted);
             dialog.accept();
+        }
     });
 }
 

@@ -65,10 +65,11 @@ bool printCanvasPages(QPrinter &printer, const CanvasPages &pages, int from = 0,
 // (not the current one).
 QString printFileTarget(const QString &typed);
 
-// Makes the print dialog's 打印到文件 pass the output gate (mayWriteOutput)
+// Makes the print dialog's 打印到文件 pass the output gate (admitOutput)
 // in place of Qt's own check, with the file the printer will write
 // (printFileTarget): a school's database is refused, another file is
 // replaced only after the program's question, and a No keeps the dialog.
+// The printer is then given the file the gate judged.
 void gateFilePrinting(QPrintDialog &dialog);
 
 // The preview's print button: the print dialog with the page settings, then

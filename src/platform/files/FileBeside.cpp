@@ -1,9 +1,11 @@
 #include "FileBeside.h"
 #include "platform/base/AppError.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdio>
@@ -62,14 +64,51 @@ int renameKeeping(const QByteArray &from, const QByteArray &to)
 
 } // namespace
 
+namespace {
+
+// The id's parts: a random number and its check, each in base 36 and of a
+// fixed width.
+constexpr int kRandomDigits = 8;
+constexpr int kCheckDigits = 5;
+constexpr quint64 kRandomRange = 2821109907456ULL; // 36^8
+constexpr quint64 kCheckRange = 60466176ULL;       // 36^5
+
+QString base36(quint64 value, int digits)
+{
+    return QString::number(value, 36).rightJustified(digits, QLatin1Char('0'));
+}
+
+QString idCheck(const QString &targetName, const QString &tag, const QString &random)
+{
+    const QString text = targetName + QLatin1Char('\n') + tag + QLatin1Char('\n') + random;
+    const QByteArray hash = QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256);
+    quint64 value = 0;
+    for (int i = 0; i < 8; ++i)
+        value = value << 8 | quint8(hash[i]);
+    return base36(value % kCheckRange, kCheckDigits);
+}
+
+} // namespace
+
 QString nameBeside(const QString &target, const QString &tag)
 {
+    const QString targetName = QFileInfo(target).fileName();
     QString name;
     do {
-        name = target + QLatin1Char('.') + tag + QLatin1Char('-')
-            + QString::number(QRandomGenerator::global()->generate64(), 36);
-    } while (QFileInfo::exists(name));
+        const QString random = base36(QRandomGenerator::global()->bounded(kRandomRange), kRandomDigits);
+        name = target + QLatin1Char('.') + tag + QLatin1Char('-') + random + idCheck(targetName, tag, random);
+    } while (QFileInfo::exists(name) || QFileInfo(name).isSymLink());
     return name;
+}
+
+NameBeside madeBeside(const QString &name)
+{
+    static const QRegularExpression made(
+        QStringLiteral("^(.+)\\.([a-z]+)-([0-9a-z]{%1})([0-9a-z]{%2})$").arg(kRandomDigits).arg(kCheckDigits));
+    const QRegularExpressionMatch m = made.match(name);
+    if (!m.hasMatch() || idCheck(m.captured(1), m.captured(2), m.captured(3)) != m.captured(4))
+        return {};
+    return {m.captured(1), m.captured(2)};
 }
 
 void syncFolderOf(const QString &path)

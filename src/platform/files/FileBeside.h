@@ -6,12 +6,24 @@
 // and moved onto the target in one step when it is complete, so that a
 // failure or a crash never leaves a half-written file under the target's
 // name, nor costs the file that stood there. Writers that need a path (a
-// library writing the file itself, the database engine) use these; a writer
-// of bytes through a QIODevice uses QSaveFile, which does the same.
+// library writing the file itself, the database engine) use these; so does
+// an output at a path the user chose, whose writer must replace a link that
+// stands at the target rather than follow it as QSaveFile would. The
+// program's own files are written through QSaveFile, which does the same.
 
 // A name beside target that nothing has yet: "<target>.<tag>-<id>", the id
-// a random number in base 36.
+// 13 digits and small letters: a random part and a check of it with the
+// target's name and the tag, so that a name the program made is told from a
+// user's that only looks alike ("期末成绩.copying-2024").
 QString nameBeside(const QString &target, const QString &tag);
+
+// What nameBeside made the file name name of: the target's file name and
+// the tag. Empty target for any other name.
+struct NameBeside {
+    QString target;
+    QString tag;
+};
+NameBeside madeBeside(const QString &name);
 
 // Why a file operation failed with the system's error code, in the user's
 // words; the system's own text goes to the log.

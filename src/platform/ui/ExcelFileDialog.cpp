@@ -49,9 +49,12 @@ QString saveExcelFileDialog(const QString &title, const QString &fileName)
     const QString target = workbookTargetPath(path);
     const QFileInfo info(target);
     const bool addsSheets = !info.exists() || info.isDir() || takesSheets(target);
-    if (!mayWriteOutput(target, addsSheets ? AtExisting::AddSheets : AtExisting::Replace))
+    // The writer is given the file judged: the end of a link, the name a
+    // folder that folds letter case has for it.
+    const QString admitted = admitOutput(target, addsSheets ? AtExisting::AddSheets : AtExisting::Replace);
+    if (admitted.isEmpty() || !writesAsAdmitted(admitted, workbookTargetPath(admitted)))
         return QString();
     if (!addsSheets)
-        agreeToReplace(target);
-    return path;
+        agreeToReplace(admitted);
+    return admitted;
 }

@@ -297,8 +297,8 @@ void ReportDialogFrame::cmdExcel_Click()
     const QString chosen = fileDialog({true, QStringLiteral("保存Excel文件"), ReportFilters::excel(), {}, {}});
     if (chosen.isEmpty())
         return;
-    const QString file = workbookTargetPath(chosen);
-    if (!mayWriteOutput(file))
+    const QString file = admitOutput(workbookTargetPath(chosen));
+    if (file.isEmpty())
         return;
     runCanvasOutput(
         [this, &file](ReportCanvas &r) {
@@ -321,8 +321,8 @@ void ReportDialogFrame::Cmdhtml_Click()
     const QString chosen = fileDialog({true, QStringLiteral("保存web 页文件"), ReportFilters::web(), {}, {}});
     if (chosen.isEmpty())
         return;
-    const QString file = webPageFileFor(chosen);
-    if (!mayWriteOutput(file))
+    const QString file = admitOutput(webPageFileFor(chosen));
+    if (file.isEmpty())
         return;
     bool written = false;
     runCanvasOutput([&](ReportCanvas &r) { written = exportTold(r, CanvasFormat::Html, file); });
@@ -341,8 +341,9 @@ void ReportDialogFrame::CmdSaveAS_Click()
         return;
     // The file the format writes, judged before anything is laid out: a name
     // the user typed keeps its own suffix, whatever it is.
-    const SaveAsTarget target = saveAsTarget(filter, chosen);
-    if (!mayWriteOutput(target.file))
+    SaveAsTarget target = saveAsTarget(filter, chosen);
+    target.file = admitOutput(target.file);
+    if (target.file.isEmpty())
         return;
     bool written = false;
     runCanvasOutput([&](ReportCanvas &r) { written = exportTold(r, target.format, target.file); },
@@ -366,8 +367,8 @@ void ReportDialogFrame::cmdWord_Click()
     const QString chosen = fileDialog({true, QStringLiteral("保存Word文件"), ReportFilters::word(), {}, {}});
     if (chosen.isEmpty())
         return;
-    const QString file = documentTargetPath(chosen);
-    if (!mayWriteOutput(file))
+    const QString file = admitOutput(documentTargetPath(chosen));
+    if (file.isEmpty() || !writesAsAdmitted(file, documentTargetPath(file)))
         return;
     bool written = false;
     const auto told = [this](const std::function<void()> &step) {

@@ -1413,6 +1413,33 @@ TEST_F(Exports, AFileThatCannotBeWrittenIsNamedWithItsCause)
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
+// A writer writes the very name it is given: the output gate hands it the
+// end of every link, so a link that stands at that name by the time it
+// writes (to nothing yet, or to a file) is replaced, never followed.
+TEST_F(Exports, AWriterReplacesALinkAtItsNameInsteadOfFollowingIt)
+{
+    buildFixture(rpt);
+    rpt.run();
+    const QString elsewhere = file("别处");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const QString kept = file("别处/原有.txt");
+    writeFile(kept, "kept");
+    int n = 0;
+    for (CanvasFormat format : {CanvasFormat::Xlsx, CanvasFormat::Html, CanvasFormat::Pdf, CanvasFormat::Rtf,
+                                CanvasFormat::Text, CanvasFormat::Png})
+        for (const QString &target : {file("别处/新.out"), kept}) {
+            SCOPED_TRACE(std::to_string(int(format)) + " to " + target.toStdString());
+            const QString name = folder.file(QStringLiteral("报表%1").arg(++n));
+            ASSERT_TRUE(QFile::link(target, name));
+            exportPages(rpt.pages(), format, name);
+            EXPECT_FALSE(QFileInfo(name).isSymLink());
+            EXPECT_GT(QFileInfo(name).size(), 0);
+            EXPECT_EQ(QDir(elsewhere).entryList(QDir::Files | QDir::System | QDir::Hidden),
+                      QStringList{QStringLiteral("原有.txt")});
+            EXPECT_EQ(readFile(kept), QByteArray("kept"));
+        }
+}
+
 // A spreadsheet program we did not write opens the exports: the grid page
 // reads as its table, the score list with every text where a reader looks
 // for it (a student's row holds the student's scores). Texts come quoted,

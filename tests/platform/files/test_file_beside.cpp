@@ -31,6 +31,36 @@ TEST(FileBeside, NamesAreTheTargetsWithTagAndRandomId)
     EXPECT_TRUE(pattern.match(a).hasMatch()) << a.toStdString();
 }
 
+// A name nameBeside made is told from a user's that looks alike: its id
+// holds a check of itself with the target's name and the tag.
+TEST(FileBeside, ANameMadeBesideIsToldFromALookAlike)
+{
+    for (const char *target : {"成绩.mdb", "导出.mdb.building-x", "a b.mdb "})
+        for (const char *tag : {"building", "copying", "keeping"}) {
+            const QString made = nameBeside(u(target), u(tag));
+            const NameBeside told = madeBeside(made);
+            EXPECT_EQ(told.target, u(target)) << made.toStdString();
+            EXPECT_EQ(told.tag, u(tag)) << made.toStdString();
+        }
+    const QString made = nameBeside(u("成绩.mdb"), u("copying"));
+    QString oneDigitOff = made;
+    oneDigitOff[oneDigitOff.size() - 1] = oneDigitOff.back() == u'0' ? u'1' : u'0';
+    const struct {
+        const char *what;
+        QString name;
+    } lookAlikes[] = {
+        {"a user's report", u("期末成绩.copying-2024")},
+        {"a user's id of the full length", u("期末成绩.copying-2024123112345")},
+        {"one digit off", oneDigitOff},
+        {"under another target's name", u("别的.mdb") + made.mid(made.indexOf(u(".copying-")))},
+        {"under another tag", QString(made).replace(u(".copying-"), u(".building-"))},
+        {"in capitals", made.toUpper()},
+        {"with a journal's suffix", made + u("-journal")},
+    };
+    for (const auto &c : lookAlikes)
+        EXPECT_EQ(madeBeside(c.name).target, QString()) << c.what << ": " << c.name.toStdString();
+}
+
 // Replace puts the new file in the old one's place; Keep refuses when a file
 // is there and leaves both as they were.
 TEST(FileBeside, MovesIntoPlaceReplacingOrKeeping)
