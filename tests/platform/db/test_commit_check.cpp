@@ -205,7 +205,9 @@ TEST(CommitCheck, AFileReplacedDuringTheCommitIsTold)
     const auto renameOver = [&](const QString &from) {
         ASSERT_EQ(::rename(QFile::encodeName(from).constData(), QFile::encodeName(path).constData()), 0);
     };
-    enum Outcome { Kept, NotInFile, Saved };
+    // Doubtful: another program wrote the file while the engine committed;
+    // the same school's older copy reads as well as the very bytes.
+    enum Outcome { Kept, NotInFile, Doubtful, Saved };
     const struct {
         const char *what;
         std::function<void()> change;
@@ -219,8 +221,10 @@ TEST(CommitCheck, AFileReplacedDuringTheCommitIsTold)
         {"another school's file of the same size copied over it in place", [&] { copyInPlace(same, path); },
          NotInFile, -2},
         {"cut to nothing", [&] { ASSERT_TRUE(QFile::resize(path, 0)); }, NotInFile, -2},
-        // The engine then writes its pages onto the very bytes it had.
-        {"the same bytes copied over it in place", [&] { copyInPlace(before, path); }, Saved, 1000 + 1 + 500},
+        // The engine then writes its pages onto the very bytes it had, or
+        // onto an older state whose later saves are undone.
+        {"the same bytes copied over it in place", [&] { copyInPlace(before, path); }, Doubtful, 1000 + 1 + 500},
+        {"the same school's older copy copied over it in place", [&] { copyInPlace(older, path); }, Doubtful, -2},
     };
     atwrite::install();
     for (const auto &c : cases) {
@@ -263,7 +267,9 @@ TEST(CommitCheck, AFileReplacedDuringTheCommitIsTold)
             EXPECT_EQ(rowsIn(kept), 1000 + 1 + 500);
         } else {
             EXPECT_TRUE(kept.isEmpty()) << message.toStdString();
-            EXPECT_TRUE(message.contains(u("这次修改没有留在这个文件里"))) << message.toStdString();
+            EXPECT_TRUE(message.contains(c.outcome == Doubtful ? u("这次修改和以前保存的修改不一定还在这个文件里")
+                                                              : u("这次修改没有留在这个文件里")))
+                << message.toStdString();
         }
         // Nothing more is written anywhere, though the path holds a file.
         const QByteArray atPath = QFile::exists(path) ? readFile(path) : QByteArray();
