@@ -277,7 +277,12 @@ GridWriteOutcome writeScoreGridCells(RecordsetModel &grid, const QList<GridCellW
                 throw DbError(writeError.isEmpty() ? QStringLiteral("第%1行没有保存").arg(plan.row + 1) : writeError);
             out.written += int(plan.cells.size());
         }
-        t.commit();
+        try {
+            t.commit();
+        } catch (const DbError &) {
+            out.committedAway = t.committed();
+            throw;
+        }
     } catch (const DbError &e) {
         grid.cancelRow();
         out.error = e.message();

@@ -56,6 +56,10 @@ struct GridWriteOutcome {
     QStringList refused;       // the editor's refusal of each class or number it would not take, not written
     QStringList rowsLeft;      // "3班 5号 张三：" and why, for each row the grid would not store, not written
     QString error;            // why nothing was written; empty on success
+    // The engine committed the rows, and the file was found moved or
+    // written over just after: error says where they went, the rows do not
+    // stay as they were.
+    bool committedAway = false;
     bool ok() const { return error.isEmpty(); }
     // Whether any cell the user gave was left as it was.
     bool leftAlone() const

@@ -58,7 +58,9 @@ int frmmain::writeGridCells(const QList<GridCellWrite> &writes, const std::funct
     const GridWriteOutcome out = writeScoreGridCells(*grid->model(), writes, m_bound.year, m_bound.grade, emptyClears,
                                                      [this](int row) { return rowStoreRefusal(row); });
     if (!out.ok()) {
-        msgError(notDone + QStringLiteral("，各行保持原样：") + out.error);
+        // Rows committed into a file taken away are not as they were: the
+        // message says where they went.
+        msgError(out.committedAway ? out.error : notDone + QStringLiteral("，各行保持原样：") + out.error);
         return -1;
     }
     grid->repaintRows();

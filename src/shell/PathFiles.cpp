@@ -4,6 +4,8 @@
 
 #include "db/Globals.h"
 #include "platform/db/Database.h"
+#include "platform/ui/EndRequests.h"
+#include "platform/ui/Messages.h"
 
 #include <QDir>
 #include <QFile>
@@ -193,6 +195,15 @@ void iniSysPaths()
     // Where a commit's data is kept when its file was taken away under it
     // and nothing can be written beside the file's own path.
     Database::setKeptCopyFolder(joinPath(gstrAppPath, findNoCase(gstrAppPath, QStringLiteral("tempbackup"))));
+    // The last copy of a school kept as its database is let go is named to
+    // the user; at the desktop's end nobody is there to read it, and the
+    // log keeps it.
+    Database::setLetGoHook([](const QString &words) {
+        if (endRequested())
+            qCWarning(appLog, "%s", qUtf8Printable(words));
+        else
+            msgError(words);
+    });
     makeFolder(QStringLiteral("DataBases"));
     if (!existsNoCase(gstrAppPath, dbPathFileName()))
         saveDBPath(joinPath(gstrAppPath, demoDatabaseName()), demoDatabaseName());

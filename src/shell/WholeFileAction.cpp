@@ -25,6 +25,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cerrno>
+#include <unistd.h>
 #include <optional>
 
 QString openInAnotherCopyText(const QString &action, const QString &file)
@@ -285,9 +287,9 @@ bool removeWholeDatabase(const QString &path, QString *why)
                    .arg(kOtherProgramWaitMs / 1000);
         return false;
     }
-    QFile file(path);
-    if (!file.remove()) {
-        *why = file.errorString();
+    if (::unlink(QFile::encodeName(path).constData()) != 0) {
+        const int error = errno;
+        *why = error == ENOENT ? QStringLiteral("文件已经不在了，可能已被其他程序删除或移走") : systemCause(error);
         return false;
     }
     // With the write lock held no writer is at work: a journal left is a

@@ -9,6 +9,7 @@
 #include "shell/OpenDB.h"
 #include "shell/PathFiles.h"
 #include "shell/Startup.h"
+#include "shell/WholeFileAction.h"
 #include "db/CreateDB.h"
 #include "db/Upgrade.h"
 #include "shell/frmBackUpAndRestore.h"
@@ -975,6 +976,15 @@ TEST_F(BackUpTest, DeleteAsksFirst)
     EXPECT_TRUE(deleteBackUpFile(backup, u("x.mdb")));
     EXPECT_EQ(ui.texts(), QStringList({u("您确定要删除数据库文件《x.mdb》吗?"), u("成功删除数据库文件:x.mdb")}));
     EXPECT_FALSE(QFile::exists(backup + u("/x.mdb")));
+}
+
+// A file another program removed after the question is said gone in
+// words, not in the system's English.
+TEST_F(BackUpTest, DeletingAFileAlreadyGoneSaysSo)
+{
+    QString why;
+    EXPECT_FALSE(removeWholeDatabase(backup + u("/gone.mdb"), &why));
+    EXPECT_EQ(why, u("文件已经不在了，可能已被其他程序删除或移走"));
 }
 
 TEST_F(BackUpTest, UpgradeWorksOnTheSelectedFile)

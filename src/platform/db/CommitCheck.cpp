@@ -3,6 +3,7 @@
 // which is not always the file at the user's path.
 #include "Database.h"
 #include "EngineErrors.h"
+#include "CommitWrites.h"
 #include "FileWatch.h"
 
 #include "platform/files/FileBeside.h"
@@ -14,7 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
-#include <climits>
+#include <algorithm>
+#include <optional>
 #include <mutex>
 
 #include <cerrno>
@@ -120,7 +122,26 @@ bool hasHoles(int fd)
     return ::fstat(fd, &st) == 0 && qint64(st.st_blocks) * 512 < qint64(st.st_size);
 }
 
+std::mutex letGoMutex;
+Database::LetGoHook &letGoHookSlot()
+{
+    static auto *const hook = new Database::LetGoHook;
+    return *hook;
+}
+
+Database::LetGoHook letGoHook()
+{
+    const std::lock_guard<std::mutex> guard(letGoMutex);
+    return letGoHookSlot();
+}
+
 } // namespace
+
+void Database::setLetGoHook(LetGoHook hook)
+{
+    const std::lock_guard<std::mutex> guard(letGoMutex);
+    letGoHookSlot() = std::move(hook);
+}
 
 void Database::setKeptCopyFolder(const QString &folder)
 {
@@ -148,48 +169,106 @@ int Database::schemaCookie() const
     return read.step() == SQLITE_ROW ? sqlite3_column_int(read.stmt, 0) : -1;
 }
 
+qint64 Database::countAfter(qint64 count)
+{
+    return qint32(quint32(count) + 1u);
+}
+
+bool Database::countBehind(qint64 count, qint64 than)
+{
+    return qint32(quint32(count) - quint32(than)) < 0;
+}
+
 void Database::requireCountNotBack()
 {
     const qint64 count = readCommitCount();
     // Another copy's commits move it on; only a file put in place of this
     // one brings it back.
-    if (m_commitCount >= 0 && count < m_commitCount)
+    if (m_commitCount != kNoCount && countBehind(count, m_commitCount))
         throw DbError(movedFileText(), SQLITE_READONLY_DBMOVED);
     m_commitCount = count;
 }
 
-qint64 Database::advanceCommitCount(qint64 changesAtStart, int schemaAtStart, qint64 *size)
+void Database::requireOwnJournalMode() const
+{
+    // Another program may turn the file to a write-ahead log while this one
+    // has it open; the engine then follows it, and a unit would live in the
+    // log beside the file, where no look at the file and no copy of it sees.
+    OwnStatement mode(m_db, "PRAGMA journal_mode");
+    if (mode.step() != SQLITE_ROW)
+        throw engineError(sqlite3_extended_errcode(m_db), engineText(m_db), m_busyTimeoutMs);
+    if (qstricmp(reinterpret_cast<const char *>(sqlite3_column_text(mode.stmt, 0)), "delete") != 0)
+        throw DbError(movedFileText(), SQLITE_READONLY_DBMOVED);
+}
+
+qint64 Database::pageCount() const
+{
+    OwnStatement pages(m_db, "PRAGMA page_count");
+    return pages.step() == SQLITE_ROW ? sqlite3_column_int64(pages.stmt, 0) : -1;
+}
+
+qint64 Database::advanceCommitCount(qint64 changesAtStart, int schemaAtStart, qint64 lengthAtStart,
+                                    qint64 pagesAtStart, qint64 *size)
 {
     *size = -1;
     const bool changed = sqlite3_total_changes(m_db) != changesAtStart || schemaCookie() != schemaAtStart;
-    if (!changed || m_commitCount < 0)
+    if (!changed || m_commitCount == kNoCount)
         return m_commitCount;
-    // The header's field is a signed 32-bit number.
-    const qint64 next = m_commitCount >= INT_MAX ? 1 : m_commitCount + 1;
+    const qint64 next = countAfter(m_commitCount);
     const QByteArray sql = "PRAGMA application_id=" + QByteArray::number(next);
     OwnStatement write(m_db, sql.constData());
     if (write.step() != SQLITE_DONE)
         throw engineError(sqlite3_extended_errcode(m_db), engineText(m_db), m_busyTimeoutMs);
-    // The file's length once committed, in the program's journal mode; in
-    // another (a write-ahead log left by another program) the pages stay
-    // beside the file and its length says nothing.
-    OwnStatement mode(m_db, "PRAGMA journal_mode");
-    if (mode.step() != SQLITE_ROW
-        || qstricmp(reinterpret_cast<const char *>(sqlite3_column_text(mode.stmt, 0)), "delete") != 0)
-        return next;
-    OwnStatement pages(m_db, "PRAGMA page_count");
+    requireOwnJournalMode();
+    // The file's length once committed: the engine writes its pages whole
+    // and cuts the file only when it has fewer pages than before; bytes past
+    // the last page stay as they were.
+    const qint64 pages = pageCount();
     OwnStatement pageSize(m_db, "PRAGMA page_size");
-    if (pages.step() == SQLITE_ROW && pageSize.step() == SQLITE_ROW)
-        *size = sqlite3_column_int64(pages.stmt, 0) * sqlite3_column_int64(pageSize.stmt, 0);
+    if (pages < 0 || pageSize.step() != SQLITE_ROW)
+        return next;
+    const qint64 written = pages * sqlite3_column_int64(pageSize.stmt, 0);
+    *size = lengthAtStart < 0 || (pagesAtStart >= 0 && pages < pagesAtStart) ? written
+                                                                             : std::max(written, lengthAtStart);
     return next;
 }
 
-void Database::verifyCommitted(qint64 count, qint64 size, quint64 watchMark)
+void Database::bringToPages()
+{
+    const int fd = m_mark ? m_mark->fd() : -1;
+    if (fd < 0 || !m_db)
+        return;
+    const auto pagesLength = [this] {
+        OwnStatement pageSize(m_db, "PRAGMA page_size");
+        const qint64 pages = pageCount();
+        return pages > 0 && pageSize.step() == SQLITE_ROW ? pages * sqlite3_column_int64(pageSize.stmt, 0) : -1;
+    };
+    const qint64 length = pagesLength();
+    if (length <= 0 || fileSize(fd) <= length)
+        return;
+    // Cut under the engine's exclusive lock: no other copy reads or writes
+    // the file meanwhile. One that holds it past the wait leaves the bytes
+    // where they are; the look after a commit allows for them.
+    if (sqlite3_exec(m_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return;
+    bool rollbackMode = false;
+    {
+        OwnStatement mode(m_db, "PRAGMA journal_mode");
+        rollbackMode = mode.step() == SQLITE_ROW
+                       && qstricmp(reinterpret_cast<const char *>(sqlite3_column_text(mode.stmt, 0)), "delete") == 0;
+    }
+    const qint64 whole = pagesLength();
+    if (rollbackMode && whole > 0 && fileSize(fd) > whole && ::ftruncate(fd, off_t(whole)) == 0)
+        ::fsync(fd);
+    sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+void Database::verifyCommitted(qint64 count, qint64 size, const FileWatchMark &watchMark, const CommitWrites &writes)
 {
     const int fd = m_mark ? m_mark->fd() : -1;
     if (!m_opened.valid || fd < 0)
         return;
-    enum class Lost { No, Away, InPlace } lost = Lost::No;
+    enum class Lost { No, Away, InPlace, WrittenDuring } lost = Lost::No;
     {
         // Read under the engine's shared lock, which the statement holds
         // while it has its row: no other copy commits between the looks.
@@ -206,19 +285,43 @@ void Database::verifyCommitted(qint64 count, qint64 size, quint64 watchMark)
             if (code != SQLITE_BUSY && code != SQLITE_LOCKED)
                 lost = Lost::InPlace;
         } else {
+            using Seen = FileWatch::Seen;
             const qint64 now = sqlite3_column_int64(read.stmt, 0);
             const QByteArray head = readHead(fd, kHeaderSize);
-            if ((!m_header.isEmpty() && head != m_header) || now < count
-                || (now == count && size >= 0 && fileSize(fd) != size))
+            const Seen seen = m_watch ? m_watch->seenSince(watchMark) : Seen::Nothing;
+            // Another copy's commit since this one may have written over the
+            // unit's pages, as is its right.
+            const bool lastCommit = now == count;
+            if ((!m_header.isEmpty() && head != m_header) || countBehind(now, count)
+                || (lastCommit && size >= 0 && fileSize(fd) != size))
                 lost = Lost::InPlace;
-            else if (((m_watch && m_watch->touchedSince(watchMark)) || hasHoles(fd)) && !pagesStillRead())
+            // The unit's pages read back as the engine wrote them; a file cut
+            // and written on has holes; where another program opened the
+            // file and the writes were not followed, where it wrote the file,
+            // or where the system lost count, every page is read again.
+            else if (lastCommit && writes.noting() && !writes.stillInFile(fd))
                 lost = Lost::InPlace;
+            else if ((seen == Seen::Written || seen == Seen::Unknown
+                      || (seen == Seen::Opened && !(lastCommit && writes.noting())) || hasHoles(fd))
+                     && !pagesStillRead())
+                lost = Lost::InPlace;
+            // The same school's older copy reads as well as this file: a
+            // program that wrote the file while the engine committed may
+            // have put it there under the unit's pages.
+            else if (seen == Seen::Written)
+                lost = Lost::WrittenDuring;
         }
     }
     if (lost == Lost::No)
         return;
     m_lostUnderCommit = true;
     const QString path = native(m_path);
+    if (lost == Lost::WrittenDuring)
+        throw DbError(QStringLiteral("保存这次修改的同时，另一个程序写了数据库文件“%1”（可能是同步软件、备份的恢复或"
+                                     "文件的复制），这次修改和以前保存的修改不一定还在这个文件里。请重新打开数据库，"
+                                     "再核对这次修改和以前的修改")
+                          .arg(path),
+                      SQLITE_READONLY_DBMOVED);
     if (lost == Lost::InPlace)
         throw DbError(QStringLiteral("保存这次修改的同时，另一个程序把别的内容写到了数据库文件“%1”上（可能是同步软件、"
                                      "备份的恢复或文件的复制），这次修改没有留在这个文件里。请重新打开数据库，"
@@ -257,10 +360,13 @@ bool Database::pagesStillRead() const
 QString Database::keepCommittedCopy(QString *cause) const
 {
     const QFileInfo info(m_path);
-    const QString name = QStringLiteral("%1（被换走的文件%2）.%3")
-                             .arg(info.completeBaseName(),
-                                  QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")),
-                                  info.suffix().isEmpty() ? QStringLiteral("mdb") : info.suffix());
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString suffix = info.suffix().isEmpty() ? QStringLiteral("mdb") : info.suffix();
+    // Several connections may keep the same school within one second.
+    const auto nameOf = [&](int n) {
+        return QStringLiteral("%1（被换走的文件%2）.%3")
+            .arg(info.completeBaseName(), n == 1 ? stamp : stamp + QStringLiteral("-%1").arg(n), suffix);
+    };
     QStringList folders{info.absolutePath()};
     {
         const std::lock_guard<std::mutex> guard(keptFolderMutex);
@@ -271,19 +377,67 @@ QString Database::keepCommittedCopy(QString *cause) const
     for (const QString &folder : folders) {
         if (!QFileInfo(folder).isDir())
             continue;
-        const QString target = QDir(folder).filePath(name);
-        if (QFileInfo::exists(target))
-            continue;
-        // Built under a name of its own and put in place only whole.
-        FileBeside file(target, QStringLiteral("keeping"));
-        if (!copyDescriptor(m_mark->fd(), file.path(), &error))
-            continue;
-        QString why;
-        if (file.putInPlace(&why, AtTarget::Keep))
-            return target;
-        *cause = why;
+        for (int n = 1; n <= 100; ++n) {
+            const QString target = QDir(folder).filePath(nameOf(n));
+            if (QFileInfo::exists(target))
+                continue;
+            // Built under a name of its own and put in place only whole.
+            FileBeside file(target, QStringLiteral("keeping"));
+            if (!copyDescriptor(m_mark->fd(), file.path(), &error))
+                break;
+            QString why;
+            if (file.putInPlace(&why, AtTarget::Keep))
+                return target;
+            // Another took the name meanwhile: the next one.
+            *cause = why;
+        }
     }
     if (cause->isEmpty())
         *cause = error ? systemCause(error) : QStringLiteral("数据库所在的文件夹已不存在");
     return {};
+}
+
+QString Database::keepLastCopy() const
+{
+    // A deleted file, or one another was renamed over, lives on only in
+    // the connection's descriptor, whether or not this copy saved into it:
+    // it is copied out before the connection lets go, once, and named.
+    const int fd = m_mark ? m_mark->fd() : -1;
+    if (fd < 0 || !m_db || m_keptAfterLoss || stillLinked(fd))
+        return {};
+    QString cause;
+    QString kept;
+    {
+        // Outside a unit a read holds the engine's shared lock while the
+        // copy is made, so that another copy that has the same file open
+        // commits nothing into it halfway.
+        std::optional<OwnStatement> read;
+        if (m_depth == 0) {
+            read.emplace(m_db, "PRAGMA application_id");
+            read->step();
+        }
+        kept = keepCommittedCopy(&cause);
+    }
+    if (kept.isEmpty())
+        return QStringLiteral("文件被删除之前保存的修改没能另存出来（%1），没有保留下来").arg(cause);
+    m_keptAfterLoss = true;
+    return QStringLiteral("文件被删除之前保存的修改已另存为“%1”").arg(QDir::toNativeSeparators(kept));
+}
+
+void Database::keepAtLetGo() const
+{
+    // Nothing may stop a close; what went wrong is said in the words.
+    QString words;
+    try {
+        words = keepLastCopy();
+    } catch (const std::exception &e) {
+        words = QStringLiteral("文件被删除之前保存的修改没能另存出来，没有保留下来");
+        logPassed(e, "last copy not kept");
+    }
+    if (words.isEmpty())
+        return;
+    const LetGoHook hook = letGoHook();
+    if (hook)
+        hook(QStringLiteral("数据库文件“%1”已被删除或换成了另一个文件，程序打开着的是最后一份。%2。")
+                 .arg(QDir::toNativeSeparators(m_path), words));
 }

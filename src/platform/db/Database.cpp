@@ -117,7 +117,6 @@ void Database::swap(Database &other)
     std::swap(m_header, other.m_header);
     std::swap(m_commitCount, other.m_commitCount);
     std::swap(m_watch, other.m_watch);
-    std::swap(m_countAtOpen, other.m_countAtOpen);
     std::swap(m_keptAfterLoss, other.m_keptAfterLoss);
     std::swap(m_lostUnderCommit, other.m_lostUnderCommit);
     // The engine tells the watcher through the object it was given.

@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,8 +20,10 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+class CommitWrites;
 class Database;
 class FileWatch;
+struct FileWatchMark;
 
 // The key a file is opened with. Its text goes to the engine and nowhere
 // else: a key is handed on only as itself, never copied or read out as text,
@@ -243,6 +246,11 @@ public:
     static bool ownBookkeeping();
     // Whether e is that refusal (or the engine's finding of the same).
     static bool isMovedFile(const DbError &e);
+    // Told with the words for the user when a connection, letting its file
+    // go, kept it in a copy: the file at its path had been deleted or
+    // replaced, and the copy it had open was the last one. Process-wide.
+    using LetGoHook = std::function<void(const QString &words)>;
+    static void setLetGoHook(LetGoHook hook);
 
     // Used by Statement: how each parameter of a write is stored.
     std::vector<Statement::BindRule> bindRules(const QString &sql) const;
@@ -370,34 +378,53 @@ private:
     // unit. It never goes back, so an older copy of the same school put in
     // place (same inode, same salt) shows itself by a smaller count.
     qint64 readCommitCount() const;
+    // The count runs round the header's signed 32 bits: which of two is the
+    // later is told by their distance, from any value a file holds.
+    static constexpr qint64 kNoCount = std::numeric_limits<qint64>::min();
+    static qint64 countAfter(qint64 count);
+    static bool countBehind(qint64 count, qint64 than);
     // At the start of an outermost unit, under its write lock: refuses a
-    // file whose count went back.
+    // file whose count went back, or that another program turned to
+    // another journal mode (its units would live beside the file).
     void requireCountNotBack();
+    void requireOwnJournalMode() const;
+    // Cuts bytes past the file's last page (appended, or a file doubled),
+    // which no unit writes and the look after a commit would take for
+    // another program's; under the engine's exclusive lock, once opened.
+    void bringToPages();
+    // Where the file is not at its path any more and this connection holds
+    // the last copy: copies it out, once; the words naming it, or saying
+    // that it could not be kept. Empty when there was nothing to keep.
+    QString keepLastCopy() const;
+    // The same as the connection lets go (close, another open, the end of
+    // the program), told through the let-go hook; never throws.
+    void keepAtLetGo() const;
     // Just before COMMIT: moves the count on when the unit changed the file;
     // the count committed (unchanged when nothing was written) and the size
     // the file has once committed.
-    qint64 advanceCommitCount(qint64 changesAtStart, int schemaAtStart, qint64 *size);
+    // The size expected is worked out from the file's length and pages at
+    // the unit's start: the engine cuts a file only when it lost pages.
+    qint64 advanceCommitCount(qint64 changesAtStart, int schemaAtStart, qint64 lengthAtStart, qint64 pagesAtStart,
+                              qint64 *size);
+    qint64 pageCount() const;
     int schemaCookie() const;
     // Just after COMMIT: whether the path still holds the file committed, with
     // the count committed and its size. Where it does not, keeps what can be
     // kept, refuses every later write and throws the words for the user.
-    void verifyCommitted(qint64 count, qint64 size, quint64 watchMark);
+    void verifyCommitted(qint64 count, qint64 size, const FileWatchMark &watchMark, const CommitWrites &writes);
     // A copy of the file still open on the mark's descriptor (unlinked or
     // moved away); its path, or empty with the cause in *cause.
     QString keepCommittedCopy(QString *cause) const;
     // Whether every page of the file reads as this file's, from the file.
     bool pagesStillRead() const;
-    qint64 m_commitCount = -1; // as last seen or committed here, -1 unknown
+    qint64 m_commitCount = kNoCount; // as last seen or committed here
     // Who opens the file while the engine commits to it: only another
     // program does (a copy over it in place, a cut).
     std::unique_ptr<FileWatch> m_watch;
     // Set once the file was lost under a commit: every later write is
     // refused until the database is opened again.
     bool m_lostUnderCommit = false;
-    // The count when the file was opened: a file deleted later holds
-    // commits of this connection only when the count moved since.
-    qint64 m_countAtOpen = -1;
-    // A deleted file's commits are kept once, when the loss is found.
+    // A deleted file is kept once, when the loss is found or at the close.
     mutable bool m_keptAfterLoss = false;
 };
 
@@ -417,9 +444,14 @@ public:
     Transaction &operator=(const Transaction &) = delete;
     void commit();
     void rollback();
+    // Whether the engine committed the unit, though commit() threw because
+    // the file was found lost just after: its work is in the file the
+    // connection had open, not undone.
+    bool committed() const { return m_committed; }
 
 private:
     Database &m_db;
+    bool m_committed = false;
     int m_level = 0;
     bool m_open = false;
     quint64 m_generation = 0;

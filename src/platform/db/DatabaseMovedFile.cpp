@@ -61,18 +61,7 @@ void Database::requireSameFile() const
     // that hangs) is left to the engine, which reports what it meets.
     if (!fileReplaced(&error))
         return;
-    // A file deleted after this connection saved into it holds those saves
-    // only as long as the connection keeps it open: they are copied out
-    // before it lets go, once, and the copy named.
-    const int fd = m_mark ? m_mark->fd() : -1;
-    if (fd >= 0 && !stillLinked(fd) && !m_keptAfterLoss && m_commitCount >= 0 && m_commitCount != m_countAtOpen) {
-        m_keptAfterLoss = true;
-        QString cause;
-        const QString kept = keepCommittedCopy(&cause);
-        if (!kept.isEmpty())
-            throw DbError(movedFileText() + QStringLiteral("。文件被删除之前保存的修改已另存为“%1”")
-                                                .arg(QDir::toNativeSeparators(kept)),
-                          SQLITE_READONLY_DBMOVED);
-    }
+    if (const QString kept = keepLastCopy(); !kept.isEmpty())
+        throw DbError(movedFileText() + QStringLiteral("。") + kept, SQLITE_READONLY_DBMOVED);
     throw DbError(movedFileText(), SQLITE_READONLY_DBMOVED);
 }

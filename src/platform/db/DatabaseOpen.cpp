@@ -217,13 +217,14 @@ void Database::openHandle(const QString &path, const DbKey &key, OpenMode mode)
     setupConnection();
     try {
         m_commitCount = readCommitCount();
-        m_countAtOpen = m_commitCount;
         m_keptAfterLoss = false;
     } catch (const DbError &e) {
         // Read again at the first unit.
         logPassed(e, "commit count not read at the open");
-        m_commitCount = -1;
+        m_commitCount = kNoCount;
     }
+    if (mode == OpenMode::Existing)
+        bringToPages();
     bool reopen = false;
     try {
         reopen = mode == OpenMode::Existing && migrate();
@@ -283,6 +284,7 @@ void Database::close()
     m_trackInserts = false;
     m_inserted.clear();
     if (m_db) {
+        keepAtLetGo();
         sqlite3_update_hook(m_db, nullptr, nullptr);
         // Statements still prepared on it keep the handle alive; they refuse
         // to run because the generation moves on.
@@ -297,8 +299,7 @@ void Database::close()
     m_outerBegun = false;
     m_generation = 0;
     m_spoiled = 0;
-    m_commitCount = -1;
-    m_countAtOpen = -1;
+    m_commitCount = kNoCount;
     m_lostUnderCommit = false;
     m_keptAfterLoss = false;
     m_watch.reset();

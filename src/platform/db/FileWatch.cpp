@@ -18,7 +18,8 @@ struct Watches {
     // By watch: how many files share it, and the events told on it.
     struct Entry {
         int users = 0;
-        quint64 events = 0;
+        quint64 opens = 0;
+        quint64 writtenCloses = 0;
         // The system drops a watch whose file is gone and may give its
         // number to another file: a watch of an earlier generation is no
         // longer the caller's to let go.
@@ -46,8 +47,10 @@ struct Watches {
                     ++lost;
                 else if (const auto it = byWatch.find(event->wd); it != byWatch.end() && (event->mask & IN_IGNORED))
                     byWatch.erase(it);
+                else if (it != byWatch.end() && (event->mask & IN_CLOSE_WRITE))
+                    ++it->second.writtenCloses;
                 else if (it != byWatch.end())
-                    ++it->second.events;
+                    ++it->second.opens;
                 at += ssize_t(sizeof(inotify_event) + event->len);
             }
         }
@@ -97,10 +100,10 @@ FileWatch::~FileWatch()
     }
 }
 
-quint64 FileWatch::mark() const
+FileWatch::Mark FileWatch::mark() const
 {
     if (m_wd < 0)
-        return 0;
+        return {};
     Watches &w = watches();
     const std::lock_guard<std::mutex> guard(w.mutex);
     w.drain();
@@ -108,11 +111,18 @@ quint64 FileWatch::mark() const
     // A watch the system dropped: its file is gone, which the other looks
     // tell; the span is not counted as touched for it.
     if (it == w.byWatch.end() || it->second.generation != m_generation)
-        return w.lost;
-    return it->second.events + w.lost;
+        return {0, 0, w.lost};
+    return {it->second.opens, it->second.writtenCloses, w.lost};
 }
 
-bool FileWatch::touchedSince(quint64 mark) const
+FileWatch::Seen FileWatch::seenSince(const Mark &mark) const
 {
-    return m_wd >= 0 && this->mark() != mark;
+    if (m_wd < 0)
+        return Seen::Nothing;
+    const Mark now = this->mark();
+    if (now.writtenCloses != mark.writtenCloses)
+        return Seen::Written;
+    if (now.lost != mark.lost)
+        return Seen::Unknown;
+    return now.opens != mark.opens ? Seen::Opened : Seen::Nothing;
 }

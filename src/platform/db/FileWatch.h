@@ -3,6 +3,13 @@
 #include <QString>
 #include <QtGlobal>
 
+// What was told on a watched file up to a moment: where a span begins.
+struct FileWatchMark {
+    quint64 opens = 0;
+    quint64 writtenCloses = 0;
+    quint64 lost = 0;
+};
+
 // Whether anyone opened the file, or closed it after opening it for
 // writing, within a span: a program that copies over the file in place or
 // cuts it opens it, while the engine never opens the file it already has
@@ -16,9 +23,14 @@ public:
     FileWatch &operator=(const FileWatch &) = delete;
     // False where the system gives no watch: nothing is told then.
     bool valid() const { return m_wd >= 0; }
-    // Where the span begins; then whether anything came since it.
-    quint64 mark() const;
-    bool touchedSince(quint64 mark) const;
+    using Mark = FileWatchMark;
+    Mark mark() const;
+    // What came within the span, the gravest first: a descriptor opened for
+    // writing closed (another program wrote the file, or could have), the
+    // system's queue overflowed (nothing can be told), an open alone (a
+    // reader, a sync client looking, or a writer not done yet).
+    enum class Seen { Nothing, Opened, Unknown, Written };
+    Seen seenSince(const Mark &mark) const;
 
 private:
     int m_wd = -1;

@@ -2,6 +2,7 @@
 // them, and the switch that lets a rebuild copy rows past their checks.
 #include "Database.h"
 
+#include "CommitWrites.h"
 #include "FileMarks.h"
 #include "FileWatch.h"
 
@@ -23,6 +24,10 @@ struct UnitStart {
     // file at all is told by these at its end.
     qint64 changes = 0;
     int schema = -1;
+    // The file's length and pages: what its length should be once the
+    // unit is committed follows from them.
+    qint64 length = -1;
+    qint64 pages = -1;
 };
 
 constexpr int kUnitHeadBytes = 1024;
@@ -67,14 +72,18 @@ int Database::beginSavepoint()
         try {
             requireSameFile();
             requireCountNotBack();
+            requireOwnJournalMode();
             start.changes = sqlite3_total_changes(m_db);
             start.schema = schemaCookie();
+            start.pages = pageCount();
         } catch (const DbError &) {
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
             throw;
         }
-        if (m_mark && m_mark->fd() >= 0)
+        if (m_mark && m_mark->fd() >= 0) {
             start.head = readHead(m_mark->fd(), kUnitHeadBytes);
+            start.length = fileSize(m_mark->fd());
+        }
         {
             const std::lock_guard<std::mutex> guard(unitStartsMutex);
             unitStarts()[this] = std::move(start);
@@ -113,13 +122,13 @@ void Database::releaseSavepoint(int level)
             if (!start.head.isEmpty() && m_mark && m_mark->fd() >= 0
                 && readHead(m_mark->fd(), kUnitHeadBytes) != start.head)
                 throw DbError(movedFileText(), SQLITE_READONLY_DBMOVED);
-            count = advanceCommitCount(start.changes, start.schema, &size);
+            count = advanceCommitCount(start.changes, start.schema, start.length, start.pages, &size);
         } catch (const DbError &) {
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
             throw;
         }
         const bool wrote = count != m_commitCount;
-        const quint64 watchMark = m_watch ? m_watch->mark() : 0;
+        const FileWatch::Mark watchMark = m_watch ? m_watch->mark() : FileWatch::Mark();
         // The same look once more inside the commit, where the engine holds
         // the file's exclusive lock and has written nothing yet: a reader
         // may make the commit wait for that lock for seconds, and a file
@@ -152,6 +161,9 @@ void Database::releaseSavepoint(int level)
             &look);
         // A commit that cannot get the file (another program reading it past
         // the wait) throws; the guard then rolls the unit back whole.
+        // What the engine writes is noted on its way to the file, for the
+        // look after the commit.
+        const CommitWrites writes(wrote ? m_db : nullptr);
         try {
             execScript(QStringLiteral("COMMIT"));
         } catch (const DbError &) {
@@ -167,7 +179,7 @@ void Database::releaseSavepoint(int level)
         // Looked at again once committed: a file renamed over, deleted or
         // copied over while the engine wrote it holds nothing of the unit.
         if (wrote)
-            verifyCommitted(count, size, watchMark);
+            verifyCommitted(count, size, watchMark, writes);
         return;
     } else {
         exec(QStringLiteral("RELEASE sp%1").arg(level));
@@ -268,11 +280,14 @@ void Transaction::commit()
     }
     try {
         m_db.releaseSavepoint(m_level);
+        m_committed = true;
     } catch (const DbError &) {
         // Committed, and the file found lost after it: nothing is left to
         // take back.
-        if (m_db.transactionDepth() < m_level)
+        if (m_db.transactionDepth() < m_level) {
             m_open = false;
+            m_committed = true;
+        }
         throw;
     }
     m_open = false;

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <functional>
 #include <thread>
@@ -205,7 +206,9 @@ TEST(CommitCheck, AFileReplacedDuringTheCommitIsTold)
     const auto renameOver = [&](const QString &from) {
         ASSERT_EQ(::rename(QFile::encodeName(from).constData(), QFile::encodeName(path).constData()), 0);
     };
-    enum Outcome { Kept, NotInFile, Saved };
+    // Doubtful: another program wrote the file while the engine committed;
+    // the same school's older copy reads as well as the very bytes.
+    enum Outcome { Kept, NotInFile, Doubtful, Saved };
     const struct {
         const char *what;
         std::function<void()> change;
@@ -219,8 +222,10 @@ TEST(CommitCheck, AFileReplacedDuringTheCommitIsTold)
         {"another school's file of the same size copied over it in place", [&] { copyInPlace(same, path); },
          NotInFile, -2},
         {"cut to nothing", [&] { ASSERT_TRUE(QFile::resize(path, 0)); }, NotInFile, -2},
-        // The engine then writes its pages onto the very bytes it had.
-        {"the same bytes copied over it in place", [&] { copyInPlace(before, path); }, Saved, 1000 + 1 + 500},
+        // The engine then writes its pages onto the very bytes it had, or
+        // onto an older state whose later saves are undone.
+        {"the same bytes copied over it in place", [&] { copyInPlace(before, path); }, Doubtful, 1000 + 1 + 500},
+        {"the same school's older copy copied over it in place", [&] { copyInPlace(older, path); }, Doubtful, -2},
     };
     atwrite::install();
     for (const auto &c : cases) {
@@ -263,7 +268,9 @@ TEST(CommitCheck, AFileReplacedDuringTheCommitIsTold)
             EXPECT_EQ(rowsIn(kept), 1000 + 1 + 500);
         } else {
             EXPECT_TRUE(kept.isEmpty()) << message.toStdString();
-            EXPECT_TRUE(message.contains(u("这次修改没有留在这个文件里"))) << message.toStdString();
+            EXPECT_TRUE(message.contains(c.outcome == Doubtful ? u("这次修改和以前保存的修改不一定还在这个文件里")
+                                                              : u("这次修改没有留在这个文件里")))
+                << message.toStdString();
         }
         // Nothing more is written anywhere, though the path holds a file.
         const QByteArray atPath = QFile::exists(path) ? readFile(path) : QByteArray();
@@ -445,5 +452,123 @@ TEST(CommitCheck, AFileReplacedWhileTheCommitWaitsIsNotWritten)
         reader.close();
         EXPECT_EQ(readFile(path), putThere);
         EXPECT_FALSE(QFile::exists(path + u("-journal")));
+    }
+}
+
+// Another program may turn the open file to a write-ahead log; the engine
+// then follows it, and a unit would live in the log beside the file, where
+// no copy of the file has it. Every unit is refused as for a moved file,
+// and the file keeps what it had.
+TEST(CommitCheck, AFileTurnedToAWriteAheadLogTakesNoUnit)
+{
+    TempFolder folder;
+    const QString path = folder.file(u("学校.mdb"));
+    makeFile(path, 10);
+    Database db;
+    db.open(path, kKey);
+    db.exec(u("INSERT INTO t(n, s) VALUES (1, 'saved')"));
+    Database other;
+    other.open(path, kKey);
+    ASSERT_EQ(other.scalar(u("PRAGMA journal_mode=WAL")).toString(), u("wal"));
+    for (const auto &write : std::vector<std::function<void()>>{
+             [&] { db.exec(u("INSERT INTO t(n, s) VALUES (2, 'in the log')")); },
+             [&] { importRows(db, 20); },
+         }) {
+        try {
+            write();
+            ADD_FAILURE() << "a unit written into the log";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.message(), Database::movedFileText());
+        }
+        EXPECT_EQ(db.transactionDepth(), 0);
+    }
+    EXPECT_EQ(other.scalar(u("SELECT count(*) FROM t")).toLongLong(), 11);
+}
+
+// Bytes past the last page (appended by another tool, or a file doubled by
+// a bad copy) are no page of the school: the open cuts them, and where it
+// cannot (another copy reading), the look after each commit allows for
+// them. Every unit is saved, never told written over by another program.
+TEST(CommitCheck, BytesPastTheLastPageAreNoOtherProgramsWrite)
+{
+    TempFolder folder;
+    const QString path = folder.file(u("学校.mdb"));
+    const auto append = [&](const QByteArray &bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    };
+    const struct {
+        const char *what;
+        std::function<void()> change;
+        bool readerAtOpen; // another copy reads while the file is opened
+    } cases[] = {
+        {"bytes appended", [&] { append(QByteArray(100, 'z')); }, false},
+        {"the file doubled", [&] { append(readFile(path)); }, false},
+        {"the file doubled, another copy reading at the open", [&] { append(readFile(path)); }, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path);
+        makeFile(path, 200);
+        const qint64 pagesLength = QFileInfo(path).size();
+        Database reader;
+        if (c.readerAtOpen)
+            reader.open(path, kKey);
+        c.change();
+        if (c.readerAtOpen) {
+            ASSERT_EQ(sqlite3_exec(reader.handle(), "BEGIN; SELECT count(*) FROM t;", nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+        }
+        Database db;
+        db.setBusyTimeout(300);
+        db.open(path, kKey);
+        if (c.readerAtOpen) {
+            sqlite3_exec(reader.handle(), "COMMIT", nullptr, nullptr, nullptr);
+            EXPECT_GT(QFileInfo(path).size(), pagesLength);
+        } else {
+            EXPECT_EQ(QFileInfo(path).size(), pagesLength);
+        }
+        db.exec(u("INSERT INTO t(n, s) VALUES (500, 'one')"));
+        importRows(db, 300);
+        db.exec(u("DELETE FROM t WHERE n < 100"));
+        db.close();
+        reader.close();
+        EXPECT_EQ(rowsIn(path), 200 - 100 + 1 + 300);
+    }
+}
+
+// The commit count lives in a signed 32-bit field and may hold anything
+// another tool left there: it runs round from any value, and an older copy
+// put in place is still told by it across the turn.
+TEST(CommitCheck, TheCommitCountRunsRoundFromAnyValue)
+{
+    TempFolder folder;
+    const QString path = folder.file(u("学校.mdb"));
+    const QString older = folder.file(u("早.mdb"));
+    for (const qint64 start : {qint64(-5), qint64(INT_MAX) - 1, qint64(INT_MAX), qint64(INT_MIN), qint64(0)}) {
+        SCOPED_TRACE(start);
+        QFile::remove(path);
+        QFile::remove(older);
+        makeFile(path, 5);
+        {
+            Database db;
+            db.open(path, kKey);
+            db.execScript(u("PRAGMA application_id=%1").arg(start));
+        }
+        Database db;
+        db.open(path, kKey);
+        db.exec(u("UPDATE t SET n = 50 WHERE rowid = 1"));
+        ASSERT_TRUE(QFile::copy(path, older));
+        for (int i = 0; i < 3; ++i)
+            db.exec(u("UPDATE t SET n = ? WHERE rowid = 1"), {60 + i});
+        EXPECT_EQ(db.scalar(u("PRAGMA application_id")).toLongLong(), qint64(qint32(quint32(start) + 4u)));
+        copyInPlace(older, path);
+        try {
+            db.exec(u("UPDATE t SET n = 99 WHERE rowid = 2"));
+            ADD_FAILURE() << "written into the older copy";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.message(), Database::movedFileText());
+        }
     }
 }

@@ -408,7 +408,8 @@ TEST(EngineLocks, AFileChangedDuringAUnitIsFoundBeforeItsCommit)
             toldSaved = true;
         } catch (const DbError &e) {
             EXPECT_TRUE(Database::isMovedFile(e)) << e.message().toStdString();
-            EXPECT_EQ(e.message(), Database::movedFileText());
+            // A file deleted or renamed over is named where it was kept.
+            EXPECT_TRUE(e.message().startsWith(Database::movedFileText())) << e.message().toStdString();
         }
         EXPECT_FALSE(toldSaved);
         EXPECT_EQ(db.transactionDepth(), 0);
@@ -458,7 +459,7 @@ TEST(EngineLocks, AnImportBesideASyncToolIsNeverToldSavedInAFileNobodyOpens)
                 if (importedAtPath(path) != 500)
                     ++toldSavedNotThere;
             } else {
-                EXPECT_EQ(told, u("refused ") + Database::movedFileText());
+                EXPECT_TRUE(told.startsWith(u("refused ") + Database::movedFileText())) << told.toStdString();
                 EXPECT_LE(importedAtPath(path), 0);
                 ++refused;
             }

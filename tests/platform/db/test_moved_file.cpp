@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cstdio>
 #include <functional>
 
 
@@ -288,4 +289,87 @@ TEST(FileMarks, AnotherCopyWhoseFileWasReplacedIsToldBeforeItsNextWrite)
     other.end();
     EXPECT_EQ(rowsIn(path), 0);
     EXPECT_EQ(rowsIn(folder.file(u("旧.mdb"))), 1);
+}
+
+// A school file deleted, or renamed over, before this copy saved anything
+// lives on only in the connection: the first look that finds it and every
+// letting go (a write refused, the close, the open of another file) keep it
+// beside the path, once, and name the copy. Where nothing can be written,
+// the words say the saves were not kept.
+TEST(MovedFile, TheLastCopyIsKeptAtEveryLettingGo)
+{
+    TempFolder folder;
+    QDir(folder.path()).mkdir(u("school"));
+    const QString path = folder.file(u("school/学校.mdb"));
+    const QString other = folder.file(u("另一所学校.mdb"));
+    makeFile(other, 0);
+    QStringList told;
+    Database::setLetGoHook([&](const QString &words) { told << words; });
+    const auto keptCopies = [&] {
+        return QDir(folder.file(u("school"))).entryList({u("学校（被换走的文件*）.mdb")}, QDir::Files);
+    };
+    const struct {
+        const char *what;
+        std::function<void()> change;
+    } changes[] = {
+        {"deleted", [&] { ASSERT_TRUE(QFile::remove(path)); }},
+        {"another file renamed over it",
+         [&] {
+             ASSERT_TRUE(QFile::copy(other, path + u(".new")));
+             ASSERT_EQ(std::rename(QFile::encodeName(path + u(".new")).constData(), QFile::encodeName(path).constData()),
+                       0);
+         }},
+    };
+    const struct {
+        const char *what;
+        std::function<QString(Database &)> letGo; // what the user reads
+    } doors[] = {
+        {"a write", [](Database &db) { return failure([&] { db.exec(u("INSERT INTO t(n) VALUES (9)")); }).message(); }},
+        {"the close",
+         [&](Database &db) {
+             db.close();
+             return told.value(0);
+         }},
+        {"the open of another file",
+         [&](Database &db) {
+             db.open(other, kKey);
+             return told.value(0);
+         }},
+    };
+    for (const auto &c : changes)
+        for (const auto &door : doors) {
+            SCOPED_TRACE(std::string(c.what) + ", " + door.what);
+            for (const QString &f : QDir(folder.file(u("school"))).entryList(QDir::Files))
+                QFile::remove(folder.file(u("school/") + f));
+            told.clear();
+            makeFile(path, 3);
+            Database db;
+            db.open(path, kKey);
+            c.change();
+            const QString words = door.letGo(db);
+            db.close();
+            ASSERT_EQ(keptCopies().size(), 1) << words.toStdString();
+            const QString kept = folder.file(u("school/") + keptCopies().first());
+            EXPECT_TRUE(words.contains(u("已另存为“%1”").arg(QDir::toNativeSeparators(kept)))) << words.toStdString();
+            EXPECT_EQ(rowsIn(kept), 3);
+            // Told once: the close after a write's refusal keeps nothing more.
+            EXPECT_LE(told.size(), 1);
+        }
+
+    // Nowhere to write: the folder is gone with the file.
+    for (const auto &door : doors) {
+        SCOPED_TRACE(door.what);
+        told.clear();
+        QDir(folder.file(u("school"))).removeRecursively();
+        QDir(folder.path()).mkdir(u("school"));
+        makeFile(path, 3);
+        Database db;
+        db.open(path, kKey);
+        ASSERT_TRUE(QDir(folder.file(u("school"))).removeRecursively());
+        const QString words = door.letGo(db);
+        db.close();
+        EXPECT_TRUE(words.contains(u("没能另存出来"))) << words.toStdString();
+        EXPECT_FALSE(words.contains(u("已另存为"))) << words.toStdString();
+    }
+    Database::setLetGoHook(nullptr);
 }
