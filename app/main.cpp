@@ -1,5 +1,6 @@
 #include "Commands.h"
 #include "db/Globals.h"
+#include "platform/base/FailureText.h"
 #include "platform/base/HugePages.h"
 #include "platform/canvas/PageExporter.h"
 #include "platform/db/Database.h"
@@ -94,7 +95,7 @@ public:
         } catch (const AppError &e) {
             msgError(e.message());
         } catch (const std::exception &e) {
-            msgError(QStringLiteral("操作没有完成：%1").arg(QString::fromLocal8Bit(e.what())));
+            msgError(QStringLiteral("操作没有完成：%1").arg(failureText(e)));
         }
         return false;
     }

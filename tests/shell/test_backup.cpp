@@ -1,6 +1,7 @@
 #include "CrashedFile.h"
 #include "FixtureKey.h"
 #include "DbFilesFixture.h"
+#include "EngineScript.h"
 #include "LookAlikeNames.h"
 #include "shell/BackUpFiles.h"
 #include "shell/DbCopies.h"
@@ -630,8 +631,8 @@ TEST_F(LayoutTest, TheEngineOpensOnlyACopyUntilTheFilePasses)
         {
             Database db;
             db.open(path, FixtureKey::key());
-            db.exec(u("PRAGMA journal_mode=WAL"));
-            db.exec(trigger);
+            engineScript(db, u("PRAGMA journal_mode=WAL"));
+            engineScript(db, trigger);
             QFile::copy(path, path + u(".k"));
             QFile::copy(path + u("-wal"), path + u("-wal.k"));
         }
@@ -836,7 +837,7 @@ TEST_F(LayoutTest, EveryOtherDefinitionAndDamageIsRefusedAtEveryDoorUnchanged)
              {
                  Database db;
                  db.open(p, FixtureKey::key());
-                 db.execScript(u("PRAGMA journal_mode=WAL; ") + extraIndex);
+                 engineScript(db, u("PRAGMA journal_mode=WAL; ") + extraIndex);
                  QFile::copy(p, p + u(".k"));
                  QFile::copy(p + u("-wal"), p + u("-wal.k"));
              }

@@ -6,6 +6,7 @@
 #include "FileSizeLimit.h"
 #include "FixtureKey.h"
 #include "DbFilesFixture.h"
+#include "EngineScript.h"
 #include "platform/ui/Messages.h"
 #include "shell/BackUpFiles.h"
 #include "shell/DbCopies.h"
@@ -76,7 +77,7 @@ void leaveWal(const QString &path)
     {
         Database db;
         db.open(path, FixtureKey::key());
-        db.execScript(u("PRAGMA journal_mode=WAL; CREATE INDEX [byname] ON [tStu]([StName])"));
+        engineScript(db, u("PRAGMA journal_mode=WAL; CREATE INDEX [byname] ON [tStu]([StName])"));
         QFile::copy(path, path + u(".k"));
         QFile::copy(path + u("-wal"), path + u("-wal.k"));
     }

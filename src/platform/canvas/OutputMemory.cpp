@@ -68,7 +68,7 @@ void checkMemoryRoom(double bytes, double room)
 {
     if (!(bytes + kKeptBack > room))
         return;
-    throw CanvasError(QStringLiteral("内存不够：这份报表约需%1MB内存，程序现在只能再用%2MB。请少选一些班级，分几次生成。")
+    throw CanvasError(QStringLiteral("内存不够：这份报表约需%1MB内存，程序现在只能再用%2MB。请少选一些班级，分几次生成；只选一个班级也不够时，请关闭程序再打开，或请管理员放宽程序能用的内存。")
                           .arg(megabytesUp(bytes + kKeptBack), megabytesDown(room)));
 }
 

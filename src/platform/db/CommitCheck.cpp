@@ -307,8 +307,10 @@ void Database::verifyCommitted(qint64 count, qint64 size, const FileWatchMark &w
                 lost = Lost::InPlace;
             // The same school's older copy reads as well as this file: a
             // program that wrote the file while the engine committed may
-            // have put it there under the unit's pages.
-            else if (seen == Seen::Written)
+            // have put it there under the unit's pages. One that only opened
+            // and closed it (another copy's look, its connection ending)
+            // moved nothing.
+            else if (seen == Seen::Written && writes.writtenBesideThem())
                 lost = Lost::WrittenDuring;
         }
     }

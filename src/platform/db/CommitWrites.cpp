@@ -13,12 +13,43 @@
 #include <unordered_map>
 
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+bool modifiedAt(int fd, timespec *time)
+{
+    struct stat st = {};
+    if (fd < 0 || ::fstat(fd, &st) != 0)
+        return false;
+    *time = st.st_mtim;
+    return true;
+}
+
+bool sameTime(const timespec &a, const timespec &b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+} // namespace
 
 struct CommitWritesNote {
     static void add(CommitWrites &writes, qint64 at, int amount, size_t digest)
     {
         writes.m_writes[at] = {amount, digest};
+    }
+    // Around each write (and cut) of the engine's: the time the file shows
+    // before it must be the one it showed after the engine's last.
+    static void before(CommitWrites &writes)
+    {
+        timespec now = {};
+        if (!writes.m_timeKnown || !modifiedAt(writes.m_fd, &now) || !sameTime(now, writes.m_time))
+            writes.m_moved = true;
+    }
+    static void after(CommitWrites &writes)
+    {
+        writes.m_timeKnown = modifiedAt(writes.m_fd, &writes.m_time);
     }
 };
 
@@ -51,21 +82,45 @@ Following &following()
     return *all;
 }
 
-int writeNoted(sqlite3_file *file, const void *data, int amount, sqlite3_int64 at)
+CommitWrites *activeFor(sqlite3_file *file)
 {
     Following &f = following();
-    const int rc = reinterpret_cast<const Noted *>(file->pMethods)->below->xWrite(file, data, amount, at);
-    if (rc != SQLITE_OK)
-        return rc;
     const std::lock_guard<std::mutex> guard(f.mutex);
-    if (const auto it = f.active.find(file); it != f.active.end())
-        CommitWritesNote::add(*it->second, at, amount, qHashBits(data, size_t(amount)));
+    const auto it = f.active.find(file);
+    return it != f.active.end() ? it->second : nullptr;
+}
+
+// Only the connection's own thread writes its file and ends its notes, so
+// the notes found here live through the call.
+int writeNoted(sqlite3_file *file, const void *data, int amount, sqlite3_int64 at)
+{
+    CommitWrites *writes = activeFor(file);
+    if (writes)
+        CommitWritesNote::before(*writes);
+    const int rc = reinterpret_cast<const Noted *>(file->pMethods)->below->xWrite(file, data, amount, at);
+    if (writes) {
+        CommitWritesNote::after(*writes);
+        if (rc == SQLITE_OK)
+            CommitWritesNote::add(*writes, at, amount, qHashBits(data, size_t(amount)));
+    }
+    return rc;
+}
+
+int truncateNoted(sqlite3_file *file, sqlite3_int64 size)
+{
+    CommitWrites *writes = activeFor(file);
+    if (writes)
+        CommitWritesNote::before(*writes);
+    const int rc = reinterpret_cast<const Noted *>(file->pMethods)->below->xTruncate(file, size);
+    if (writes)
+        CommitWritesNote::after(*writes);
     return rc;
 }
 
 } // namespace
 
-CommitWrites::CommitWrites(sqlite3 *handle)
+CommitWrites::CommitWrites(sqlite3 *handle, int fd)
+    : m_fd(fd)
 {
     sqlite3_file *file = nullptr;
     if (!handle || sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
@@ -79,11 +134,13 @@ CommitWrites::CommitWrites(sqlite3 *handle)
             noted = std::make_unique<Noted>();
             noted->methods = *file->pMethods;
             noted->methods.xWrite = writeNoted;
+            noted->methods.xTruncate = truncateNoted;
             noted->below = file->pMethods;
         }
         file->pMethods = &noted->methods;
     }
     m_file = file;
+    m_timeKnown = modifiedAt(m_fd, &m_time);
     f.active[file] = this;
 }
 
@@ -114,4 +171,10 @@ bool CommitWrites::stillInFile(int fd) const
             return false;
     }
     return true;
+}
+
+bool CommitWrites::writtenBesideThem() const
+{
+    timespec now = {};
+    return !noting() || m_moved || !m_timeKnown || !modifiedAt(m_fd, &now) || !sameTime(now, m_time);
 }

@@ -163,7 +163,7 @@ void Database::releaseSavepoint(int level)
         // the wait) throws; the guard then rolls the unit back whole.
         // What the engine writes is noted on its way to the file, for the
         // look after the commit.
-        const CommitWrites writes(wrote ? m_db : nullptr);
+        const CommitWrites writes(wrote ? m_db : nullptr, m_mark ? m_mark->fd() : -1);
         try {
             execScript(QStringLiteral("COMMIT"));
         } catch (const DbError &) {

@@ -56,5 +56,7 @@ QString saveExcelFileDialog(const QString &title, const QString &fileName)
         return QString();
     if (!addsSheets)
         agreeToReplace(admitted);
-    return admitted;
+    // The name chosen where it is the file judged: a chosen .xls is then told
+    // as written beside it, as .xlsx.
+    return admitted == target ? path : admitted;
 }

@@ -21,9 +21,12 @@ const QString kHeading = QStringLiteral("班级标题");
 // And its student's name with "成绩报送单" after it: one text, so that a long
 // name pushes the words along instead of running under them.
 const QString kNameHeading = QStringLiteral("姓名标题");
+// And the student's number with "号" after it, for the same reason: a wide
+// number (bold, or of three figures) moves the word instead of running into it.
+const QString kNumHeading = QStringLiteral("编号标题");
 
 // The rows of the set, each with the heading of its own class: the columns
-// wanted that the table has, and the two headings after them.
+// wanted that the table has, and the three headings after them.
 struct CardRows {
     QStringList columns;
     std::vector<QVariantList> rows;
@@ -54,7 +57,8 @@ CardRows cardRows(const RptSettings &s, const MoreScoreExtras &x, qint16 g, cons
         out.columns << q.columnName(i);
     const int clsColumn = q.columnIndex(QStringLiteral("cls"));
     const int nameColumn = q.columnIndex(QStringLiteral("stname"));
-    out.columns << kHeading << kNameHeading;
+    const int numColumn = q.columnIndex(QStringLiteral("Num"));
+    out.columns << kHeading << kNameHeading << kNumHeading;
     const QString headingFront = s.schoolYear + s.gradeName;
     while (q.step()) {
         QVariantList row;
@@ -66,6 +70,7 @@ CardRows cardRows(const RptSettings &s, const MoreScoreExtras &x, qint16 g, cons
         const int clsNumber = listedClass(cls);
         row << headingFront + (clsNumber >= 1 ? QString::number(clsNumber) + QStringLiteral("班") : QString());
         row << (nameColumn >= 0 ? row[nameColumn].toString() : QString()) + QStringLiteral("成绩报送单");
+        row << (numColumn >= 0 ? row[numColumn].toString() : QString()) + QStringLiteral("号");
         out.rows.push_back(std::move(row));
     }
     return out;
@@ -137,8 +142,7 @@ void buildMoreScoreRpt(ReportCanvas &rpt, const RptSettings &s, const MoreScoreE
     const CellStyle subRight = CellStyle(sub).aligned(CanvasAlign::Right);
     const CellStyle subLeft = CellStyle(sub).aligned(CanvasAlign::Left);
     d.field(kHeading, 100, 100, PW / 2, 280, subRight);
-    d.field(QStringLiteral("Num"), PW / 2 + 100, 100, 840, 280, subLeft);
-    d.cell(QStringLiteral("号"), PW / 2 + 380, 100, 280, 280, subLeft);
+    d.field(kNumHeading, PW / 2 + 100, 100, 840, 280, subLeft);
     d.field(kNameHeading, PW / 2 + 940, 100, PW / 2 - 840, 280, subLeft);
 
     // The name keeps clear of the frame's stroke down its left side.

@@ -45,9 +45,10 @@ void copyInPlace(const QString &from, const QString &to)
     ASSERT_EQ(out.write(readFile(from)), QFileInfo(from).size());
 }
 
-// Runs work when the engine first writes a page into a database file, at
-// its commit: after every look of the layer's before it, the moment a sync
-// tool that watches the file replaces it. A file system of the test's own,
+// Runs work when the engine, at its commit, has made the journal durable and
+// is about to write its pages into the file: after every look of the
+// layer's before it, the moment a sync tool that watches the file replaces
+// it. A file system of the test's own,
 // made the default before the connection opens, passes everything else on.
 namespace atwrite {
 
@@ -67,9 +68,17 @@ sqlite3_file *real(sqlite3_file *f)
 
 int writeFile(sqlite3_file *f, const void *data, int amount, sqlite3_int64 at)
 {
-    if (reinterpret_cast<File *>(f)->mainDb && work)
-        std::exchange(work, nullptr)();
     return real(f)->pMethods->xWrite(real(f), data, amount, at);
+}
+
+// The journal is made durable once the commit has begun and before the
+// engine writes the first page into the file: the window another program's
+// write falls into.
+int syncFile(sqlite3_file *f, int flags)
+{
+    if (!reinterpret_cast<File *>(f)->mainDb && work)
+        std::exchange(work, nullptr)();
+    return real(f)->pMethods->xSync(real(f), flags);
 }
 
 int closeFile(sqlite3_file *f)
@@ -91,7 +100,7 @@ const sqlite3_io_methods *methodsFor(const sqlite3_io_methods *r)
     };
     m.xWrite = writeFile;
     m.xTruncate = [](sqlite3_file *f, sqlite3_int64 n) { return real(f)->pMethods->xTruncate(real(f), n); };
-    m.xSync = [](sqlite3_file *f, int flags) { return real(f)->pMethods->xSync(real(f), flags); };
+    m.xSync = syncFile;
     m.xFileSize = [](sqlite3_file *f, sqlite3_int64 *n) { return real(f)->pMethods->xFileSize(real(f), n); };
     m.xLock = [](sqlite3_file *f, int l) { return real(f)->pMethods->xLock(real(f), l); };
     m.xUnlock = [](sqlite3_file *f, int l) { return real(f)->pMethods->xUnlock(real(f), l); };

@@ -230,7 +230,7 @@ TEST_F(OutputFixture, RunningOutOfMemoryIsToldInWords)
     ReportJob failing;
     failing.layout = [](ReportCanvas &, const RptSettings &, const Progress &) { throw std::bad_alloc(); };
     auto d = ready(failing);
-    const QString told = u("报表没有生成：内存不够：程序能用的内存已经用完。请少选一些班级，分几次生成。");
+    const QString told = u("报表没有生成：内存不够：程序能用的内存已经用完。请少选一些班级，分几次生成；只选一个班级也不够时，请关闭程序再打开，或请管理员放宽程序能用的内存。");
     d->CmdPreview_Click();
     EXPECT_EQ(preview.shown, 0);
     EXPECT_EQ(ui->last(), told);
