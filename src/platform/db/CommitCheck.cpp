@@ -405,7 +405,7 @@ QString Database::keepLastCopy() const
     // the connection's descriptor, whether or not this copy saved into it:
     // it is copied out before the connection lets go, once, and named.
     const int fd = m_mark ? m_mark->fd() : -1;
-    if (fd < 0 || !m_db || m_keptAfterLoss || stillLinked(fd))
+    if (fd < 0 || !m_db || !m_keptAfterLoss.isEmpty() || stillLinked(fd))
         return {};
     QString cause;
     QString kept;
@@ -422,8 +422,8 @@ QString Database::keepLastCopy() const
     }
     if (kept.isEmpty())
         return QStringLiteral("文件被删除之前保存的修改没能另存出来（%1），没有保留下来").arg(cause);
-    m_keptAfterLoss = true;
-    return QStringLiteral("文件被删除之前保存的修改已另存为“%1”").arg(QDir::toNativeSeparators(kept));
+    m_keptAfterLoss = QStringLiteral("文件被删除之前保存的修改已另存为“%1”").arg(QDir::toNativeSeparators(kept));
+    return m_keptAfterLoss;
 }
 
 void Database::keepAtLetGo() const
@@ -431,7 +431,8 @@ void Database::keepAtLetGo() const
     // Nothing may stop a close; what went wrong is said in the words.
     QString words;
     try {
-        words = keepLastCopy();
+        // A copy kept at an earlier look is named again.
+        words = m_keptAfterLoss.isEmpty() ? keepLastCopy() : m_keptAfterLoss;
     } catch (const std::exception &e) {
         words = QStringLiteral("文件被删除之前保存的修改没能另存出来，没有保留下来");
         logPassed(e, "last copy not kept");

@@ -424,8 +424,10 @@ private:
     // Set once the file was lost under a commit: every later write is
     // refused until the database is opened again.
     bool m_lostUnderCommit = false;
-    // A deleted file is kept once, when the loss is found or at the close.
-    mutable bool m_keptAfterLoss = false;
+    // A deleted file is kept once, when the loss is found or at the close:
+    // the words that name the copy, told again as the connection lets go
+    // (the look that made it may have been a refusal nobody showed).
+    mutable QString m_keptAfterLoss;
 };
 
 // A guard over a unit of work. Nests as savepoints; rolls back unless

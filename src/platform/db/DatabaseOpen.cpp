@@ -217,7 +217,7 @@ void Database::openHandle(const QString &path, const DbKey &key, OpenMode mode)
     setupConnection();
     try {
         m_commitCount = readCommitCount();
-        m_keptAfterLoss = false;
+        m_keptAfterLoss.clear();
     } catch (const DbError &e) {
         // Read again at the first unit.
         logPassed(e, "commit count not read at the open");
@@ -301,6 +301,6 @@ void Database::close()
     m_spoiled = 0;
     m_commitCount = kNoCount;
     m_lostUnderCommit = false;
-    m_keptAfterLoss = false;
+    m_keptAfterLoss.clear();
     m_watch.reset();
 }

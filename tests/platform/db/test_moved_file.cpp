@@ -335,6 +335,14 @@ TEST(MovedFile, TheLastCopyIsKeptAtEveryLettingGo)
              db.open(other, kKey);
              return told.value(0);
          }},
+        // The look that kept the copy was a refusal no window showed (a
+        // step that goes on past it): the letting go names the copy.
+        {"a refused write nobody showed, then the close",
+         [&](Database &db) {
+             (void)failure([&] { db.exec(u("INSERT INTO t(n) VALUES (9)")); });
+             db.close();
+             return told.value(0);
+         }},
     };
     for (const auto &c : changes)
         for (const auto &door : doors) {
