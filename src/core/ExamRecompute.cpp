@@ -77,7 +77,7 @@ private:
     std::map<int, double> classLimits() const;
     // A row without a class holds no grade or class rank: every ranking
     // takes his stale one away.
-    void clearWithoutClass(Field rank);
+    void clearWithoutClass();
 
     ExamRows m_rows;
     QString m_year, m_grade;
@@ -239,13 +239,17 @@ std::map<int, double> ExamPass::classLimits() const
     return limits;
 }
 
-void ExamPass::clearWithoutClass(Field rank)
+// A row without a class holds neither rank: one kept from before it lost
+// its class is cleared by whichever ranking passes first.
+void ExamPass::clearWithoutClass()
 {
     for (Row &r : m_data)
-        if (withoutClass(r.cls) && r.field[rank]) {
-            r.field[rank] = Value();
-            m_touched[rank] = true;
-        }
+        if (withoutClass(r.cls))
+            for (Field rank : {GradeRank, ClassRank})
+                if (r.field[rank]) {
+                    r.field[rank] = Value();
+                    m_touched[rank] = true;
+                }
 }
 
 void ExamPass::run(const RecomputeStep &step)
@@ -280,7 +284,7 @@ void ExamPass::run(const RecomputeStep &step)
         for (size_t k = 0; k < m_data.size(); ++k)
             if (ranked.contains(m_data[k].cls, m_data[k].benxiao))
                 rows.push_back(k);
-        clearWithoutClass(GradeRank);
+        clearWithoutClass();
         rank(rows, GradeRank, step.style);
         break;
     }
@@ -292,7 +296,7 @@ void ExamPass::run(const RecomputeStep &step)
             if (withTheGrade.contains(r.cls, r.benxiao))
                 byClass[*r.cls].push_back(k);
         }
-        clearWithoutClass(ClassRank);
+        clearWithoutClass();
         if (step.classes.isEmpty()) {
             for (const auto &[cls, rows] : byClass)
                 rank(rows, ClassRank, step.style);

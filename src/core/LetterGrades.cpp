@@ -72,7 +72,7 @@ QString columnList(const QStringList &columns)
 void rankLetterRows(RankStyle style, const Exam &exam, const QString &scoreField, const QVector<qint16> &leftOutClasses,
                     int cls, const QString &gradeRankField, const QString &clsRankField, int scope)
 {
-    rankExamRows(kEx, style, exam, scoreField, cls > 0 ? clsRankField : gradeRankField, leftOutClasses, cls, scope);
+    rankExamRows(kEx, style, exam, scoreField, gradeRankField, clsRankField, leftOutClasses, cls, scope);
 }
 
 } // namespace

@@ -44,20 +44,38 @@ ExamRows rankedExamRows(const Exam &exam, const QVector<qint16> &leftOutClasses,
     return rows;
 }
 
-void rankExamRows(const QString &table, RankStyle style, const Exam &exam, const QString &scoreField,
-                  const QString &rankField, const QVector<qint16> &leftOutClasses, int cls, int scope)
+void clearClasslessRanks(const QString &table, const Exam &exam, const QStringList &rankFields)
 {
-    requireColumns(table, {scoreField, rankField});
-    Transaction t(gDB, Transaction::Join);
-    {
-        // A rank from before the row lost its class is no rank he holds.
-        ExamRows classless(exam);
-        classless.and_(withoutClassCondition()).and_(quoteName(rankField) + QStringLiteral(" IS NOT NULL"));
-        UncheckedWrites unchecked(gDB); // ranks the engine computes
-        gDB.exec(QStringLiteral("UPDATE ") + quoteName(gDB.tableDef(table).name) + QStringLiteral(" SET ")
-                     + quoteName(rankField) + QStringLiteral("=NULL WHERE ") + classless.where,
-                 classless.params);
+    const TableDef def = gDB.tableDef(table);
+    QStringList held, sets;
+    for (const QString &f : rankFields) {
+        if (!def.field(f))
+            continue; // an old file's table without that rank
+        held << quoteName(f) + QStringLiteral(" IS NOT NULL");
+        sets << quoteName(f) + QStringLiteral("=NULL");
     }
+    if (held.isEmpty())
+        return;
+    ExamRows classless(exam);
+    classless.and_(withoutClassCondition()).and_(QStringLiteral("(") + held.join(QStringLiteral(" OR ")) + u')');
+    UncheckedWrites unchecked(gDB); // ranks the engine computes
+    gDB.exec(QStringLiteral("UPDATE ") + quoteName(def.name) + QStringLiteral(" SET ")
+                 + sets.join(u',') + QStringLiteral(" WHERE ") + classless.where,
+             classless.params);
+}
+
+void rankExamRows(const QString &table, RankStyle style, const Exam &exam, const QString &scoreField,
+                  const QString &gradeRankField, const QString &clsRankField,
+                  const QVector<qint16> &leftOutClasses, int cls, int scope)
+{
+    const QString rankField = cls > 0 ? clsRankField : gradeRankField;
+    QStringList rankFields;
+    for (const QString &f : {gradeRankField, clsRankField})
+        if (!f.isEmpty())
+            rankFields << f;
+    requireColumns(table, QStringList{scoreField, rankField} + rankFields);
+    Transaction t(gDB, Transaction::Join);
+    clearClasslessRanks(table, exam, rankFields);
     const ExamRows rows = rankedExamRows(exam, leftOutClasses, cls, scope);
     rankRows(table, rows.where, rows.params, scoreField, rankField, style);
     t.commit();
@@ -67,12 +85,14 @@ namespace {
 
 void rankExam(RankStyle style, const Exam &exam, const MingciRequest &r)
 {
-    const QString rankField = r.cls > 0 ? r.clsRankField : r.gradeRankField;
-    requireColumns(QStringLiteral("tHSR"), {r.scoreField, rankField});
+    requireColumns(QStringLiteral("tHSR"), {r.scoreField, r.cls > 0 ? r.clsRankField : r.gradeRankField});
     Transaction t(gDB, Transaction::Join);
     if (!r.totalsDone)
         calcZongFen(exam, QStringLiteral("总分"), r.subjects);
-    rankExamRows(QStringLiteral("tHSR"), style, exam, r.scoreField, rankField, r.leftOutClasses, r.cls, r.scope);
+    // A score row's own ranks go with its class, whichever one is ranked.
+    clearClasslessRanks(QStringLiteral("tHSR"), exam, {QStringLiteral("年段名次"), QStringLiteral("班级名次")});
+    rankExamRows(QStringLiteral("tHSR"), style, exam, r.scoreField, r.gradeRankField, r.clsRankField,
+                 r.leftOutClasses, r.cls, r.scope);
     t.commit();
 }
 

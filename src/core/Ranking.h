@@ -22,11 +22,17 @@ struct ExamRows;
 // or the grade less the left-out classes; by the student scope, all rows,
 // own-school rows or the others (a Null own-school mark only under scope 0).
 ExamRows rankedExamRows(const Exam &exam, const QVector<qint16> &leftOutClasses, int cls, int scope);
-// Ranks those rows of table (keyed like tHSR) by scoreField into rankField,
-// in one transaction joining the caller's; the rows without a class, which
-// no ranking takes, are left without a rank.
+// Clears the named ranks of the exam's rows without a class: one kept from
+// before the row lost its class is no rank he holds.
+void clearClasslessRanks(const QString &table, const Exam &exam, const QStringList &rankFields);
+// Ranks those rows of table (keyed like tHSR) by scoreField into the class
+// rank field (cls > 0) or the grade rank field, in one transaction joining
+// the caller's. The rows without a class, which no ranking takes, are left
+// without either rank the caller names: one kept from before the row lost its class is no
+// rank it holds.
 void rankExamRows(const QString &table, RankStyle style, const Exam &exam, const QString &scoreField,
-                  const QString &rankField, const QVector<qint16> &leftOutClasses, int cls, int scope);
+                  const QString &gradeRankField, const QString &clsRankField,
+                  const QVector<qint16> &leftOutClasses, int cls, int scope);
 
 // What a class or grade ranking of one exam takes.
 struct MingciRequest {

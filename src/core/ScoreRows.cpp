@@ -1,4 +1,5 @@
 #include "ScoreRows.h"
+#include "Ranking.h"
 #include "RowCopies.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
@@ -81,7 +82,11 @@ void createClsScoreRows(const Exam &exam, qint16 cls, bool twoPapers, const Prog
 
 void createNjHsrRows(const Exam &exam, const Progress &progress)
 {
+    Transaction t(gDB, Transaction::Join);
     createNjRows(copyXncnRowToHsrNj, exam, progress);
+    // The regenerated rows of students without a class hold no rank.
+    clearClasslessRanks(QStringLiteral("tHSR"), exam, {QStringLiteral("年段名次"), QStringLiteral("班级名次")});
+    t.commit();
 }
 
 void createNjABsrRows(const Exam &exam, const Progress &progress)

@@ -2,6 +2,7 @@
 #include "core/ExamRecompute.h"
 #include "core/Ranking.h"
 #include "core/RankQueries.h"
+#include "core/ScoreRows.h"
 #include "core/StatsRange.h"
 #include "core/Totals.h"
 
@@ -172,8 +173,8 @@ TEST_F(RankFixture, FlagsByScopeTotalAndRankLimits)
 // Students 5 (class Null) and 6 (class 0) hold grade and class ranks from
 // before they lost their class; every other row holds a stale 50 + ID.
 // Every ranking of the grade or of a class, by the procedures or in one
-// pass, takes the classless rows' rank of that kind away and ranks the
-// classed rows only, and no flag by rank follows a classless row's rank.
+// pass, takes both ranks of the classless rows away and ranks the classed
+// rows only, and no flag by rank follows a classless row's rank.
 TEST_F(ExamFixture, RowsWithoutAClassHoldNoGradeOrClassRank)
 {
     // 语文 and the total: 80, 60 in class 1; 90, 70 in class 2; 99, 98 classless.
@@ -211,21 +212,23 @@ TEST_F(ExamFixture, RowsWithoutAClassHoldNoGradeOrClassRank)
     const auto pass = [&](std::vector<RecomputeStep> steps) { recomputeExam(exam(), subjects, steps); };
     using S = RecomputeStep;
     const QList<int> staleGrade = {51, 52, 53, 54, 1, 2}, staleClass = {51, 52, 53, 54, 1, 1}, allFlags = {1, 1, 1, 1, 1, 1};
+    // A ranking of either kind leaves a classless row neither rank.
+    const QList<int> gradeLeft = {51, 52, 53, 54, -1, -1}, classLeft = gradeLeft;
     struct Case {
         const char *what;
         std::function<void()> run;
         QList<int> gradeRanks, classRanks, flags; // -1: Null
     };
     const Case cases[] = {
-        {"grade, every class ticked", [&] { grade({0}); }, {2, 4, 1, 3, -1, -1}, staleClass, allFlags},
-        {"grade, class 2 left out: it keeps its ranks", [&] { grade({2}); }, {1, 2, 53, 54, -1, -1}, staleClass,
+        {"grade, every class ticked", [&] { grade({0}); }, {2, 4, 1, 3, -1, -1}, classLeft, allFlags},
+        {"grade, class 2 left out: it keeps its ranks", [&] { grade({2}); }, {1, 2, 53, 54, -1, -1}, classLeft,
          allFlags},
-        {"class 1", [&] { cls(1); }, staleGrade, {1, 2, 53, 54, -1, -1}, allFlags},
+        {"class 1", [&] { cls(1); }, gradeLeft, {1, 2, 53, 54, -1, -1}, allFlags},
         {"grade in one pass, class 1 left out", [&] { pass({S::totals(), S::gradeRanks(RankStyle::Competition, 0, {1})}); },
-         {51, 52, 1, 2, -1, -1}, staleClass, allFlags},
-        {"class 2 in one pass", [&] { pass({S::classRanks(RankStyle::Dense, 0, {2})}); }, staleGrade,
+         {51, 52, 1, 2, -1, -1}, classLeft, allFlags},
+        {"class 2 in one pass", [&] { pass({S::classRanks(RankStyle::Dense, 0, {2})}); }, gradeLeft,
          {51, 52, 1, 2, -1, -1}, allFlags},
-        {"every class in one pass", [&] { pass({S::classRanks(RankStyle::Competition, 0)}); }, staleGrade,
+        {"every class in one pass", [&] { pass({S::classRanks(RankStyle::Competition, 0)}); }, gradeLeft,
          {1, 2, 1, 2, -1, -1}, allFlags},
         {"flag by grade rank", [&] { setTongjiByNjMingci(exam(), 2, 0); }, staleGrade, staleClass, {0, 0, 0, 0, 0, 0}},
         {"flag by grade rank in one pass", [&] { pass({S::flagByGradeRank(2, 0)}); }, staleGrade, staleClass,
@@ -236,7 +239,8 @@ TEST_F(ExamFixture, RowsWithoutAClassHoldNoGradeOrClassRank)
          {0, 0, 0, 0, 0, 0}},
         {"grade ranked and flagged in one pass", [&] {
              pass({S::gradeRanks(RankStyle::Competition, 0, {2}), S::flagByGradeRank(2, 0)});
-         }, {1, 2, 53, 54, -1, -1}, staleClass, {1, 1, 0, 0, 0, 0}},
+         }, {1, 2, 53, 54, -1, -1}, classLeft, {1, 1, 0, 0, 0, 0}},
+        {"the grade's rows regenerated", [&] { createNjHsrRows(exam(), Progress()); }, gradeLeft, classLeft, allFlags},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

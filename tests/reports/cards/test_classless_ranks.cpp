@@ -168,11 +168,14 @@ TEST_F(ClasslessRanks, ApplyRanksAndFlagsOnlyRowsWithAClass)
             // Stored: a ranked row its new rank, a classless row none, the
             // rows left out what they held. The single-subject range ranks
             // in memory only.
+            // A pass that stores ranks of either kind leaves a classless
+            // row neither.
+            const bool ranksStored = c.kind == GradeTop || (c.kind == ClassTop && !c.classes.isEmpty());
             const auto expectedRank = [&](const std::map<int, int> &ranks, int was, bool written) {
+                if (classless(s) && ranksStored)
+                    return kNone;
                 if (!written)
                     return was;
-                if (classless(s))
-                    return kNone;
                 const auto it = ranks.find(s.id);
                 return it == ranks.end() ? was : it->second;
             };
