@@ -55,8 +55,14 @@ ImportResult importRows(const ImportLayout &layout, const Exam &exam, const Shee
         int done = 0;
         auto each = [&](auto &writer) {
             for (const ScoreSheetRow &r : sheet.rows) {
-                if (writer.write(r, result))
+                if (r.laterRow > 0) {
+                    // Two students in the file at one place: neither row is
+                    // his, unless the roster cannot tell the place either.
+                    const QString shared = writer.sharedPlace(r);
+                    result.refused.push_back({r.row, 0, shared.isEmpty() ? namedAgainCause(layout, r) : shared});
+                } else if (writer.write(r, result)) {
                     ++result.rowsImported;
+                }
                 progress.setValue(float(++done * share / rows));
             }
             // A repeat of a place that holds two students is no repeat of

@@ -5,6 +5,7 @@
 #include "shell/WriteRights.h"
 #include "ScoreFileLayout.h"
 #include "ScoreSheetCheck.h"
+#include "ImportNames.h"
 
 #include "core/ScoreText.h"
 #include "core/StudentNames.h"
@@ -585,12 +586,50 @@ std::vector<ScoreColumn> scoreColumnsOf(const Sheet &sheet, QStringList &notes, 
     return columns;
 }
 
+namespace {
+
+QString placeText(const ImportLayout &layout, qint32 cls, qint32 num)
+{
+    return (layout.byRoom()        ? QStringLiteral("考场%1、座位号%2")
+            : layout.gradePerRow() ? QStringLiteral("年级、班级%1、编号%2")
+                                   : QStringLiteral("班级%1、编号%2"))
+        .arg(cls)
+        .arg(num);
+}
+
+// Two rows of one place under two names are two students in the file, and
+// neither can be told to be the one the place holds.
+bool namesAnother(const QString &a, const QString &b)
+{
+    return !a.trimmed().isEmpty() && !b.trimmed().isEmpty() && !sameStudentName(a, b);
+}
+
+QString twoNamesCause(const ImportLayout &layout, qint32 cls, qint32 num, int firstRow, const QString &firstName,
+                      int laterRow, const QString &laterName)
+{
+    return QStringLiteral("%1在文件中有两行，姓名不同（第%2行“%3”、第%4行“%5”），无法确定哪一行是该%6的成绩，这两行都没有导入")
+        .arg(placeText(layout, cls, num))
+        .arg(firstRow)
+        .arg(shownStudentName(firstName))
+        .arg(laterRow)
+        .arg(shownStudentName(laterName), layout.byRoom() ? QStringLiteral("座位上学生") : QStringLiteral("学生"));
+}
+
+} // namespace
+
 QString repeatedRowCause(const ImportLayout &layout, const ScoreSheetRow &r)
 {
-    const QString same = layout.byRoom()       ? QStringLiteral("考场%1、座位号%2与第%3行相同，同一个座位不能导入两次")
-                         : layout.gradePerRow() ? QStringLiteral("年级、班级%1、编号%2与第%3行相同，同一个学生不能导入两次")
-                                                : QStringLiteral("班级%1、编号%2与第%3行相同，同一个学生不能导入两次");
-    return same.arg(r.cls).arg(r.num).arg(r.firstRow);
+    if (namesAnother(r.firstName, r.name))
+        return twoNamesCause(layout, r.cls, r.num, r.firstRow, r.firstName, r.row, r.name);
+    return placeText(layout, r.cls, r.num)
+        + (layout.byRoom() ? QStringLiteral("与第%1行相同，同一个座位不能导入两次")
+                           : QStringLiteral("与第%1行相同，同一个学生不能导入两次"))
+              .arg(r.firstRow);
+}
+
+QString namedAgainCause(const ImportLayout &layout, const ScoreSheetRow &r)
+{
+    return twoNamesCause(layout, r.cls, r.num, r.row, r.name, r.laterRow, r.laterName);
 }
 
 ScoreSheet readScoreSheet(const Sheet &sheet, int lastRow, const RefusedSubjects &refused, const ImportLayout &layout,
@@ -600,7 +639,7 @@ ScoreSheet readScoreSheet(const Sheet &sheet, int lastRow, const RefusedSubjects
     out.columns = scoreColumnsOf(sheet, out.report.notes, refused, layout, lastRow);
     RowReader reader(sheet, layout, out.columns, out.report);
     RowRights rowRights(layout, grade);
-    QHash<qint64, int> firstRowOf; // class and number -> sheet row
+    QHash<qint64, int> firstRowOf; // class and number -> index in out.rows
     // Rows past the sheet's last value are empty: no need to visit them.
     const int end = std::min(lastRow, sheet.rowCount());
     for (int row = kFirstDataRow; row <= end; ++row) {
@@ -615,11 +654,17 @@ ScoreSheet readScoreSheet(const Sheet &sheet, int lastRow, const RefusedSubjects
         }
         const qint64 key = (qint64(r.grade) << 48) | (qint64(r.cls) << 32) | quint32(r.num);
         if (const auto it = firstRowOf.constFind(key); it != firstRowOf.constEnd()) {
-            r.firstRow = *it;
+            ScoreSheetRow &first = out.rows[size_t(*it)];
+            r.firstRow = first.row;
+            r.firstName = first.name;
+            if (first.laterRow == 0 && namesAnother(first.name, r.name)) {
+                first.laterRow = r.row;
+                first.laterName = r.name;
+            }
             out.repeated.push_back(std::move(r));
             continue;
         }
-        firstRowOf.insert(key, row);
+        firstRowOf.insert(key, int(out.rows.size()));
         out.rows.push_back(std::move(r));
     }
     // Rows past the last row are not read; the user is told which hold data.

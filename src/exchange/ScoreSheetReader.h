@@ -44,7 +44,12 @@ struct ScoreSheetRow {
     // Per ScoreColumn: no value, the cell left out (the stored score stays);
     // a null text, no score (a blank cell); else the text to store.
     std::vector<std::optional<QString>> scores;
-    int firstRow = 0; // of a repeated row: the earlier row of its place
+    int firstRow = 0;  // of a repeated row: the earlier row of its place
+    QString firstName; // and the name that row gives
+    // Of a row whose place a later row gives another name: that row. The
+    // file names two students there, and neither row is written.
+    int laterRow = 0;
+    QString laterName;
 };
 
 struct ScoreSheet {
@@ -98,6 +103,8 @@ QStringList paperSubjectsOf(const Sheet &sheet);
 
 // Why a repeated row is refused: "班级1、编号1与第2行相同，同一个学生不能导入两次".
 QString repeatedRowCause(const ImportLayout &layout, const ScoreSheetRow &r);
+// Why a row whose place a later row gives another name is refused (laterRow).
+QString namedAgainCause(const ImportLayout &layout, const ScoreSheetRow &r);
 
 // Rows 2 to lastRow. A row without any value is passed over; a row without
 // a name, or whose class or number is blank, not a whole number or a

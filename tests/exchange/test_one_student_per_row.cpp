@@ -116,6 +116,60 @@ TEST_F(SharedPlaces, TheProgramsOwnFilesOfTwoStudentsAtOnePlaceComeBackChangingN
     }
 }
 
+// A file that gives one place under two names names two students there,
+// whatever the roster holds now: a file exported while two students without
+// a class shared a number, imported after one of them was deleted, changes
+// nothing and names both rows. The same student twice is still a repeat.
+TEST_F(SharedPlaces, AFilesTwoNamesAtOnePlaceTakeNeither)
+{
+    UiRecorder ui;
+    const struct {
+        const char *file;
+        std::function<void(const QString &, const Exam &)> exportFile;
+        std::function<ImportResult(const QString &, const Exam &)> importFile;
+    } files[] = {
+        {"student file",
+         [&](const QString &path, const Exam &e) { EXPECT_TRUE(exportStsToExcel(path, e.year, e.grade, -1, {})); },
+         [&](const QString &path, const Exam &e) {
+             ui.answers = {MsgResult::No};
+             return importStsFromExcel(e.year, e.grade, path, sheetOf(path), 1000);
+         }},
+        {"plain score file",
+         [&](const QString &path, const Exam &e) {
+             EXPECT_EQ(writeScoreExport(path, e, {}, {u("政治")}, false).rows, 3);
+             storeSubjectMapping(WorkbookReader::open(path), sheetOf(path));
+         },
+         [&](const QString &path, const Exam &e) { return importScoresFromExcel(e, path, sheetOf(path), 1000); }},
+        {"two-paper score file",
+         [&](const QString &path, const Exam &e) {
+             EXPECT_EQ(writeScoreExport(path, e, {}, {u("政治")}, true).rows, 3);
+         },
+         [&](const QString &path, const Exam &e) { return importABScoresFromExcel(e, path, sheetOf(path), 1000); }},
+    };
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.file);
+        for (const char *t : {"tStu", "tXNCN", "tHSR", "tABSR", "tKaoShiBianPai"})
+            gDB.exec(u("DELETE FROM [%1]").arg(u(t)));
+        const qint64 gone = enrol(u("余英"), kNoClass, 14, u("52"));
+        enrol(u("孔曦"), 0, 14, u("77"));
+        enrol(u("甲一"), 1, 1, u("70"));
+        const QString path = folder.file(u("%1.xlsx").arg(u(f.file)));
+        f.exportFile(path, exam());
+        for (const char *t : {"tStu", "tXNCN", "tHSR", "tABSR", "tKaoShiBianPai"})
+            gDB.exec(u("DELETE FROM [%1] WHERE ID=?").arg(u(t)), {gone});
+        const auto before = tables();
+        const ImportResult r = f.importFile(path, exam());
+        EXPECT_EQ(tables(), before);
+        EXPECT_EQ(r.rowsImported, 1);
+        const QString report = importReportText(r);
+        EXPECT_EQ(report.count(u("班级0、编号14在文件中有两行，姓名不同（第2行“余英”、第3行“孔曦”），"
+                                 "无法确定哪一行是该学生的成绩，这两行都没有导入")),
+                  2)
+            << report.toStdString();
+        EXPECT_FALSE(report.contains(u("同一个学生不能导入两次"))) << report.toStdString();
+    }
+}
+
 // The place is judged where each import finds its rows: the exam's score
 // rows by class and number (a roll that holds one of the two), and by room
 // and seat.

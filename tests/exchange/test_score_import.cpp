@@ -43,7 +43,7 @@ struct ImportTest : ExchangeFixture {
                           {1, 2, V, V, u("李四"), V, V, u("借读"), u("缺考"), V, V, 90},
                           {V, 3, V, V, u("王五"), V, V, V, 80},
                           {1, 4, V, V, V, V, V, V, 70},
-                          {1, 1, V, V, u("张三重复"), V, V, V, 50},
+                          {1, 1, V, V, u("张三"), V, V, V, 50}, // the same student again
                           {},
                           {-2, 1, u("S201"), V, u("赵六"), u("M"), u("理"), V, 77, V},
                           {u("3班"), 1, V, V, u("钱七"), V, V, V, 66}});
@@ -114,7 +114,8 @@ TEST_F(ImportTest, WritesTheRollAndBothScoreRowsOfEveryGoodRow)
 
     // Refused rows become nobody: no class 1 student for the blank class,
     // no second 张三, nothing of 钱七.
-    for (const char *name : {"王五", "张三重复", "钱七"})
+    EXPECT_EQ(gDB.scalar(u("SELECT count(*) FROM tXNCN WHERE StName=?"), {u("张三")}).toInt(), 1);
+    for (const char *name : {"王五", "钱七"})
         EXPECT_EQ(gDB.scalar(u("SELECT count(*) FROM tXNCN WHERE StName=?"), {u(name)}).toInt(), 0) << name;
     EXPECT_EQ(gDB.scalar(u("SELECT count(*) FROM tHSR WHERE TestT=?"), {testt}).toInt(), 3);
     EXPECT_EQ(gDB.scalar(u("SELECT count(*) FROM tABSR WHERE TestT=?"), {testt}).toInt(), 3);

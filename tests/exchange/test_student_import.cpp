@@ -76,7 +76,7 @@ TEST_F(StudentImport, TheTenColumnsAreReadByTheirRulesAndOnlyTheRollIsWritten)
         {u("3班"), 1, V, V, u("文字班级"), V, V, V, V, V},
         {1.5, 2, V, V, u("小数班级"), V, V, V, V, V},
         {1, V, V, V, u("无编号"), V, V, V, V, V},
-        {1, 1, V, V, u("重复"), V, V, V, V, V},
+        {1, 1, V, V, u("甲一"), V, V, V, V, V}, // the same student again
         {1, 4, u("S04"), V, V, u("女"), V, V, V, V},
         {u("１"), u("５"), V, V, u("全角"), V, V, V, V, V}, // class and number as every box reads them
     });
