@@ -1,6 +1,7 @@
 #include "Ranking.h"
 #include "ExamRows.h"
 #include "ScoreEngine.h"
+#include "StatsRange.h"
 #include "Totals.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
@@ -62,6 +63,25 @@ void clearClasslessRanks(const QString &table, const Exam &exam, const QStringLi
     gDB.exec(QStringLiteral("UPDATE ") + quoteName(def.name) + QStringLiteral(" SET ")
                  + sets.join(u',') + QStringLiteral(" WHERE ") + classless.where,
              classless.params);
+}
+
+void clearClasslessRowRanks(const QString &table, const Exam &exam)
+{
+    Transaction t(gDB, Transaction::Join);
+    QStringList ranks;
+    for (const char *f : {"年段名次", "段名一", "段名二", "班级名次", "班名一", "班名二"})
+        ranks << QString::fromUtf8(f);
+    clearClasslessRanks(table, exam, ranks);
+    const int range = getTongjifanWei(exam).range;
+    if ((range == 2 || range == 3) && gDB.tableDef(table).field(QStringLiteral("blnTongji"))) {
+        ExamRows classless(exam);
+        classless.and_(withoutClassCondition()).and_(QStringLiteral("[blnTongji]<>0"));
+        UncheckedWrites unchecked(gDB); // the flag is 0 or 1
+        gDB.exec(QStringLiteral("UPDATE ") + quoteName(gDB.tableDef(table).name)
+                     + QStringLiteral(" SET [blnTongji]=0 WHERE ") + classless.where,
+                 classless.params);
+    }
+    t.commit();
 }
 
 void rankExamRows(const QString &table, RankStyle style, const Exam &exam, const QString &scoreField,

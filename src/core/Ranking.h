@@ -25,6 +25,10 @@ ExamRows rankedExamRows(const Exam &exam, const QVector<qint16> &leftOutClasses,
 // Clears the named ranks of the exam's rows without a class: one kept from
 // before the row lost its class is no rank he holds.
 void clearClasslessRanks(const QString &table, const Exam &exam, const QStringList &rankFields);
+// The same for every rank a score or two-paper row keeps, after its rows
+// were generated again; in a score table, a classless row's flag by a rank
+// (the exam's range is a grade or class rank) goes with it.
+void clearClasslessRowRanks(const QString &table, const Exam &exam);
 // Ranks those rows of table (keyed like tHSR) by scoreField into the class
 // rank field (cls > 0) or the grade rank field, in one transaction joining
 // the caller's. The rows without a class, which no ranking takes, are left

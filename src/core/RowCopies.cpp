@@ -1,4 +1,5 @@
 #include "RowCopies.h"
+#include "Ranking.h"
 #include "ExamRows.h"
 #include "ScoreRows.h"
 #include "ScoreError.h"
@@ -395,6 +396,9 @@ void copyHsrScopeToABsr(const Exam &exam, const ExamRows &scope, const std::func
         }
         writer.write(-1, columns, values, std::nullopt);
     }
+    // A score row's rank from before its student lost his class is not
+    // copied as one.
+    clearClasslessRowRanks(QStringLiteral("tABSR"), exam);
     t.commit();
 }
 

@@ -85,13 +85,16 @@ void createNjHsrRows(const Exam &exam, const Progress &progress)
     Transaction t(gDB, Transaction::Join);
     createNjRows(copyXncnRowToHsrNj, exam, progress);
     // The regenerated rows of students without a class hold no rank.
-    clearClasslessRanks(QStringLiteral("tHSR"), exam, {QStringLiteral("年段名次"), QStringLiteral("班级名次")});
+    clearClasslessRowRanks(QStringLiteral("tHSR"), exam);
     t.commit();
 }
 
 void createNjABsrRows(const Exam &exam, const Progress &progress)
 {
+    Transaction t(gDB, Transaction::Join);
     createNjRows(copyXncnRowToABsrNj, exam, progress);
+    clearClasslessRowRanks(QStringLiteral("tABSR"), exam);
+    t.commit();
 }
 
 void copyXncnRowToHsr(const Exam &exam, qint16 cls, bool twoPapers)

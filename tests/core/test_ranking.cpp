@@ -2,6 +2,7 @@
 #include "core/ExamRecompute.h"
 #include "core/Ranking.h"
 #include "core/RankQueries.h"
+#include "core/RowCopies.h"
 #include "core/ScoreRows.h"
 #include "core/StatsRange.h"
 #include "core/Totals.h"
@@ -249,6 +250,42 @@ TEST_F(ExamFixture, RowsWithoutAClassHoldNoGradeOrClassRank)
         EXPECT_EQ(column(u("年段名次")), c.gradeRanks);
         EXPECT_EQ(column(u("班级名次")), c.classRanks);
         EXPECT_EQ(column(u("blnTongji")), c.flags);
+    }
+}
+
+// Rows generated again carry no rank of a classless row: the two-paper rows
+// made from the score rows, and the score rows' flags by a rank of an exam
+// whose range is a rank.
+TEST_F(ExamFixture, GeneratedRowsOfAClasslessStudentHoldNoRankNorFlagByRank)
+{
+    addRow(1, 1, {{u("总分"), 80}, {u("年段名次"), 7}, {u("班级名次"), 3}, {u("段名一"), 4}, {u("blnTongji"), 1}});
+    addRow(2, 0, {{u("cls"), 0}, {u("总分"), 99}, {u("年段名次"), 1}, {u("班级名次"), 1}, {u("段名一"), 1},
+                  {u("blnTongji"), 1}});
+    addRow(3, -1, {{u("总分"), 98}, {u("年段名次"), 2}, {u("班级名次"), 1}, {u("班名二"), 2}, {u("blnTongji"), 1}});
+    const auto ranksIn = [&](const char *table) {
+        QList<QVariantList> out;
+        for (const QVariantList &r : gDB.rows(u("SELECT ID,年段名次,班级名次,段名一,班名二 FROM [%1] WHERE TestT=? "
+                                                "ORDER BY ID")
+                                                  .arg(u(table)),
+                                              {testt}))
+            out << r;
+        return out;
+    };
+    const QVariant N;
+    copyHsrToABsr(exam(), qint16(0));
+    EXPECT_EQ(ranksIn("tABSR"), (QList<QVariantList>{{1, 7, 3, 4, N}, {2, N, N, N, N}, {3, N, N, N, N}}));
+
+    for (const auto &[range, flags] : std::vector<std::pair<int, QList<int>>>{{3, {1, 0, 0}}, {2, {1, 0, 0}},
+                                                                           {1, {1, 1, 1}}}) {
+        SCOPED_TRACE(range);
+        gDB.exec(u("UPDATE tHSR SET blnTongji=1"));
+        saveTongjifanWei(exam(), range, 0, 300, 240);
+        createNjHsrRows(exam(), Progress());
+        EXPECT_EQ(ranksIn("tHSR"), (QList<QVariantList>{{1, 7, 3, 4, N}, {2, N, N, N, N}, {3, N, N, N, N}}));
+        QList<int> got;
+        for (int id = 1; id <= 3; ++id)
+            got << fieldOf(id, u("blnTongji")).toInt();
+        EXPECT_EQ(got, flags);
     }
 }
 
