@@ -330,3 +330,40 @@ TEST_F(MoreSr, MultiCardPrintsALongNameWhole)
     EXPECT_TRUE(texts.contains(ten));                  // the name column
     EXPECT_TRUE(texts.contains(ten + u("成绩报送单"))); // the heading
 }
+
+// The heading's number and its "号" at the dialog's subtitle size: a number
+// of two or three figures, plain or bold, runs neither into the word nor
+// past its box, and copies back as one text with it.
+TEST_F(MoreSr, MultiCardHeadingKeepsTheNumberWithItsWord)
+{
+    struct Case {
+        const char *what;
+        int firstNumber;
+        bool bold;
+    } const cases[] = {
+        {"two figures, plain", 10, false},
+        {"two figures, bold", 10, true},
+        {"three figures, bold", 120, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fillMoreSr(request(), {});
+        gDB.exec(u("UPDATE MoreSR SET [Num]=[Num]+?"), {c.firstNumber - 1});
+        MoreScoreExtras x;
+        x.subjects = list({"语文", "数学"});
+        x.unticked = {0};
+        x.exams = request().exams;
+        RptSettings s = settings();
+        s.subTitleStyle.font = {u("宋体"), 12};
+        s.subTitleStyle.font.Bold = c.bold;
+        ReportCanvas rpt;
+        buildMoreScoreRpt(rpt, s, x, {});
+        const CanvasPages &pages = rpt.run();
+        EXPECT_EQ(pagecheck::faultText(pagecheck::faults(pages)), "");
+        QStringList texts;
+        for (const CanvasPage &page : pages.pages)
+            for (const PageItem &item : page.items)
+                texts << item.text;
+        EXPECT_TRUE(texts.contains(QString::number(c.firstNumber + 3) + u("号")));
+    }
+}
