@@ -3,10 +3,12 @@
 #include "platform/base/MemoryRoom.h"
 #include "platform/canvas/OutputMemory.h"
 #include "platform/canvas/PageExporter.h"
+#include "platform/canvas/PaintedExporters.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPageLayout>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -172,4 +174,34 @@ TEST(MemoryLimitDeathTest, AWorkbookBeyondUlimitIsRefusedInWords)
             }
         },
         ::testing::ExitedWithCode(0), "内存不够");
+}
+
+// A PDF whose writing runs out of memory under ulimit -v fails with an
+// exception its caller tells the user of, and writes nothing: the painter
+// left active by the failure must not write again as it is destroyed,
+// throwing out of its destructor and ending the program.
+TEST(MemoryLimitDeathTest, APdfThatRunsOutOfMemoryFailsWithoutEndingTheProgram)
+{
+    TempFolder folder;
+    const QString file = folder.file(QStringLiteral("成绩.pdf"));
+    const CanvasPages pages = rowsOfTexts(300, 50);
+    EXPECT_EXIT(
+        {
+            rlimit r{};
+            const MemoryHeld held = MemoryHeld::now();
+            r.rlim_cur = r.rlim_max = rlim_t(held.mapped + 24.0 * (1 << 20));
+            setrlimit(RLIMIT_AS, &r);
+            try {
+                writePdfPages(pages, 0, pages.count() - 1, sheetLayout(pages.pageSize), 1200, QString(), file);
+                std::fprintf(stderr, "written\n");
+                std::_Exit(1);
+            } catch (const std::bad_alloc &) {
+                std::fprintf(stderr, "failed: out of memory\n");
+                std::_Exit(QFileInfo::exists(file) ? 2 : 0);
+            } catch (const std::exception &e) {
+                std::fprintf(stderr, "failed: %s\n", e.what());
+                std::_Exit(QFileInfo::exists(file) ? 2 : 0);
+            }
+        },
+        ::testing::ExitedWithCode(0), "failed");
 }
