@@ -95,15 +95,31 @@ TEST_F(ReportStyles, TheBandTablesPrintInEveryStyleAtTheirDefaults)
 }
 
 // 学生多次成绩报送单 with only its subtitle heavier or slanted, on every
-// paper either way up: it prints, or its refusal names mends that print.
+// paper either way up, at the dialog's own margins and at small and large
+// ones: it prints, or its refusal names mends that print once followed (a
+// mend followed is never met by the opposite one).
 TEST_F(ReportStyles, TheMultiExamCardPrintsWithAStyledSubtitleOrNamesAMendThatPrints)
 {
     const Style styles[] = {{"粗体", true, false}, {"斜体", false, true}};
+    struct Margins {
+        const char *name;
+        const char *left, *right, *top, *bottom; // null: the dialog's own
+    };
+    const Margins margins[] = {
+        {"own margins", nullptr, nullptr, nullptr, nullptr},
+        {"0.5 all round", "0.5", "0.5", "0.5", "0.5"},
+        {"5 sides", "5", "5", nullptr, nullptr},
+        {"12.5 top and bottom", nullptr, nullptr, "12.5", "12.5"},
+    };
     const bool opened = withReportDialog(u("mnu_MoreScoreBaoSong"), [&](ReportDialogFrame &d) {
         chooseAsUser(d);
         tick(d.lstSubs); // every subject: the widest card
         const int paperAtStart = d.cmbZhiZhangType->currentIndex();
         const bool acrossAtStart = d.opt[1]->isChecked();
+        QLineEdit *const boxes[] = {d.txtLeft, d.txtRight, d.txtTop, d.txtBottom};
+        QStringList own;
+        for (QLineEdit *box : boxes)
+            own << box->text();
         chooseStyle(d, u("宋体"), {"常规", false, false}, true);
         const bool plainPrints = previewOnce(d).empty();
         for (const Style &style : styles) {
@@ -118,14 +134,21 @@ TEST_F(ReportStyles, TheMultiExamCardPrintsWithAStyledSubtitleOrNamesAMendThatPr
             for (int paper = 0; paper < d.cmbZhiZhangType->count(); ++paper) {
                 if (d.cmbZhiZhangType->itemText(paper) == u("用户自定义版面"))
                     continue;
-                for (const int way : {0, 1}) {
-                    d.cmbZhiZhangType->setCurrentIndex(paper);
-                    d.cmbZhiZhangType_Click();
-                    d.opt[way]->click();
-                    printsOrMends(d, std::string(style.name) + " "
-                                         + d.cmbZhiZhangType->itemText(paper).toStdString() + " way "
-                                         + std::to_string(way));
-                }
+                for (const int way : {0, 1})
+                    for (const Margins &m : margins) {
+                        // A mend followed may have turned the page or the
+                        // box's style: each case starts afresh.
+                        chooseStyle(d, u("宋体"), style, true);
+                        d.cmbZhiZhangType->setCurrentIndex(paper);
+                        d.cmbZhiZhangType_Click();
+                        d.opt[way]->click();
+                        const char *typed[] = {m.left, m.right, m.top, m.bottom};
+                        for (int i = 0; i < 4; ++i)
+                            boxes[i]->setText(typed[i] ? u(typed[i]) : own[i]);
+                        printsOrMends(d, std::string(style.name) + " "
+                                             + d.cmbZhiZhangType->itemText(paper).toStdString() + " way "
+                                             + std::to_string(way) + " " + m.name);
+                    }
             }
         }
     });
