@@ -1,7 +1,9 @@
+#include "CanvasTestSupport.h"
 #include "TestSupport.h"
 #include "platform/base/HugePages.h"
 #include "platform/base/MemoryRoom.h"
 #include "platform/canvas/OutputMemory.h"
+#include "platform/canvas/PageCheck.h"
 #include "platform/canvas/PageExporter.h"
 #include "platform/canvas/PaintedExporters.h"
 
@@ -204,4 +206,31 @@ TEST(MemoryLimitDeathTest, APdfThatRunsOutOfMemoryFailsWithoutEndingTheProgram)
             }
         },
         ::testing::ExitedWithCode(0), "failed");
+}
+
+// Under ulimit -v the system may give the page check fewer threads than it
+// asks for, or none: the check runs on those it gets (or on the caller's
+// alone) and finds the same fault as with all of them. A fresh process, so that
+// no earlier check has made the threads already.
+TEST(MemoryLimitDeathTest, ThePageCheckRunsOnTheThreadsTheSystemGives)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    canvasApp();
+    const CanvasPages pages = rowsOfTexts(16, 10);
+    // The faces measured before the limit, on too few pages to share: the
+    // limit is for the threads. The earliest fault is on the first page.
+    const std::string first = pagecheck::checkPages(rowsOfTexts(2, 10)).fault;
+    ASSERT_NE(first, "");
+    EXPECT_EXIT(
+        {
+            rlimit r{};
+            const MemoryHeld held = MemoryHeld::now();
+            // Less than one thread's stack more.
+            r.rlim_cur = r.rlim_max = rlim_t(held.mapped + 4.0 * (1 << 20));
+            setrlimit(RLIMIT_AS, &r);
+            const pagecheck::PageVerdict v = pagecheck::checkPages(pages);
+            std::fprintf(stderr, "checked\n");
+            std::_Exit(v.fault == first ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "checked");
 }
