@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "platform/base/HugePages.h"
 #include "platform/base/MemoryRoom.h"
+#include "platform/base/PaintingThreads.h"
 #include "platform/canvas/OutputMemory.h"
 #include "platform/canvas/PageCheck.h"
 #include "platform/canvas/PageExporter.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QPageLayout>
 #include <gtest/gtest.h>
 
@@ -17,6 +19,7 @@
 #include <cstdlib>
 #include <limits>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -233,4 +236,29 @@ TEST(MemoryLimitDeathTest, ThePageCheckRunsOnTheThreadsTheSystemGives)
             std::_Exit(v.fault == first ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "checked");
+}
+
+// Under ulimit -v a large picture is still scaled: Qt shares the work
+// among its pool's threads and waits for them, and a thread the system
+// refused was waited for for ever. The alarm ends a child that hangs.
+TEST(MemoryLimitDeathTest, APictureIsPaintedUnderALimitWithoutHanging)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    canvasApp();
+    EXPECT_EXIT(
+        {
+            spareThePaintingThreads();
+            QImage big(3000, 3000, QImage::Format_ARGB32);
+            big.fill(Qt::darkGreen);
+            rlimit r{};
+            const MemoryHeld held = MemoryHeld::now();
+            // The scaled picture's room, and less than three default stacks.
+            r.rlim_cur = r.rlim_max = rlim_t(held.mapped + 48.0 * (1 << 20));
+            setrlimit(RLIMIT_AS, &r);
+            alarm(20);
+            const QImage scaled = big.scaled(1000, 1000, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            std::fprintf(stderr, "scaled\n");
+            std::_Exit(scaled.pixelColor(500, 500) == QColor(Qt::darkGreen) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "scaled");
 }
