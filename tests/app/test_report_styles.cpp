@@ -6,6 +6,7 @@
 #include "ReportDialogDriving.h"
 
 #include "platform/ui/Messages.h"
+#include "reports/framework/ReportPage.h"
 
 namespace {
 
@@ -153,4 +154,53 @@ TEST_F(ReportStyles, TheMultiExamCardPrintsWithAStyledSubtitleOrNamesAMendThatPr
         }
     });
     EXPECT_TRUE(opened);
+}
+
+
+
+// The score lists and tracking tables print one list a page upright and as
+// many as the paper holds across. On the papers that hold two, upright and
+// across, at wide margins, every mend a refusal names prints when it is
+// followed alone: a turn is tried with the lists the turn sets.
+TEST_F(ReportStyles, EachMendOfTheListsPrintsWithTheListsItsChoiceSets)
+{
+    const char *commands[] = {"mnu_ScoresRpt", "mnu_TwoTestGenZong", "mnu_MoreTestgenZong"};
+    const char *sides[] = {"1.5", "4", "7"};
+    for (const char *command : commands) {
+        const bool opened = withReportDialog(u(command), [&](ReportDialogFrame &d) {
+            chooseAsUser(d);
+            tick(d.lstSubs); // every subject: the widest lists
+            for (int paper = 0; paper < d.cmbZhiZhangType->count(); ++paper) {
+                const QString name = d.cmbZhiZhangType->itemText(paper);
+                if (name == u("用户自定义版面") || paperColumns(name) < 2)
+                    continue;
+                for (const int way : {0, 1})
+                    for (const char *side : sides) {
+                        const auto setPage = [&] {
+                            d.cmbZhiZhangType->setCurrentIndex(paper);
+                            d.cmbZhiZhangType_Click();
+                            d.opt[way]->click();
+                            d.txtLeft->setText(u(side));
+                            d.txtRight->setText(u(side));
+                        };
+                        setPage();
+                        const std::string at = std::string(command) + " " + name.toStdString() + " way "
+                                               + std::to_string(way) + " sides " + side;
+                        const std::string first = previewOnce(d);
+                        if (first.empty())
+                            continue;
+                        bool together = false;
+                        const QStringList mends = mendsOf(QString::fromStdString(first).mid(9), together);
+                        ASSERT_FALSE(mends.isEmpty()) << at << ": " << first;
+                        for (const QString &mend : together ? QStringList{mends.join(u("并"))} : mends) {
+                            setPage();
+                            followMends(d, together ? mends : QStringList{mend});
+                            EXPECT_EQ(previewOnce(d), "") << at << " after " << mend.toStdString() << " of "
+                                                          << first;
+                        }
+                    }
+            }
+        });
+        EXPECT_TRUE(opened) << command;
+    }
 }
