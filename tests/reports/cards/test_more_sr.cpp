@@ -367,3 +367,27 @@ TEST_F(MoreSr, MultiCardHeadingKeepsTheNumberWithItsWord)
         EXPECT_TRUE(texts.contains(QString::number(c.firstNumber + 3) + u("号")));
     }
 }
+
+// The captions of the subject columns sit between the column rules: on
+// pages a little wider or narrower (16开 and Executive across, at 1.5 cm
+// margins), with seventeen subjects whose captions are set smaller to fit,
+// no rule runs through a caption.
+TEST_F(MoreSr, MultiCardCaptionsKeepClearOfTheColumnRules)
+{
+    fillMoreSr(request(), {});
+    MoreScoreExtras x;
+    x.subjects = list({"政治", "语文", "英语", "数学", "物理", "化学", "生物", "历史", "地理", "理综", "文综", "综合",
+                       "体育", "信息技术", "音乐", "美术", "劳动技术"});
+    x.unticked = {0};
+    x.exams = request().exams;
+    for (const double paperWidth : {26.0, 26.67}) {
+        SCOPED_TRACE(paperWidth);
+        RptSettings s = settings();
+        s.printWidth = float((paperWidth - 3) * TwipsPerCm - 200);
+        ReportCanvas rpt;
+        buildMoreScoreRpt(rpt, s, x, {});
+        const CanvasPages &pages = rpt.run();
+        EXPECT_EQ(pagecheck::faultText(pagecheck::rulesThroughTexts(pages)), "");
+        EXPECT_EQ(pagecheck::faultText(pagecheck::faults(pages)), "");
+    }
+}
