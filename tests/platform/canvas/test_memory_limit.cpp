@@ -151,6 +151,18 @@ CanvasPages rowsOfTexts(int pages, int rowsPerPage)
 
 } // namespace
 
+namespace {
+
+// Holds the process to what it has mapped now and `megabytes` more.
+void holdToMappedPlus(double megabytes)
+{
+    rlimit r{};
+    r.rlim_cur = r.rlim_max = rlim_t(MemoryHeld::now().mapped + megabytes * (1 << 20));
+    setrlimit(RLIMIT_AS, &r);
+}
+
+} // namespace
+
 // Under ulimit -v a grade's workbook is refused in words before it is
 // written, not ended by an allocation that fails halfway: the child process
 // holds itself to a little more than it has mapped.
@@ -161,10 +173,7 @@ TEST(MemoryLimitDeathTest, AWorkbookBeyondUlimitIsRefusedInWords)
     const CanvasPages pages = rowsOfTexts(300, 50);
     EXPECT_EXIT(
         {
-            rlimit r{};
-            const MemoryHeld held = MemoryHeld::now();
-            r.rlim_cur = r.rlim_max = rlim_t(held.mapped + 48.0 * (1 << 20));
-            setrlimit(RLIMIT_AS, &r);
+            holdToMappedPlus(48.0);
             try {
                 exportPages(pages, CanvasFormat::Xlsx, file);
                 std::fprintf(stderr, "written\n");
@@ -192,10 +201,7 @@ TEST(MemoryLimitDeathTest, APdfThatRunsOutOfMemoryFailsWithoutEndingTheProgram)
     const CanvasPages pages = rowsOfTexts(300, 50);
     EXPECT_EXIT(
         {
-            rlimit r{};
-            const MemoryHeld held = MemoryHeld::now();
-            r.rlim_cur = r.rlim_max = rlim_t(held.mapped + 24.0 * (1 << 20));
-            setrlimit(RLIMIT_AS, &r);
+            holdToMappedPlus(24.0);
             try {
                 writePdfPages(pages, 0, pages.count() - 1, sheetLayout(pages.pageSize), 1200, QString(), file);
                 std::fprintf(stderr, "written\n");
@@ -226,11 +232,8 @@ TEST(MemoryLimitDeathTest, ThePageCheckRunsOnTheThreadsTheSystemGives)
     ASSERT_NE(first, "");
     EXPECT_EXIT(
         {
-            rlimit r{};
-            const MemoryHeld held = MemoryHeld::now();
             // Less than one thread's stack more.
-            r.rlim_cur = r.rlim_max = rlim_t(held.mapped + 4.0 * (1 << 20));
-            setrlimit(RLIMIT_AS, &r);
+            holdToMappedPlus(4.0);
             const pagecheck::PageVerdict v = pagecheck::checkPages(pages);
             std::fprintf(stderr, "checked\n");
             std::_Exit(v.fault == first ? 0 : 1);
@@ -250,11 +253,8 @@ TEST(MemoryLimitDeathTest, APictureIsPaintedUnderALimitWithoutHanging)
             spareThePaintingThreads();
             QImage big(3000, 3000, QImage::Format_ARGB32);
             big.fill(Qt::darkGreen);
-            rlimit r{};
-            const MemoryHeld held = MemoryHeld::now();
             // The scaled picture's room, and less than three default stacks.
-            r.rlim_cur = r.rlim_max = rlim_t(held.mapped + 48.0 * (1 << 20));
-            setrlimit(RLIMIT_AS, &r);
+            holdToMappedPlus(48.0);
             alarm(20);
             const QImage scaled = big.scaled(1000, 1000, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             std::fprintf(stderr, "scaled\n");
