@@ -2,6 +2,7 @@
 #include "db/Globals.h"
 #include "platform/base/FailureText.h"
 #include "platform/base/HugePages.h"
+#include "platform/base/PaintingThreads.h"
 #include "platform/canvas/PageExporter.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Messages.h"
@@ -112,6 +113,7 @@ int main(int argc, char *argv[])
 #endif
     restartWithHugePageHeap(argv);
     Application app(argc, argv);
+    spareThePaintingThreads();
     // Set explicitly: the fallback font depends on the locale and can pick
     // Japanese glyph forms.
     app.setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));

@@ -6,6 +6,7 @@
 #include "ReportDialogDriving.h"
 
 #include "platform/ui/Messages.h"
+#include "reports/framework/ReportPage.h"
 
 namespace {
 
@@ -95,15 +96,31 @@ TEST_F(ReportStyles, TheBandTablesPrintInEveryStyleAtTheirDefaults)
 }
 
 // 学生多次成绩报送单 with only its subtitle heavier or slanted, on every
-// paper either way up: it prints, or its refusal names mends that print.
+// paper either way up, at the dialog's own margins and at small and large
+// ones: it prints, or its refusal names mends that print once followed (a
+// mend followed is never met by the opposite one).
 TEST_F(ReportStyles, TheMultiExamCardPrintsWithAStyledSubtitleOrNamesAMendThatPrints)
 {
     const Style styles[] = {{"粗体", true, false}, {"斜体", false, true}};
+    struct Margins {
+        const char *name;
+        const char *left, *right, *top, *bottom; // null: the dialog's own
+    };
+    const Margins margins[] = {
+        {"own margins", nullptr, nullptr, nullptr, nullptr},
+        {"0.5 all round", "0.5", "0.5", "0.5", "0.5"},
+        {"5 sides", "5", "5", nullptr, nullptr},
+        {"12.5 top and bottom", nullptr, nullptr, "12.5", "12.5"},
+    };
     const bool opened = withReportDialog(u("mnu_MoreScoreBaoSong"), [&](ReportDialogFrame &d) {
         chooseAsUser(d);
         tick(d.lstSubs); // every subject: the widest card
         const int paperAtStart = d.cmbZhiZhangType->currentIndex();
         const bool acrossAtStart = d.opt[1]->isChecked();
+        QLineEdit *const boxes[] = {d.txtLeft, d.txtRight, d.txtTop, d.txtBottom};
+        QStringList own;
+        for (QLineEdit *box : boxes)
+            own << box->text();
         chooseStyle(d, u("宋体"), {"常规", false, false}, true);
         const bool plainPrints = previewOnce(d).empty();
         for (const Style &style : styles) {
@@ -118,16 +135,72 @@ TEST_F(ReportStyles, TheMultiExamCardPrintsWithAStyledSubtitleOrNamesAMendThatPr
             for (int paper = 0; paper < d.cmbZhiZhangType->count(); ++paper) {
                 if (d.cmbZhiZhangType->itemText(paper) == u("用户自定义版面"))
                     continue;
-                for (const int way : {0, 1}) {
-                    d.cmbZhiZhangType->setCurrentIndex(paper);
-                    d.cmbZhiZhangType_Click();
-                    d.opt[way]->click();
-                    printsOrMends(d, std::string(style.name) + " "
-                                         + d.cmbZhiZhangType->itemText(paper).toStdString() + " way "
-                                         + std::to_string(way));
-                }
+                for (const int way : {0, 1})
+                    for (const Margins &m : margins) {
+                        // A mend followed may have turned the page or the
+                        // box's style: each case starts afresh.
+                        chooseStyle(d, u("宋体"), style, true);
+                        d.cmbZhiZhangType->setCurrentIndex(paper);
+                        d.cmbZhiZhangType_Click();
+                        d.opt[way]->click();
+                        const char *typed[] = {m.left, m.right, m.top, m.bottom};
+                        for (int i = 0; i < 4; ++i)
+                            boxes[i]->setText(typed[i] ? u(typed[i]) : own[i]);
+                        printsOrMends(d, std::string(style.name) + " "
+                                             + d.cmbZhiZhangType->itemText(paper).toStdString() + " way "
+                                             + std::to_string(way) + " " + m.name);
+                    }
             }
         }
     });
     EXPECT_TRUE(opened);
+}
+
+
+
+// The score lists and tracking tables print one list a page upright and as
+// many as the paper holds across. On the papers that hold two, upright and
+// across, at wide margins, every mend a refusal names prints when it is
+// followed alone: a turn is tried with the lists the turn sets.
+TEST_F(ReportStyles, EachMendOfTheListsPrintsWithTheListsItsChoiceSets)
+{
+    const char *commands[] = {"mnu_ScoresRpt", "mnu_TwoTestGenZong", "mnu_MoreTestgenZong"};
+    const char *sides[] = {"1.5", "4", "7"};
+    for (const char *command : commands) {
+        const bool opened = withReportDialog(u(command), [&](ReportDialogFrame &d) {
+            chooseAsUser(d);
+            tick(d.lstSubs); // every subject: the widest lists
+            for (int paper = 0; paper < d.cmbZhiZhangType->count(); ++paper) {
+                const QString name = d.cmbZhiZhangType->itemText(paper);
+                if (name == u("用户自定义版面") || paperColumns(name) < 2)
+                    continue;
+                for (const int way : {0, 1})
+                    for (const char *side : sides) {
+                        const auto setPage = [&] {
+                            d.cmbZhiZhangType->setCurrentIndex(paper);
+                            d.cmbZhiZhangType_Click();
+                            d.opt[way]->click();
+                            d.txtLeft->setText(u(side));
+                            d.txtRight->setText(u(side));
+                        };
+                        setPage();
+                        const std::string at = std::string(command) + " " + name.toStdString() + " way "
+                                               + std::to_string(way) + " sides " + side;
+                        const std::string first = previewOnce(d);
+                        if (first.empty())
+                            continue;
+                        bool together = false;
+                        const QStringList mends = mendsOf(QString::fromStdString(first).mid(9), together);
+                        ASSERT_FALSE(mends.isEmpty()) << at << ": " << first;
+                        for (const QString &mend : together ? QStringList{mends.join(u("并"))} : mends) {
+                            setPage();
+                            followMends(d, together ? mends : QStringList{mend});
+                            EXPECT_EQ(previewOnce(d), "") << at << " after " << mend.toStdString() << " of "
+                                                          << first;
+                        }
+                    }
+            }
+        });
+        EXPECT_TRUE(opened) << command;
+    }
 }

@@ -322,9 +322,7 @@ private:
             return;
         t.layout = std::make_unique<QTextLayout>(s, fe.font, m_p.device());
         t.layout->setCacheEnabled(true);
-        t.layout->beginLayout();
-        t.layout->createLine();
-        t.layout->endLayout();
+        layOutOneLine(*t.layout);
         t.runs = t.layout->glyphRuns();
         QRectF ink;
         for (const QGlyphRun &run : std::as_const(t.runs))
@@ -382,9 +380,7 @@ private:
                 // Shaped apart, so that a text in a face with a bold of its
                 // own is drawn as it was (the plain way on its first use).
                 QTextLayout layout(text, fe.font, m_p.device());
-                layout.beginLayout();
-                layout.createLine();
-                layout.endLayout();
+                layOutOneLine(layout);
                 t.boldTwice = pdfDrawsBoldTwice(layout.glyphRuns());
             }
         }
@@ -652,6 +648,9 @@ void paintPage(QPainter &painter, const CanvasPages &pages, int index, FontCache
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
+    // drawText reads in the painter's direction, the desktop's by default:
+    // the pages read left to right whatever language the desktop speaks.
+    painter.setLayoutDirection(Qt::LeftToRight);
     painter.setClipRect(pageRect, Qt::IntersectClip);
     PagePainter(painter, fonts, drawn).paint(pages.pages[size_t(index)], pageRect, ownClip);
     painter.restore();

@@ -66,8 +66,17 @@ private:
     PagePool()
     {
         const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        for (unsigned i = 1; i < std::min(cores, 16u); ++i)
-            m_threads.emplace_back([this] { serve(); });
+        for (unsigned i = 1; i < std::min(cores, 16u); ++i) {
+            // Where the system gives no more threads (its memory held to a
+            // limit), the checks share the threads it gave, or the caller
+            // checks alone; a thread made and not yet detached must not be
+            // destroyed by the failure, which would end the program.
+            try {
+                m_threads.emplace_back([this] { serve(); });
+            } catch (const std::exception &) {
+                break;
+            }
+        }
         for (std::thread &t : m_threads)
             t.detach();
     }

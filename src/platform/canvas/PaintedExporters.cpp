@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <memory>
+#include <new>
 #include <optional>
 
 namespace {
@@ -82,20 +84,31 @@ QByteArray pdfOfPages(const CanvasPages &pages, int first, int last, const QPage
         pdf.setTitle(title);
         pdf.setCreator(QStringLiteral("Tallyra"));
         pdf.setPageLayout(layout);
-        QPainter painter;
-        if (!painter.begin(&pdf))
-            throw CanvasError(fileWriteError(fileName, QString()));
-        CanvasPagePainter pagePainter;
-        pagePainter.setDrawnText(&drawn);
-        for (int i = first; i <= last; ++i) {
-            if (i > first)
-                pdf.newPage();
-            drawn.newPage();
-            painter.resetTransform();
-            painter.scale(double(resolution) / TwipsPerInch, double(resolution) / TwipsPerInch);
-            pagePainter.paint(painter, pages, i);
+        // The engine writes a page out as the next begins or the painter
+        // ends. Where memory runs out there, the painter stays active and
+        // its destructor would write again, throwing out of a destructor
+        // and ending the program: a painter that failed is let go unended,
+        // and the failure goes on to the caller.
+        auto painter = std::make_unique<QPainter>();
+        try {
+            if (!painter->begin(&pdf))
+                throw CanvasError(fileWriteError(fileName, QString()));
+            CanvasPagePainter pagePainter;
+            pagePainter.setDrawnText(&drawn);
+            for (int i = first; i <= last; ++i) {
+                if (i > first)
+                    pdf.newPage();
+                drawn.newPage();
+                painter->resetTransform();
+                painter->scale(double(resolution) / TwipsPerInch, double(resolution) / TwipsPerInch);
+                pagePainter.paint(*painter, pages, i);
+            }
+            painter->end();
+        } catch (...) {
+            if (painter->isActive())
+                (void)painter.release();
+            throw;
         }
-        painter.end();
         logFastPdfDeflateOnce(fast.tookEffect());
     }
     std::optional<CanvasFont> lastFont;
@@ -179,6 +192,10 @@ void prepareFirstOutput()
         }
     } catch (const AppError &) {
         // Only a head start: the first report pays it instead.
+    } catch (const std::bad_alloc &e) {
+        // Nor is memory too short for it the user's affair yet: the output
+        // the user asks for is told of it in words.
+        logPassed(e, "the first output was not prepared");
     }
 }
 

@@ -152,13 +152,15 @@ void buildMoreScoreRpt(ReportCanvas &rpt, const RptSettings &s, const MoreScoreE
     const RuleStyle inner = RuleStyle::of(s.innerLineStyle);
     d.rule(120, 800, PW + 50, 800, inner);
     d.rule(1240, 540, 1240, 490 + FH, inner);
-    d.cell(QStringLiteral("姓名"), 100, 550, 1120, 280, data);
+    // The captions sit between the column rules, as the values under them.
+    const CellStyle caption = CellStyle(data).betweenRules();
+    d.cell(QStringLiteral("姓名"), 100, 550, 1120, 280, caption);
     d.rule(2920, 540, 2920, 490 + FH, inner);
-    d.cell(QStringLiteral("考试类型"), 1220, 550, 1680, 280, data);
+    d.cell(QStringLiteral("考试类型"), 1220, 550, 1680, 280, caption);
     const QStringList tail{QStringLiteral("总分"), QStringLiteral("段名"), QStringLiteral("班名")};
     for (int j = 0; j < N; ++j) {
         const double left = 2920 + j * double(CW);
-        d.cell(j < x.subjects.size() ? x.subjects[j] : tail[j - x.subjects.size()], left, 550, CW, 280, data);
+        d.cell(j < x.subjects.size() ? x.subjects[j] : tail[j - x.subjects.size()], left, 550, CW, 280, caption);
         d.rule(left, 540, left, 490 + FH, inner);
     }
     d.field(QStringLiteral("stname"), 100 + frameAir, 780, 1120 - frameAir, FH - 280, data);

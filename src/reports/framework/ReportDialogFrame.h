@@ -128,6 +128,10 @@ public:
     virtual void cmbZhiZhangType_Click();
     virtual void showPaperSize();
     virtual void opt_Click(int index);
+    // The "每页栏数" the dialog sets as a paper is chosen and turned to
+    // orientation `index` (0 upright, 1 across); 0 where it keeps the box's
+    // own. What a refusal tries is what the choice would set.
+    virtual int columnsOnPaper(const QString &paper, int index) const;
     void iniPaperSourceList();
     void chooseRptFont(QWidget *box, bool keepText);
     void cmdTitleFont_Click();

@@ -119,9 +119,13 @@ std::optional<RptSettings> onTrialPage(const RptSettings &s, const TrialPage &t)
 // Whether the report fits with the changes made, as one layout judges it.
 using Fits = std::function<bool(const std::vector<const Change *> &)>;
 
+// The lists a page the dialog sets as a paper is chosen and turned
+// (ReportDialogFrame::columnsOnPaper); 0 where it keeps its own.
+using ColumnsOn = std::function<int(const QString &paper, int index)>;
+
 // The papers the dialog offers that are widest (across) or highest, either
 // way up, as choosing them sets the page; none larger than the page now.
-std::optional<TrialPage> largestPaper(const QComboBox *papers, const TrialPage &now, bool columnsFollowPaper,
+std::optional<TrialPage> largestPaper(const QComboBox *papers, const TrialPage &now, const ColumnsOn &columnsOn,
                                       bool across)
 {
     std::optional<TrialPage> best;
@@ -150,8 +154,8 @@ std::optional<TrialPage> largestPaper(const QComboBox *papers, const TrialPage &
             t.page.orientation = landscape ? 2 : 1;
             t.page.paperCode = code;
             // Dialogs whose columns follow the paper set them as it is chosen.
-            if (columnsFollowPaper)
-                t.columns = paperColumns(name);
+            if (const int columns = columnsOn(name, landscape ? 1 : 0); columns > 0)
+                t.columns = columns;
             best = t;
         }
     }
@@ -208,7 +212,7 @@ Offer lowered(TrialPage now, const QString &phrase, Length first, Length second,
 // them: the other orientation, the least margins beside and above and
 // below, the dialog's own header and footer, fewer lists a page, and the
 // widest and highest papers.
-std::vector<Offer> offers(const TrialPage &page, int columnsNow, bool columnsLess,
+std::vector<Offer> offers(const TrialPage &page, int columnsNow, bool columnsLess, int columnsTurned,
                           const std::optional<TrialPage> &widest, const std::optional<TrialPage> &highest)
 {
     const RptPage &now = page.page;
@@ -227,12 +231,15 @@ std::vector<Offer> offers(const TrialPage &page, int columnsNow, bool columnsLes
     all.push_back({{ownSize        ? QStringLiteral("对调纸张的宽度和高度")
                         : now.landscape ? QStringLiteral("改为纵向打印")
                                         : QStringLiteral("改为横向打印"),
-                        [ownSize](TrialPage &t) {
+                        [ownSize, columnsTurned](TrialPage &t) {
                             std::swap(t.page.paperWidth, t.page.paperHeight);
                             if (ownSize)
                                 return;
                             t.page.landscape = !t.page.landscape;
                             t.page.orientation = t.page.landscape ? 2 : 1;
+                            // Turned, the dialog may set its lists a page too.
+                            if (columnsTurned > 0)
+                                t.columns = columnsTurned;
                         },
                         turnGains},
                        true,
@@ -569,9 +576,11 @@ QString ReportDialogFrame::pageRefusalText(const PageRefusal &refusal, const Rpt
     const int columnsNow = int(typedNumber(txtCols));
     const bool columnsLess = txtCols->isEnabled() && !txtCols->isReadOnly() && columnsNow > 1;
     const TrialPage page{now, s.headerHeight, s.footerHeight, 0, {}};
+    const ColumnsOn columnsOn = [this](const QString &paper, int index) { return columnsOnPaper(paper, index); };
+    const int columnsTurned = columnsOnPaper(cmbZhiZhangType->currentText(), now.landscape ? 0 : 1);
     const std::vector<Offer> all =
-        offers(page, columnsNow, columnsLess, largestPaper(cmbZhiZhangType, page, start.columnsFollowPaper, true),
-               largestPaper(cmbZhiZhangType, page, start.columnsFollowPaper, false));
+        offers(page, columnsNow, columnsLess, columnsTurned, largestPaper(cmbZhiZhangType, page, columnsOn, true),
+               largestPaper(cmbZhiZhangType, page, columnsOn, false));
 
     const Mends alone = mendsAlone(all, fits);
     if (!alone.phrases.isEmpty())

@@ -240,8 +240,13 @@ void ReportDialogFrame::opt_Click(int index)
     txtWidth->setText(singleText(index == 0 ? w : h));
     txtHeight->setText(singleText(index == 0 ? h : w));
     cmbZhiZhangType->setProperty("Tag", QString::number(code));
-    if (start.columnsFollowPaper)
-        txtCols->setText(QString::number(paperColumns(paper)));
+    if (const int columns = columnsOnPaper(paper, index); columns > 0)
+        txtCols->setText(QString::number(columns));
+}
+
+int ReportDialogFrame::columnsOnPaper(const QString &paper, int) const
+{
+    return start.columnsFollowPaper ? paperColumns(paper) : 0;
 }
 
 void ReportDialogFrame::iniPaperSourceList()

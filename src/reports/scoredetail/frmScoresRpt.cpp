@@ -151,11 +151,10 @@ void frmScoresRpt::cmbNj_Click()
     iniClsScope();
 }
 
-void frmScoresRpt::opt_Click(int index)
+int frmScoresRpt::columnsOnPaper(const QString &paper, int index) const
 {
-    ReportDialogFrame::opt_Click(index);
-    txtCols->setText(index == 0 ? QStringLiteral("1")
-                                : QString::number(paperColumns(cmbZhiZhangType->currentText())));
+    // Upright one list a page; across as many as the paper holds.
+    return index == 0 ? 1 : paperColumns(paper);
 }
 
 void frmScoresRpt::Optcls_Click(int index)

@@ -33,7 +33,7 @@ public:
     void iniRptForm() override;
     void iniRptTitle() override;
     void cmbNj_Click() override;
-    void opt_Click(int index) override;
+    int columnsOnPaper(const QString &paper, int index) const override;
     void Optcls_Click(int index) override;
     void lstCls_Click() override;
     void lstSubs_Click() override;

@@ -1,18 +1,25 @@
+#include "CanvasTestSupport.h"
 #include "TestSupport.h"
 #include "platform/base/HugePages.h"
 #include "platform/base/MemoryRoom.h"
+#include "platform/base/PaintingThreads.h"
 #include "platform/canvas/OutputMemory.h"
+#include "platform/canvas/PageCheck.h"
 #include "platform/canvas/PageExporter.h"
+#include "platform/canvas/PaintedExporters.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QPageLayout>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -144,6 +151,18 @@ CanvasPages rowsOfTexts(int pages, int rowsPerPage)
 
 } // namespace
 
+namespace {
+
+// Holds the process to what it has mapped now and `megabytes` more.
+void holdToMappedPlus(double megabytes)
+{
+    rlimit r{};
+    r.rlim_cur = r.rlim_max = rlim_t(MemoryHeld::now().mapped + megabytes * (1 << 20));
+    setrlimit(RLIMIT_AS, &r);
+}
+
+} // namespace
+
 // Under ulimit -v a grade's workbook is refused in words before it is
 // written, not ended by an allocation that fails halfway: the child process
 // holds itself to a little more than it has mapped.
@@ -154,10 +173,7 @@ TEST(MemoryLimitDeathTest, AWorkbookBeyondUlimitIsRefusedInWords)
     const CanvasPages pages = rowsOfTexts(300, 50);
     EXPECT_EXIT(
         {
-            rlimit r{};
-            const MemoryHeld held = MemoryHeld::now();
-            r.rlim_cur = r.rlim_max = rlim_t(held.mapped + 48.0 * (1 << 20));
-            setrlimit(RLIMIT_AS, &r);
+            holdToMappedPlus(48.0);
             try {
                 exportPages(pages, CanvasFormat::Xlsx, file);
                 std::fprintf(stderr, "written\n");
@@ -172,4 +188,77 @@ TEST(MemoryLimitDeathTest, AWorkbookBeyondUlimitIsRefusedInWords)
             }
         },
         ::testing::ExitedWithCode(0), "内存不够");
+}
+
+// A PDF whose writing runs out of memory under ulimit -v fails with an
+// exception its caller tells the user of, and writes nothing: the painter
+// left active by the failure must not write again as it is destroyed,
+// throwing out of its destructor and ending the program.
+TEST(MemoryLimitDeathTest, APdfThatRunsOutOfMemoryFailsWithoutEndingTheProgram)
+{
+    TempFolder folder;
+    const QString file = folder.file(QStringLiteral("成绩.pdf"));
+    const CanvasPages pages = rowsOfTexts(300, 50);
+    EXPECT_EXIT(
+        {
+            holdToMappedPlus(24.0);
+            try {
+                writePdfPages(pages, 0, pages.count() - 1, sheetLayout(pages.pageSize), 1200, QString(), file);
+                std::fprintf(stderr, "written\n");
+                std::_Exit(1);
+            } catch (const std::bad_alloc &) {
+                std::fprintf(stderr, "failed: out of memory\n");
+                std::_Exit(QFileInfo::exists(file) ? 2 : 0);
+            } catch (const std::exception &e) {
+                std::fprintf(stderr, "failed: %s\n", e.what());
+                std::_Exit(QFileInfo::exists(file) ? 2 : 0);
+            }
+        },
+        ::testing::ExitedWithCode(0), "failed");
+}
+
+// Under ulimit -v the system may give the page check fewer threads than it
+// asks for, or none: the check runs on those it gets (or on the caller's
+// alone) and finds the same fault as with all of them. A fresh process, so that
+// no earlier check has made the threads already.
+TEST(MemoryLimitDeathTest, ThePageCheckRunsOnTheThreadsTheSystemGives)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    canvasApp();
+    const CanvasPages pages = rowsOfTexts(16, 10);
+    // The faces measured before the limit, on too few pages to share: the
+    // limit is for the threads. The earliest fault is on the first page.
+    const std::string first = pagecheck::checkPages(rowsOfTexts(2, 10)).fault;
+    ASSERT_NE(first, "");
+    EXPECT_EXIT(
+        {
+            // Less than one thread's stack more.
+            holdToMappedPlus(4.0);
+            const pagecheck::PageVerdict v = pagecheck::checkPages(pages);
+            std::fprintf(stderr, "checked\n");
+            std::_Exit(v.fault == first ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "checked");
+}
+
+// Under ulimit -v a large picture is still scaled: Qt shares the work
+// among its pool's threads and waits for them, and a thread the system
+// refused was waited for for ever. The alarm ends a child that hangs.
+TEST(MemoryLimitDeathTest, APictureIsPaintedUnderALimitWithoutHanging)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    canvasApp();
+    EXPECT_EXIT(
+        {
+            spareThePaintingThreads();
+            QImage big(3000, 3000, QImage::Format_ARGB32);
+            big.fill(Qt::darkGreen);
+            // The scaled picture's room, and less than three default stacks.
+            holdToMappedPlus(48.0);
+            alarm(20);
+            const QImage scaled = big.scaled(1000, 1000, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            std::fprintf(stderr, "scaled\n");
+            std::_Exit(scaled.pixelColor(500, 500) == QColor(Qt::darkGreen) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "scaled");
 }

@@ -524,3 +524,54 @@ TEST(PdfText, ACharacterNoFaceOrNoItalicHasCopiesBackAsItself)
         EXPECT_NE(renderCanvasPage(one, 0, 150), renderCanvasPage(one, 1, 150)) << named(face) << ": drawn as boxes";
     }
 }
+
+// A heading of several texts side by side, one a right-to-left name with
+// the card's words after it, as the multi-exam card prints it: the page
+// reads left to right, so the name is drawn before its words and each text
+// after the one before, and both readers copy the line in that order, the
+// name in its own. Upright and italic, plain and bold, in a face that has
+// no Arabic letters and one that has.
+TEST(PdfText, AHeadingWithARightToLeftNameCopiesInItsOrder)
+{
+    canvasApp();
+    for (const char *tool : {"pdftotext", "mutool"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            GTEST_SKIP() << tool << " not installed";
+    const QString name = QStringLiteral("ئابدۇرېشىت");
+    const QStringList heading{QStringLiteral("2026~2027学年初一年1班"), QStringLiteral("12号"),
+                              name + QStringLiteral("成绩报送单")};
+    struct Face {
+        const char *name;
+        bool italic, bold;
+    } const faces[] = {{"宋体", false, false}, {"宋体", true, false}, {"黑体", false, true}, {"DejaVu Sans", true, false}};
+    CanvasPages pages;
+    pages.caption = QStringLiteral("heading");
+    pages.pageSize = QSizeF(12000, 2000);
+    for (const Face &f : faces) {
+        CanvasPage page;
+        double x = 720;
+        for (const QString &text : heading) {
+            PageItem item;
+            item.font.Name = QString::fromUtf8(f.name);
+            item.font.Italic = f.italic;
+            item.font.Bold = f.bold;
+            item.font.Size = 12;
+            item.text = text;
+            item.rect = QRectF(x, 720, 4000, 400);
+            x += 4000;
+            page.items.push_back(item);
+        }
+        pages.pages.push_back(page);
+    }
+    TempFolder folder;
+    const QString saved = folder.file(QStringLiteral("heading.pdf"));
+    exportPages(pages, CanvasFormat::Pdf, saved);
+    keepFile(saved, QStringLiteral("heading.pdf"));
+    for (int p = 1; p <= pages.count(); ++p)
+        for (const QString &reader : {QStringLiteral("pdftotext"), QStringLiteral("mutool")})
+            // A reader may break the line where the direction changes.
+            EXPECT_EQ(copiedText(reader, saved, p).remove(QLatin1Char('\n')).toStdString(),
+                      heading.join(QString()).toStdString())
+                << reader.toStdString() << ", " << faces[p - 1].name << (faces[p - 1].italic ? " italic" : "")
+                << (faces[p - 1].bold ? " bold" : "");
+}

@@ -330,3 +330,64 @@ TEST_F(MoreSr, MultiCardPrintsALongNameWhole)
     EXPECT_TRUE(texts.contains(ten));                  // the name column
     EXPECT_TRUE(texts.contains(ten + u("成绩报送单"))); // the heading
 }
+
+// The heading's number and its "号" at the dialog's subtitle size: a number
+// of two or three figures, plain or bold, runs neither into the word nor
+// past its box, and copies back as one text with it.
+TEST_F(MoreSr, MultiCardHeadingKeepsTheNumberWithItsWord)
+{
+    struct Case {
+        const char *what;
+        int firstNumber;
+        bool bold;
+    } const cases[] = {
+        {"two figures, plain", 10, false},
+        {"two figures, bold", 10, true},
+        {"three figures, bold", 120, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fillMoreSr(request(), {});
+        gDB.exec(u("UPDATE MoreSR SET [Num]=[Num]+?"), {c.firstNumber - 1});
+        MoreScoreExtras x;
+        x.subjects = list({"语文", "数学"});
+        x.unticked = {0};
+        x.exams = request().exams;
+        RptSettings s = settings();
+        s.subTitleStyle.font = {u("宋体"), 12};
+        s.subTitleStyle.font.Bold = c.bold;
+        ReportCanvas rpt;
+        buildMoreScoreRpt(rpt, s, x, {});
+        const CanvasPages &pages = rpt.run();
+        EXPECT_EQ(pagecheck::faultText(pagecheck::faults(pages)), "");
+        QStringList texts;
+        for (const CanvasPage &page : pages.pages)
+            for (const PageItem &item : page.items)
+                texts << item.text;
+        EXPECT_TRUE(texts.contains(QString::number(c.firstNumber + 3) + u("号")));
+    }
+}
+
+// The captions of the subject columns sit between the column rules: on
+// pages a little wider or narrower (16开 and Executive across, at 1.5 cm
+// margins), with seventeen subjects whose captions are set smaller to fit,
+// no rule runs through a caption.
+TEST_F(MoreSr, MultiCardCaptionsKeepClearOfTheColumnRules)
+{
+    fillMoreSr(request(), {});
+    MoreScoreExtras x;
+    x.subjects = list({"政治", "语文", "英语", "数学", "物理", "化学", "生物", "历史", "地理", "理综", "文综", "综合",
+                       "体育", "信息技术", "音乐", "美术", "劳动技术"});
+    x.unticked = {0};
+    x.exams = request().exams;
+    for (const double paperWidth : {26.0, 26.67}) {
+        SCOPED_TRACE(paperWidth);
+        RptSettings s = settings();
+        s.printWidth = float((paperWidth - 3) * TwipsPerCm - 200);
+        ReportCanvas rpt;
+        buildMoreScoreRpt(rpt, s, x, {});
+        const CanvasPages &pages = rpt.run();
+        EXPECT_EQ(pagecheck::faultText(pagecheck::rulesThroughTexts(pages)), "");
+        EXPECT_EQ(pagecheck::faultText(pagecheck::faults(pages)), "");
+    }
+}

@@ -11,7 +11,7 @@ std::vector<LineSpan> lineSpans(const QString &par, const QFont &font, double wi
 {
     std::vector<LineSpan> spans;
     QTextLayout layout(par, font);
-    QTextOption option;
+    QTextOption option = pageTextOption();
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     // A figure run on to a word ("WMWMWMWMWM100", a name and its score)

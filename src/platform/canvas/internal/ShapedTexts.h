@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTextLayout>
+#include <QTextOption>
 #include <QVarLengthArray>
 #include <memory>
 #include <unordered_map>
@@ -16,6 +17,26 @@
 
 // Texts as the painter shapes, measures and wraps them, once per font.
 namespace canvas_text {
+
+// How every text of a page is laid out: the pages read left to right, so a
+// text that starts with a right-to-left name ("ئابدۇرېشىت成绩报送单") keeps
+// the name first and the words after it, each run in its own order, as
+// drawText sets it; a layout left to guess would put the words first.
+inline QTextOption pageTextOption()
+{
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    return option;
+}
+
+// A text laid out on one line as the page draws it.
+inline void layOutOneLine(QTextLayout &layout)
+{
+    layout.setTextOption(pageTextOption());
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+}
 
 // A text in one font, shaped once: its advance and, from its second use on
 // (or when its ink must be known), its laid-out line. Score tables repeat the
