@@ -263,22 +263,38 @@ void changeIn(const QString &path, const QString &sql, const QVariantList &param
 }
 
 // A copy of B, the same school with the same salt, killed in a commit after
-// B went on: its journal beside B is the copy's, not B's, at every door.
+// B and the copy each saved: its journal beside B is the copy's, not B's, at
+// every door, whether B saved more often than the copy or as often.
 TEST_F(ForeignJournal, EveryDoorSetsAsideTheSameSchoolsOtherCopysJournal)
 {
-    gDB.close();
-    const QString copy = folder.file(u("乙校副本.mdb"));
-    ASSERT_TRUE(QFile::copy(b, copy));
-    changeIn(b, u("UPDATE tGrade SET Grade=? WHERE Gcode=1"), {schoolB + u("后来")});
-    changeIn(b, u("UPDATE tGrade SET Grade=? WHERE Gcode=1"), {schoolB});
-    bBytes = readFile(b);
-    ASSERT_TRUE(killInTheCommit(copy, FixtureKey::key(), [](Database &db) {
-        db.exec(u("UPDATE tGrade SET Grade='副本改了' WHERE Gcode=1"));
-    }));
-    aJournal = readFile(copy + u("-journal"));
-    ASSERT_FALSE(aJournal.isEmpty());
-    reopen();
-    openAtEveryDoorSettingAside();
+    const struct {
+        const char *what;
+        int fileSaves, copySaves;
+    } cases[] = {
+        {"the file two units on", 2, 0},
+        {"both saved as often", 1, 1},
+        {"the file a unit further", 2, 1},
+    };
+    const QByteArray firstB = bBytes;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        gDB.close();
+        writeFile(b, firstB);
+        const QString copy = folder.file(u("乙校副本%1%2.mdb").arg(c.fileSaves).arg(c.copySaves));
+        ASSERT_TRUE(QFile::copy(b, copy));
+        for (int i = c.fileSaves; i > 0; --i)
+            changeIn(b, u("UPDATE tGrade SET Grade=? WHERE Gcode=1"), {i > 1 ? schoolB + u("后来") : schoolB});
+        for (int i = 0; i < c.copySaves; ++i)
+            changeIn(copy, u("UPDATE tGrade SET Grade='副本' WHERE Gcode=1"));
+        bBytes = readFile(b);
+        ASSERT_TRUE(killInTheCommit(copy, FixtureKey::key(), [](Database &db) {
+            db.exec(u("UPDATE tGrade SET Grade='副本改了' WHERE Gcode=1"));
+        }));
+        aJournal = readFile(copy + u("-journal"));
+        ASSERT_FALSE(aJournal.isEmpty());
+        reopen();
+        openAtEveryDoorSettingAside();
+    }
 }
 
 // The administrator password of a school file whose own crash journal, a

@@ -5,6 +5,7 @@
 #include "EngineErrors.h"
 #include "CommitWrites.h"
 #include "FileWatch.h"
+#include "ForeignJournal.h"
 
 #include "platform/files/FileBeside.h"
 
@@ -169,11 +170,6 @@ int Database::schemaCookie() const
     return read.step() == SQLITE_ROW ? sqlite3_column_int(read.stmt, 0) : -1;
 }
 
-qint64 Database::countAfter(qint64 count)
-{
-    return qint32(quint32(count) + 1u);
-}
-
 bool Database::countBehind(qint64 count, qint64 than)
 {
     return qint32(quint32(count) - quint32(than)) < 0;
@@ -214,12 +210,27 @@ qint64 Database::advanceCommitCount(qint64 changesAtStart, int schemaAtStart, qi
     const bool changed = sqlite3_total_changes(m_db) != changesAtStart || schemaCookie() != schemaAtStart;
     if (!changed || m_commitCount == kNoCount)
         return m_commitCount;
-    const qint64 next = countAfter(m_commitCount);
-    const QByteArray sql = "PRAGMA application_id=" + QByteArray::number(next);
-    OwnStatement write(m_db, sql.constData());
-    if (write.step() != SQLITE_DONE)
-        throw engineError(sqlite3_extended_errcode(m_db), engineText(m_db), m_busyTimeoutMs);
     requireOwnJournalMode();
+    const auto writeCount = [this](qint64 value) {
+        const QByteArray sql = "PRAGMA application_id=" + QByteArray::number(value);
+        OwnStatement write(m_db, sql.constData());
+        if (write.step() != SQLITE_DONE)
+            throw engineError(sqlite3_extended_errcode(m_db), engineText(m_db), m_busyTimeoutMs);
+    };
+    // The count carries the mark of this unit's journal, which its judge
+    // reads at the next open if the commit is cut short. A unit that
+    // changed no page of the file yet has no journal: page 1 begins it.
+    const QString journal = QString::fromUtf8(sqlite3_db_filename(m_db, "main")) + QStringLiteral("-journal");
+    quint32 seed = 0;
+    int error = 0;
+    if (!journalSeed(journal, &seed, &error)) {
+        writeCount(countAfterUnit(qint32(m_commitCount), 0));
+        if (!journalSeed(journal, &seed, &error))
+            throw DbError(QStringLiteral("无法保存这次修改：读不出这次写入的日志文件“%1”（%2）")
+                              .arg(native(journal), systemCause(error)));
+    }
+    const qint64 next = countAfterUnit(qint32(m_commitCount), seed);
+    writeCount(next);
     // The file's length once committed: the engine writes its pages whole
     // and cuts the file only when it has fewer pages than before; bytes past
     // the last page stay as they were.

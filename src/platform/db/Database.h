@@ -379,9 +379,9 @@ private:
     // place (same inode, same salt) shows itself by a smaller count.
     qint64 readCommitCount() const;
     // The count runs round the header's signed 32 bits: which of two is the
-    // later is told by their distance, from any value a file holds.
+    // later is told by their distance, from any value a file holds. Its low
+    // bits mark the unit that wrote it (countAfterUnit).
     static constexpr qint64 kNoCount = std::numeric_limits<qint64>::min();
-    static qint64 countAfter(qint64 count);
     static bool countBehind(qint64 count, qint64 than);
     // At the start of an outermost unit, under its write lock: refuses a
     // file whose count went back, or that another program turned to

@@ -571,7 +571,9 @@ TEST(CommitCheck, TheCommitCountRunsRoundFromAnyValue)
         ASSERT_TRUE(QFile::copy(path, older));
         for (int i = 0; i < 3; ++i)
             db.exec(u("UPDATE t SET n = ? WHERE rowid = 1"), {60 + i});
-        EXPECT_EQ(db.scalar(u("PRAGMA application_id")).toLongLong(), qint64(qint32(quint32(start) + 4u)));
+        // Four units on; the low bits mark the unit that wrote it.
+        const quint32 now = quint32(db.scalar(u("PRAGMA application_id")).toLongLong());
+        EXPECT_EQ(((now >> 12) - (quint32(start) >> 12)) & 0xfffff, 4u);
         copyInPlace(older, path);
         try {
             db.exec(u("UPDATE t SET n = 99 WHERE rowid = 2"));
