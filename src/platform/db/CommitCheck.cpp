@@ -136,6 +136,45 @@ Database::LetGoHook letGoHook()
     return letGoHookSlot();
 }
 
+// What became of the file opened at path, whose descriptor is fd: the
+// kept copy's name and the words say it as it happened.
+enum class Loss { Deleted, Moved, Replaced };
+
+Loss lossOf(const QString &path, const FileIdentity &opened, int fd)
+{
+    const FileIdentity now = fileIdentity(path);
+    if (now.valid && !(now == opened))
+        return Loss::Replaced;
+    return stillLinked(fd) ? Loss::Moved : Loss::Deleted;
+}
+
+// "数据库文件…" followed by these.
+QString lossWords(Loss loss)
+{
+    switch (loss) {
+    case Loss::Deleted:
+        return QStringLiteral("被删除");
+    case Loss::Moved:
+        return QStringLiteral("被移走");
+    case Loss::Replaced:
+        break;
+    }
+    return QStringLiteral("被换成了另一个文件");
+}
+
+QString keptCopyTag(Loss loss)
+{
+    switch (loss) {
+    case Loss::Deleted:
+        return QStringLiteral("被删除的文件");
+    case Loss::Moved:
+        return QStringLiteral("被移走的文件");
+    case Loss::Replaced:
+        break;
+    }
+    return QStringLiteral("被换走的文件");
+}
+
 } // namespace
 
 void Database::setLetGoHook(LetGoHook hook)
@@ -343,16 +382,17 @@ void Database::verifyCommitted(qint64 count, qint64 size, const FileWatchMark &w
                       SQLITE_READONLY_DBMOVED);
     QString cause;
     const QString kept = keepCommittedCopy(&cause);
+    const QString what = lossWords(lossOf(m_path, m_opened, fd));
     if (kept.isEmpty())
-        throw DbError(QStringLiteral("保存这次修改的同时，数据库文件“%1”被移走或换成了另一个文件（可能是同步软件或"
+        throw DbError(QStringLiteral("保存这次修改的同时，数据库文件“%1”%3（可能是同步软件或"
                                      "另一个程序）。这次修改写进了原来的文件，但没能另存出来：%2。"
                                      "“%1”里没有这次修改。请重新打开数据库，再核对这次修改")
-                          .arg(path, cause),
+                          .arg(path, cause, what),
                       SQLITE_READONLY_DBMOVED);
-    throw DbError(QStringLiteral("保存这次修改的同时，数据库文件“%1”被移走或换成了另一个文件（可能是同步软件或"
+    throw DbError(QStringLiteral("保存这次修改的同时，数据库文件“%1”%3（可能是同步软件或"
                                  "另一个程序）。这次修改写进了原来的文件，现已另存为“%2”；“%1”里没有这次修改。"
                                  "请重新打开数据库；要用这次修改，请打开“%2”")
-                      .arg(path, native(kept)),
+                      .arg(path, native(kept), what),
                   SQLITE_READONLY_DBMOVED);
 }
 
@@ -375,10 +415,11 @@ QString Database::keepCommittedCopy(QString *cause) const
     const QFileInfo info(m_path);
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString suffix = info.suffix().isEmpty() ? QStringLiteral("mdb") : info.suffix();
+    const QString tag = keptCopyTag(lossOf(m_path, m_opened, m_mark->fd()));
     // Several connections may keep the same school within one second.
     const auto nameOf = [&](int n) {
-        return QStringLiteral("%1（被换走的文件%2）.%3")
-            .arg(info.completeBaseName(), n == 1 ? stamp : stamp + QStringLiteral("-%1").arg(n), suffix);
+        return QStringLiteral("%1（%2%3）.%4")
+            .arg(info.completeBaseName(), tag, n == 1 ? stamp : stamp + QStringLiteral("-%1").arg(n), suffix);
     };
     QStringList folders{info.absolutePath()};
     {
@@ -431,9 +472,10 @@ QString Database::keepLastCopy() const
         }
         kept = keepCommittedCopy(&cause);
     }
+    const QString what = lossWords(lossOf(m_path, m_opened, fd));
     if (kept.isEmpty())
-        return QStringLiteral("文件被删除之前保存的修改没能另存出来（%1），没有保留下来").arg(cause);
-    m_keptAfterLoss = QStringLiteral("文件被删除之前保存的修改已另存为“%1”").arg(QDir::toNativeSeparators(kept));
+        return QStringLiteral("文件%1之前保存的修改没能另存出来（%2），没有保留下来").arg(what, cause);
+    m_keptAfterLoss = QStringLiteral("文件%1之前保存的修改已另存为“%2”").arg(what, QDir::toNativeSeparators(kept));
     return m_keptAfterLoss;
 }
 
@@ -445,13 +487,14 @@ void Database::keepAtLetGo() const
         // A copy kept at an earlier look is named again.
         words = m_keptAfterLoss.isEmpty() ? keepLastCopy() : m_keptAfterLoss;
     } catch (const std::exception &e) {
-        words = QStringLiteral("文件被删除之前保存的修改没能另存出来，没有保留下来");
+        words = QStringLiteral("之前保存的修改没能另存出来，没有保留下来");
         logPassed(e, "last copy not kept");
     }
     if (words.isEmpty())
         return;
     const LetGoHook hook = letGoHook();
     if (hook)
-        hook(QStringLiteral("数据库文件“%1”已被删除或换成了另一个文件，程序打开着的是最后一份。%2。")
-                 .arg(QDir::toNativeSeparators(m_path), words));
+        hook(QStringLiteral("数据库文件“%1”已%2，程序打开着的是最后一份。%3。")
+                 .arg(QDir::toNativeSeparators(m_path), lossWords(lossOf(m_path, m_opened, m_mark ? m_mark->fd() : -1)),
+                      words));
 }
