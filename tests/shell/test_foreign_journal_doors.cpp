@@ -204,6 +204,50 @@ TEST_F(ForeignJournal, EveryDoorSetsAsideAnotherSchoolsJournal)
     EXPECT_TRUE(QDir(folder.path()).entryList({u("甲校.mdb-journal*")}, QDir::Files).isEmpty());
 }
 
+qint64 pagesLength(Database &db)
+{
+    return db.scalar(u("PRAGMA page_count")).toLongLong() * db.scalar(u("PRAGMA page_size")).toLongLong();
+}
+
+// A file with bytes past its last page (appended by another tool, or
+// doubled by a bad copy) is taken at every door as its pages: the open cuts
+// the rest, and the writes after it are saved with nothing to tell.
+TEST_F(ForeignJournal, EveryDoorTakesAFileWithBytesPastItsLastPageAsItsPages)
+{
+    const struct {
+        const char *what;
+        QByteArray bytes;
+    } tails[] = {
+        {"one byte", QByteArray(1, 'z')},
+        {"5000 bytes", QByteArray(5000, 'z')},
+        {"one page", QByteArray(4096, 'z')},
+        {"the file doubled", bBytes},
+    };
+    for (const auto &tail : tails)
+        for (const Door &door : doors()) {
+            SCOPED_TRACE(std::string(tail.what) + ", " + door.name);
+            gDB.close();
+            writeFile(b, bBytes + tail.bytes);
+            UiRecorder ui;
+            ASSERT_TRUE(door.open(b, ui)) << ui.texts().join(u("\n")).toStdString();
+            const bool upgrade = QByteArray(door.name) == "升级";
+            // 升级 writes the file named; the other doors open what they took.
+            const QString taken = upgrade ? b : gDB.path();
+            const qint64 length = QFileInfo(taken).size();
+            Database own;
+            if (upgrade)
+                own.open(taken, FixtureKey::key());
+            Database &db = upgrade ? own : gDB;
+            EXPECT_EQ(length, pagesLength(db));
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NO_THROW(db.exec(u("UPDATE tGrade SET Grade=? WHERE Gcode=1"), {u("改%1").arg(i)}));
+            EXPECT_EQ(gradeOne(db), u("改2"));
+            EXPECT_EQ(QFileInfo(taken).size(), pagesLength(db));
+            own.close();
+            reopen();
+        }
+}
+
 // A journal whose file cannot be told (its unit had not changed page 1
 // yet) is not handed to the engine at any door: the door refuses in words
 // that name it, and neither file changes.

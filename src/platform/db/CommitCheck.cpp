@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "EngineErrors.h"
 #include "CommitWrites.h"
+#include "FileMarks.h"
 #include "FileWatch.h"
 #include "ForeignJournal.h"
 
@@ -296,6 +297,17 @@ void Database::bringToPages()
     const qint64 length = pagesLength();
     if (length <= 0 || fileSize(fd) <= length)
         return;
+    // The engine's lock this process holds from outside keeps the engine's
+    // own exclusive lock away for as long as it is held: no use waiting.
+    {
+        const HeldFile held(m_path);
+        if (held.fd() >= 0) {
+            EngineHolds &holds = held.engineHolds();
+            const std::lock_guard<std::timed_mutex> guard(holds.mutex);
+            if (holds.reads > 0 || holds.writes > 0)
+                return;
+        }
+    }
     // Cut under the engine's exclusive lock: no other copy reads or writes
     // the file meanwhile. One that holds it past the wait leaves the bytes
     // where they are; the look after a commit allows for them.
