@@ -149,31 +149,23 @@ Loss lossOf(const QString &path, const FileIdentity &opened, int fd)
     return stillLinked(fd) ? Loss::Moved : Loss::Deleted;
 }
 
-// "数据库文件…" followed by these.
-QString lossWords(Loss loss)
-{
-    switch (loss) {
-    case Loss::Deleted:
-        return QStringLiteral("被删除");
-    case Loss::Moved:
-        return QStringLiteral("被移走");
-    case Loss::Replaced:
-        break;
-    }
-    return QStringLiteral("被换成了另一个文件");
-}
+// What happened to it, after "数据库文件…", and the kept copy's name for it.
+struct LossWords {
+    QString happened;
+    QString copyName;
+};
 
-QString keptCopyTag(Loss loss)
+LossWords wordsOf(Loss loss)
 {
     switch (loss) {
     case Loss::Deleted:
-        return QStringLiteral("被删除的文件");
+        return {QStringLiteral("被删除"), QStringLiteral("被删除的文件")};
     case Loss::Moved:
-        return QStringLiteral("被移走的文件");
+        return {QStringLiteral("被移走"), QStringLiteral("被移走的文件")};
     case Loss::Replaced:
         break;
     }
-    return QStringLiteral("被换走的文件");
+    return {QStringLiteral("被换成了另一个文件"), QStringLiteral("被换走的文件")};
 }
 
 } // namespace
@@ -394,7 +386,7 @@ void Database::verifyCommitted(qint64 count, qint64 size, const FileWatchMark &w
                       SQLITE_READONLY_DBMOVED);
     QString cause;
     const QString kept = keepCommittedCopy(&cause);
-    const QString what = lossWords(lossOf(m_path, m_opened, fd));
+    const QString what = wordsOf(lossOf(m_path, m_opened, fd)).happened;
     if (kept.isEmpty())
         throw DbError(QStringLiteral("保存这次修改的同时，数据库文件“%1”%3（可能是同步软件或"
                                      "另一个程序）。这次修改写进了原来的文件，但没能另存出来：%2。"
@@ -427,7 +419,7 @@ QString Database::keepCommittedCopy(QString *cause) const
     const QFileInfo info(m_path);
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString suffix = info.suffix().isEmpty() ? QStringLiteral("mdb") : info.suffix();
-    const QString tag = keptCopyTag(lossOf(m_path, m_opened, m_mark->fd()));
+    const QString tag = wordsOf(lossOf(m_path, m_opened, m_mark->fd())).copyName;
     // Several connections may keep the same school within one second.
     const auto nameOf = [&](int n) {
         return QStringLiteral("%1（%2%3）.%4")
@@ -484,7 +476,7 @@ QString Database::keepLastCopy() const
         }
         kept = keepCommittedCopy(&cause);
     }
-    const QString what = lossWords(lossOf(m_path, m_opened, fd));
+    const QString what = wordsOf(lossOf(m_path, m_opened, fd)).happened;
     if (kept.isEmpty())
         return QStringLiteral("文件%1之前保存的修改没能另存出来（%2），没有保留下来").arg(what, cause);
     m_keptAfterLoss = QStringLiteral("文件%1之前保存的修改已另存为“%2”").arg(what, QDir::toNativeSeparators(kept));
@@ -507,6 +499,6 @@ void Database::keepAtLetGo() const
     const LetGoHook hook = letGoHook();
     if (hook)
         hook(QStringLiteral("数据库文件“%1”已%2，程序打开着的是最后一份。%3。")
-                 .arg(QDir::toNativeSeparators(m_path), lossWords(lossOf(m_path, m_opened, m_mark ? m_mark->fd() : -1)),
+                 .arg(QDir::toNativeSeparators(m_path), wordsOf(lossOf(m_path, m_opened, m_mark ? m_mark->fd() : -1)).happened,
                       words));
 }
