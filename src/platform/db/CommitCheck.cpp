@@ -497,8 +497,8 @@ void Database::keepAtLetGo() const
     if (words.isEmpty())
         return;
     const LetGoHook hook = letGoHook();
+    const QString what = wordsOf(lossOf(m_path, m_opened, m_mark ? m_mark->fd() : -1)).happened;
     if (hook)
         hook(QStringLiteral("数据库文件“%1”已%2，程序打开着的是最后一份。%3。")
-                 .arg(QDir::toNativeSeparators(m_path), wordsOf(lossOf(m_path, m_opened, m_mark ? m_mark->fd() : -1)).happened,
-                      words));
+                 .arg(QDir::toNativeSeparators(m_path), what, words));
 }
