@@ -428,4 +428,37 @@ TEST_F(CrashedPassword, TheDoorsAskThePasswordOfEveryStateBeforeAnythingIsPlayed
         }
 }
 
+// A passwordless copy of a protected school, saved as often as the school
+// and killed in its next commit: its journal beside the school is set aside
+// at the start-up and 打开, and the administrator keeps the password.
+TEST_F(CrashedPassword, APasswordlessCopysJournalLeavesThePasswordAsItIs)
+{
+    school = folder.file(u("学校.mdb"));
+    makeTemplateDatabase(school);
+    const QString copy = folder.file(u("学校副本.mdb"));
+    ASSERT_TRUE(QFile::copy(school, copy));
+    changeIn(school, u("UPDATE [User] SET [PWD]=? WHERE [Id]=1"), {hashPassword(u("SECRET"))});
+    changeIn(copy, u("UPDATE [User] SET [PWD]=NULL WHERE [Id]=1"));
+    ASSERT_TRUE(killInTheCommit(copy, FixtureKey::key(), [](Database &db) {
+        db.exec(u("UPDATE tGrade SET Grade='副本改了' WHERE Gcode=1"));
+    }));
+    const QByteArray journal = readFile(copy + u("-journal"));
+    ASSERT_FALSE(journal.isEmpty());
+    const std::vector<ForeignJournal::Door> doors = ForeignJournal::doors();
+    for (const auto &door : {doors[0], doors[1]}) {
+        SCOPED_TRACE(door.name);
+        gDB.close();
+        QFile::remove(school + u("-journal.另一文件的日志"));
+        writeFile(school + u("-journal"), journal);
+        UiRecorder ui;
+        ui.inputs = {u("secret")};
+        ASSERT_TRUE(door.open(school, ui)) << ui.texts().join(u("\n")).toStdString();
+        EXPECT_FALSE(noPassword(gDB.scalar(u("SELECT [PWD] FROM [User] WHERE [Id]=1"))));
+        EXPECT_FALSE(QFileInfo::exists(school + u("-journal")));
+        EXPECT_EQ(readFile(school + u("-journal.另一文件的日志")), journal);
+        saveDBPath(current, u("current.mdb"));
+        ASSERT_TRUE(OpenDB());
+    }
+}
+
 } // namespace
