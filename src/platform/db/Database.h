@@ -134,6 +134,12 @@ public:
     // beside it that another file left is set aside first, and one whose
     // file cannot be told fails the open (ForeignJournal.h).
     void open(const QString &path, const DbKey &key);
+    // Cuts bytes past the file's last page (appended, or a file doubled),
+    // which no unit writes; under the engine's exclusive lock, which another
+    // copy at work holds off. The open does it, unless this process held the
+    // engine's lock on the file through the open: its holder calls this once
+    // it let go.
+    void bringToPages();
     // Opens an existing file for reading only: nothing is written into it,
     // no migration, no journal played (a hot journal beside it fails the
     // open; another file's is set aside as open() sets it aside).
@@ -379,19 +385,15 @@ private:
     // place (same inode, same salt) shows itself by a smaller count.
     qint64 readCommitCount() const;
     // The count runs round the header's signed 32 bits: which of two is the
-    // later is told by their distance, from any value a file holds.
+    // later is told by their distance, from any value a file holds. Its low
+    // bits mark the unit that wrote it (countAfterUnit).
     static constexpr qint64 kNoCount = std::numeric_limits<qint64>::min();
-    static qint64 countAfter(qint64 count);
     static bool countBehind(qint64 count, qint64 than);
     // At the start of an outermost unit, under its write lock: refuses a
     // file whose count went back, or that another program turned to
     // another journal mode (its units would live beside the file).
     void requireCountNotBack();
     void requireOwnJournalMode() const;
-    // Cuts bytes past the file's last page (appended, or a file doubled),
-    // which no unit writes and the look after a commit would take for
-    // another program's; under the engine's exclusive lock, once opened.
-    void bringToPages();
     // Where the file is not at its path any more and this connection holds
     // the last copy: copies it out, once; the words naming it, or saying
     // that it could not be kept. Empty when there was nothing to keep.
