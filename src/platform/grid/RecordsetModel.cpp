@@ -478,29 +478,16 @@ void RecordsetModel::checkKeptCells(int row)
 {
     // Cells typed while the file could not be read are judged now, as
     // their typing would have judged them; one at a time, so that a file
-    // refusing again leaves the rest to judge.
+    // refusing again leaves the rest still to judge.
     const QList<int> cols = m_pendingUnchecked.keys();
     for (const int col : cols) {
-        const int f = fieldOf(col);
-        QVariant v = m_pendingUnchecked.value(col);
-        if (f < 0) {
-            m_pendingUnchecked.remove(col);
-            continue;
-        }
-        const QScopedValueRollback<int> editing(m_editRow, row);
-        bool cancel = false;
-        if (beforeColUpdate)
-            beforeColUpdate(col, v, cancel);
+        const bool taken = fieldOf(col) >= 0 && editCell(index(row, col), col, m_pendingUnchecked.value(col));
         m_pendingUnchecked.remove(col);
-        if (cancel) {
-            m_pending.remove(f);
+        if (!taken && fieldOf(col) >= 0) {
+            // Refused by its check: the cell shows what is stored.
+            m_pending.remove(fieldOf(col));
             Q_EMIT dataChanged(index(row, col), index(row, col));
-            continue;
         }
-        m_pending.insert(f, toStored(m_rs->fieldDef(f), v));
-        Q_EMIT dataChanged(index(row, col), index(row, col));
-        if (afterColUpdate)
-            afterColUpdate(col);
     }
 }
 
