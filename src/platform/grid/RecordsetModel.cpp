@@ -533,7 +533,7 @@ bool RecordsetModel::commitRow()
         }
         // A file that cannot say whether the row is still there refuses
         // the row at once, rather than again at its write.
-        if (!m_pendingIsNew && rowGone(row)) {
+        if (!m_pendingIsNew && lookUpGone(row, true)) {
             cancelRow();
             tell(rowGoneMessage());
             return false;
@@ -773,20 +773,24 @@ qint64 RecordsetModel::rowidOf(int row) const
     return std::max<qint64>(id, 0);
 }
 
-bool RecordsetModel::rowGone(int row) const
+bool RecordsetModel::isRowGone(int row) const
+{
+    return lookUpGone(row, false);
+}
+
+bool RecordsetModel::lookUpGone(int row, bool throwForTheFile) const
 {
     if (!rowStillStored)
         return false;
     // A row shown before it is stored has no rowid of its own yet.
     const qint64 id = rowidOf(row);
-    return id > 0 && !rowStillStored(m_rs->table(), id);
-}
-
-bool RecordsetModel::isRowGone(int row) const
-{
+    if (id <= 0)
+        return false;
     try {
-        return rowGone(row);
+        return !rowStillStored(m_rs->table(), id);
     } catch (const DbError &e) {
+        if (throwForTheFile && refusedForTheFile(e))
+            throw;
         logPassed(e, "grid row not looked up");
         return false;
     }

@@ -198,7 +198,8 @@ private:
     void keepUnchecked(int row, int col, const QVariant &typed);
     void markCellRefused(int row);
     void checkKeptCells(int row);
-    bool rowGone(int row) const; // throws what the file answers
+    // With throwForTheFile, a file busy or failing under the look-up throws.
+    bool lookUpGone(int row, bool throwForTheFile) const;
     void tell(const QString &message);
 
     std::shared_ptr<Recordset> m_rs;
