@@ -22,7 +22,9 @@
 namespace {
 
 enum class Typed { Row, Editor };
-enum class Refusing { Nothing, Busy, Replaced };
+// Busy: another program holds the file's write lock; Held: all of it, so
+// that the typed cell's own checks cannot read it either.
+enum class Refusing { Nothing, Busy, Held, Replaced };
 
 void clickHeader(BoundGrid *grid, int column)
 {
@@ -33,6 +35,15 @@ void clickHeader(BoundGrid *grid, int column)
         QMouseEvent e(type, at, header->viewport()->mapToGlobal(at), Qt::LeftButton,
                       type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(header->viewport(), &e);
+    }
+}
+
+void clickAt(QWidget *on, const QPoint &at)
+{
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, at, on->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(on, &e);
     }
 }
 
@@ -60,6 +71,18 @@ struct Door {
     std::function<void(Window &)> leave;
 };
 
+// The typed first row left by a key, pressed into its open editor or the grid.
+void leaveFirstRowByKey(Window &w, Qt::Key key)
+{
+    if (w.grid->currentRow() != 0)
+        w.grid->setCurrentCell(0, w.column);
+    QWidget *to = w.grid->cellEditor();
+    if (!to)
+        to = w.grid->view();
+    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(to, &e);
+}
+
 struct LeavingEntryRows : EntryFixture {
     // 上学期 期中考 arranged in rooms: class 1 in room 1, class 2 in room 2.
     void arrangeRooms()
@@ -78,11 +101,12 @@ struct LeavingEntryRows : EntryFixture {
     void runDoors(const std::function<void()> &prepare, const std::function<std::unique_ptr<Window>(Typed)> &open,
                   const std::vector<Door> &doors)
     {
-        for (const Refusing refusing : {Refusing::Nothing, Refusing::Busy, Refusing::Replaced})
+        for (const Refusing refusing : {Refusing::Nothing, Refusing::Busy, Refusing::Held, Refusing::Replaced})
             for (const Typed typed : {Typed::Row, Typed::Editor})
                 for (const Door &door : doors) {
                     SCOPED_TRACE(std::string(door.name)
                                  + (refusing == Refusing::Busy       ? " busy"
+                                    : refusing == Refusing::Held     ? " held whole"
                                     : refusing == Refusing::Replaced ? " replaced"
                                                                      : "")
                                  + (typed == Typed::Editor ? " with the editor open" : ""));
@@ -104,14 +128,12 @@ struct LeavingEntryRows : EntryFixture {
         const QString before = w.stored();
         std::unique_ptr<OtherCopy> other;
         QString cause = Database::movedFileText();
-        if (refusing == Refusing::Busy) {
+        if (refusing == Refusing::Busy || refusing == Refusing::Held) {
             other = std::make_unique<OtherCopy>(dbPath, FixtureKey::text());
-            ASSERT_EQ(other->run(u("BEGIN IMMEDIATE")), u("ok"));
-            gDB.setBusyTimeout(50);
-            try {
-                gDB.exec(u("DELETE FROM tHSR WHERE 0"));
-            } catch (const DbError &e) {
-                cause = e.message();
+            cause = other->holdWriteLock(gDB);
+            if (refusing == Refusing::Held) {
+                ASSERT_EQ(other->run(u("COMMIT")), u("ok"));
+                ASSERT_EQ(other->run(u("BEGIN EXCLUSIVE")), u("ok"));
             }
         } else if (refusing == Refusing::Replaced) {
             QFile in(templateDatabase()), out(dbPath);
@@ -141,9 +163,9 @@ struct LeavingEntryRows : EntryFixture {
             return;
         }
         EXPECT_EQ(shown, u("44"));
+        other->run(u("COMMIT"));
         EXPECT_EQ(w.stored(), before);
 
-        other->run(u("COMMIT"));
         other.reset();
         ui.messages.clear();
         door.leave(w);
@@ -194,6 +216,15 @@ TEST_F(LeavingEntryRows, TwoPaperEntry)
             }});
     };
     const std::vector<Door> doors = {
+        {"Down key", [](Window &w) { leaveFirstRowByKey(w, Qt::Key_Down); }},
+        {"Enter key", [](Window &w) { leaveFirstRowByKey(w, Qt::Key_Return); }},
+        {"click on another row",
+         [](Window &w) {
+             if (w.grid->currentRow() != 0)
+                 w.grid->setCurrentCell(0, w.column);
+             QTableView *v = w.grid->view();
+             clickAt(v->viewport(), v->visualRect(w.grid->model()->index(2, w.column)).center());
+         }},
         {"class box", [](Window &w) { pick(static_cast<frmABScoreInput *>(w.dialog.get())->cmbcls, u("2班")); }},
         {"exam box",
          [](Window &w) {

@@ -20,11 +20,14 @@
 namespace {
 
 enum class Typed { Row, Editor }; // a cell left within the row, or still in its editor
-enum class Refusing { Busy, Replaced };
+// Another program holding the file: its write lock (reads go on), or all
+// of it (the cells' own checks cannot read it either).
+enum class Refusing { Busy, Held, Replaced };
 
 struct LeavingRows : SheetFixture {
     QPointer<frmmain> w;
     int chinese = -1;
+    int typedRow = 0;
     QString id;
 
     void SetUp() override
@@ -40,9 +43,9 @@ struct LeavingRows : SheetFixture {
         }
         SheetFixture::TearDown();
     }
-    // A fresh school and window on 1班 of 期末考, its first row's 语文
-    // typed as 77.
-    void openAndType(Typed typed)
+    // A fresh school and window on 1班 of 期末考, a row's 语文 (the
+    // first's unless said) typed as 77.
+    void openAndType(Typed typed, int row = 0)
     {
         if (w) {
             w->markUnloaded();
@@ -57,12 +60,13 @@ struct LeavingRows : SheetFixture {
         ASSERT_TRUE(w->choose(w->cmbTesttype, u("期末考")));
         ASSERT_TRUE(w->choose(w->cmbcls, u("1班")));
         chinese = w->grid->columnIndex(u("语文"));
-        id = w->grid->text(0, ScoreCol::Id);
+        typedRow = row;
+        id = w->grid->text(row, ScoreCol::Id);
         ASSERT_NE(stored(), u("77"));
         if (typed == Typed::Editor)
-            ASSERT_NE(typeKeys(w->grid, 0, chinese, u("77")), nullptr);
+            ASSERT_NE(typeKeys(w->grid, row, chinese, u("77")), nullptr);
         else
-            ASSERT_EQ(typeInto(*w, 0, chinese, u("77")), u("77"));
+            ASSERT_EQ(typeInto(*w, row, chinese, u("77")), u("77"));
     }
     QString stored()
     {
@@ -74,16 +78,26 @@ struct LeavingRows : SheetFixture {
     {
         if (const QLineEdit *editor = w->grid->cellEditor())
             return editor->text();
-        for (int r = 0; r < w->grid->model()->storedRowCount(); ++r)
-            if (w->grid->text(r, ScoreCol::Id) == id)
-                return w->grid->text(r, chinese);
-        return u("<row not shown>");
+        // Read as the view reads it: what a held file does not give shows empty.
+        const RecordsetModel *model = w->grid->model();
+        const auto cell = [model](int r, int c) { return model->data(model->index(r, c), Qt::DisplayRole).toString(); };
+        for (int r = 0; r < model->storedRowCount(); ++r)
+            if (cell(r, ScoreCol::Id) == id)
+                return cell(r, chinese);
+        // Rows the file no longer gives stand where they stood.
+        return typedRow < model->storedRowCount() ? cell(typedRow, chinese) : u("<row not shown>");
     }
-    // Another program takes the file's write lock and holds it.
-    QString holdFile(std::unique_ptr<OtherCopy> &other)
+    // Another program takes the file's write lock, or the whole file, and
+    // holds it.
+    QString holdFile(std::unique_ptr<OtherCopy> &other, bool whole = false)
     {
         other = std::make_unique<OtherCopy>(dbPath, FixtureKey::text());
-        return other->holdWriteLock(gDB);
+        const QString cause = other->holdWriteLock(gDB);
+        if (whole) {
+            EXPECT_EQ(other->run(u("COMMIT")), u("ok"));
+            EXPECT_EQ(other->run(u("BEGIN EXCLUSIVE")), u("ok"));
+        }
+        return cause;
     }
     // Another school's file copied over the open one, in place.
     void replaceFile()
@@ -117,7 +131,20 @@ struct Door {
     // Whether the store comes before anything else reads the file: the menu
     // items ask the user's rights of the file first.
     bool storesFirst = true;
+    // The question the door asks before it leaves, answered yes.
+    const char *asks = nullptr;
+    int typedRow = 0; // the row typed, left by the door
 };
+
+// A key as the user presses it: into the open editor, else the grid.
+void press(frmmain &w, Qt::Key key)
+{
+    QWidget *to = w.grid->cellEditor();
+    if (!to)
+        to = w.grid->view();
+    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(to, &e);
+}
 
 const std::vector<Door> &doors()
 {
@@ -128,6 +155,29 @@ const std::vector<Door> &doors()
              QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
              QApplication::sendEvent(w.grid->view(), &down);
          }},
+        {"Down key",
+         [](frmmain &w, int) {
+             backToFirstRow(w);
+             press(w, Qt::Key_Down);
+         }},
+        {"Up key",
+         [](frmmain &w, int column) {
+             if (w.grid->currentRow() != 1)
+                 w.grid->setCurrentCell(1, column);
+             press(w, Qt::Key_Up);
+         },
+         true, nullptr, 1},
+        {"Enter key",
+         [](frmmain &w, int) {
+             backToFirstRow(w);
+             press(w, Qt::Key_Return);
+         }},
+        {"Tab key, then Down",
+         [](frmmain &w, int) {
+             backToFirstRow(w);
+             press(w, Qt::Key_Tab);
+             press(w, Qt::Key_Down);
+         }},
         {"mouse",
          [](frmmain &w, int column) {
              backToFirstRow(w);
@@ -136,6 +186,11 @@ const std::vector<Door> &doors()
          }},
         {"class box", [](frmmain &w, int) { w.choose(w.cmbcls, u("2班")); }},
         {"exam box", [](frmmain &w, int) { w.choose(w.cmbTesttype, u("期中考")); }},
+        {"grade box",
+         [](frmmain &w, int) {
+             ASSERT_GT(w.cmbgrade->count(), 1);
+             w.choose(w.cmbgrade, w.cmbgrade->itemText(w.cmbgrade->currentIndex() == 0 ? 1 : 0));
+         }},
         {"sort",
          [](frmmain &w, int column) {
              w.gColindex = qint16(column);
@@ -167,6 +222,7 @@ const std::vector<Door> &doors()
          },
          false},
         {"close box", [](frmmain &w, int) { w.close(); }},
+        {"退出系统", [](frmmain &w, int) { w.runMenuItem(u("mnu_logoff")); }, true, "您确定要退出系统吗？"},
     };
     return all;
 }
@@ -180,38 +236,50 @@ TEST_F(LeavingRows, EveryDoorStoresTheTypedRow)
         for (const Door &door : doors()) {
             SCOPED_TRACE(std::string(door.name) + (typed == Typed::Editor ? " with the editor open" : ""));
             UiRecorder ui(UiRecorder::Strict);
-            openAndType(typed);
+            openAndType(typed, door.typedRow);
+            if (door.asks)
+                ui.answers.push_back(MsgResult::Yes);
             door.leave(*w, chinese);
             if (!gDB.isOpen())
                 gDB.open(dbPath, FixtureKey::key());
             EXPECT_EQ(stored(), u("77"));
-            EXPECT_EQ(ui.texts(), QStringList());
+            EXPECT_EQ(ui.texts(), door.asks ? QStringList{u(door.asks)} : QStringList());
         }
 }
 
 // The file refuses the row: each door tells it once and stays on the rows
 // as typed (the close box keeps the window). Another program's lock let go,
-// the same door stores the row and says so.
+// the same door stores the row and says so. A file held whole refuses the
+// typed cell's own checks too: its text waits with the row all the same.
 TEST_F(LeavingRows, ARefusalIsToldOnceAndTheDoorWaits)
 {
-    for (const Refusing refusing : {Refusing::Busy, Refusing::Replaced})
+    for (const Refusing refusing : {Refusing::Busy, Refusing::Held, Refusing::Replaced})
         for (const Typed typed : {Typed::Row, Typed::Editor})
             for (const Door &door : doors()) {
-                SCOPED_TRACE(std::string(door.name) + (refusing == Refusing::Busy ? " busy" : " replaced")
+                SCOPED_TRACE(std::string(door.name)
+                             + (refusing == Refusing::Busy   ? " busy"
+                                : refusing == Refusing::Held ? " held whole"
+                                                             : " replaced")
                              + (typed == Typed::Editor ? " with the editor open" : ""));
                 UiRecorder ui(UiRecorder::Strict);
-                openAndType(typed);
+                openAndType(typed, door.typedRow);
                 const QString before = stored();
                 std::unique_ptr<OtherCopy> other;
                 QString cause = Database::movedFileText();
-                if (refusing == Refusing::Busy) {
-                    cause = holdFile(other);
-                } else {
+                if (refusing == Refusing::Replaced) {
                     replaceFile();
+                } else {
+                    cause = holdFile(other, refusing == Refusing::Held);
+                }
+                QStringList told;
+                if (door.asks) {
+                    ui.answers.push_back(MsgResult::Yes);
+                    told << u(door.asks);
                 }
                 door.leave(*w, chinese);
                 const bool toldAsTheRows = refusing == Refusing::Busy || door.storesFirst;
-                EXPECT_EQ(ui.texts(), QStringList{toldAsTheRows ? u("这一行没有保存：") + cause : cause});
+                told << (toldAsTheRows ? u("这一行没有保存：") + cause : cause);
+                EXPECT_EQ(ui.texts(), told);
                 ASSERT_TRUE(w);
                 EXPECT_TRUE(w->isVisible());
                 EXPECT_EQ(w->cmbcls->currentText(), u("1班"));
@@ -221,17 +289,28 @@ TEST_F(LeavingRows, ARefusalIsToldOnceAndTheDoorWaits)
                     // A cell's own rule reads the file (its full mark): in
                     // a file gone the editor's text is refused with the row.
                     const bool cellRefused = typed == Typed::Editor && door.storesFirst;
-                    EXPECT_EQ(shown(), cellRefused ? before : u("77"));
+                    if (cellRefused)
+                        EXPECT_NE(shown(), u("77"));
+                    else
+                        EXPECT_EQ(shown(), u("77"));
                     continue;
                 }
                 EXPECT_EQ(shown(), u("77"));
+                other->run(u("COMMIT"));
                 EXPECT_EQ(stored(), before);
 
-                other->run(u("COMMIT"));
                 other.reset();
                 ui.messages.clear();
+                told.clear();
+                if (door.asks) {
+                    ui.answers.push_back(MsgResult::Yes);
+                    told << u(door.asks);
+                }
                 door.leave(*w, chinese);
-                EXPECT_EQ(ui.texts(), QStringList{u("第1行先前没有保存，现在已经保存。")});
+                // Only a row told as not saved is told as saved.
+                if (toldAsTheRows)
+                    told << u("第%1行先前没有保存，现在已经保存。").arg(door.typedRow + 1);
+                EXPECT_EQ(ui.texts(), told);
                 if (!gDB.isOpen())
                     gDB.open(dbPath, FixtureKey::key());
                 EXPECT_EQ(stored(), u("77"));

@@ -4,6 +4,8 @@
 #include "platform/ui/NumberRule.h"
 
 #include <QBrush>
+#include <QScopedValueRollback>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +21,8 @@ bool RecordsetModel::setRecordset(std::shared_ptr<Recordset> rs, bool keepColumn
     m_rs = std::move(rs);
     m_pendingRow = -1;
     m_pending.clear();
+    m_pendingUnchecked.clear();
+    m_cellRefusedRow = -1;
     m_unsaved.clear();
     if (!keepColumns) {
         m_columns.clear();
@@ -60,6 +64,8 @@ void RecordsetModel::unbind()
     m_positions.clear();
     m_pendingRow = -1;
     m_pending.clear();
+    m_pendingUnchecked.clear();
+    m_cellRefusedRow = -1;
     m_unsaved.clear();
     resolveColumns();
     endResetModel();
@@ -301,7 +307,9 @@ bool RecordsetModel::startPending(int row)
     m_pendingIsNew = isNewRowLine(row);
     // A row the file did not take goes on from what was typed in it.
     m_pendingWasRefused = m_unsaved.contains(row);
-    m_pending = m_unsaved.take(row).fields;
+    Unsaved kept = m_unsaved.take(row);
+    m_pending = std::move(kept.fields);
+    m_pendingUnchecked = std::move(kept.unchecked);
     if (m_pendingIsNew) {
         // The new-row line becomes a row of its own; a fresh line follows it.
         beginInsertRows({}, row + 1, row + 1);
@@ -352,65 +360,6 @@ bool RecordsetModel::readTyped(int col, QVariant &value, QString *why) const
     return true;
 }
 
-bool RecordsetModel::setData(const QModelIndex &idx, const QVariant &typed, int role)
-{
-    if (!idx.isValid() || !m_rs || !m_rs->updatable())
-        return false;
-    const int col = idx.column();
-    const GridColumn &c = m_columns[col];
-    QVariant v = typed;
-    if (role == Qt::CheckStateRole && c.checkBox) {
-        v = typed.toInt() == Qt::Checked ? 1 : 0;
-    } else if (role == Qt::EditRole) {
-        for (const auto &[stored, shown] : c.valueItems)
-            if (typed.toString() == shown) {
-                v = stored;
-                break;
-            }
-    } else {
-        return false;
-    }
-    QString why;
-    if (role == Qt::EditRole && !readTyped(col, v, &why)) {
-        msgInfo(why);
-        return false;
-    }
-    // The cell's hooks read the file (a full mark, the exam's keys): a file
-    // gone or busy under them refuses the cell, and the row says so once,
-    // as its write would.
-    try {
-        return editCell(idx, col, std::move(v));
-    } catch (const DbError &e) {
-        if (m_pendingRow == idx.row()) {
-            refuseRow(e, m_pendingIsNew ? 0 : rowidOf(idx.row()), false);
-        } else {
-            ++m_refusals;
-            tell(QStringLiteral("这一行没有保存：%1").arg(e.message()));
-        }
-        return false;
-    }
-}
-
-bool RecordsetModel::editCell(const QModelIndex &idx, int col, QVariant v)
-{
-    struct EditRow {
-        int &row;
-        int before;
-        ~EditRow() { row = before; }
-    } editing{m_editRow, m_editRow};
-    m_editRow = idx.row();
-    bool cancel = false;
-    if (beforeColUpdate)
-        beforeColUpdate(col, v, cancel);
-    if (cancel)
-        return false;
-    if (!setValue(idx.row(), col, v))
-        return false;
-    if (afterColUpdate)
-        afterColUpdate(col);
-    return true;
-}
-
 namespace {
 
 // Whether a write was refused for the file rather than for the row: busy
@@ -444,6 +393,124 @@ bool refusedForTheFile(const DbError &e)
 
 } // namespace
 
+bool RecordsetModel::setData(const QModelIndex &idx, const QVariant &typed, int role)
+{
+    if (!idx.isValid() || !m_rs || !m_rs->updatable())
+        return false;
+    const int col = idx.column();
+    const GridColumn &c = m_columns[col];
+    QVariant v = typed;
+    if (role == Qt::CheckStateRole && c.checkBox) {
+        v = typed.toInt() == Qt::Checked ? 1 : 0;
+    } else if (role == Qt::EditRole) {
+        for (const auto &[stored, shown] : c.valueItems)
+            if (typed.toString() == shown) {
+                v = stored;
+                break;
+            }
+    } else {
+        return false;
+    }
+    QString why;
+    if (role == Qt::EditRole && !readTyped(col, v, &why)) {
+        msgInfo(why);
+        return false;
+    }
+    const int row = idx.row();
+    // While a refusal is being told, the editor that lost the focus to the
+    // message commits again: its text waits with the row, unasked.
+    if (m_telling) {
+        keepUnchecked(row, col, v);
+        return false;
+    }
+    // The cell's hooks read the file (a full mark, the exam's keys): a file
+    // gone or busy under them refuses the cell, and the row says so once,
+    // as its write would. A file only busy or failing keeps what was typed,
+    // its checks to be run when the row is written.
+    const QVariant typedValue = v;
+    try {
+        return editCell(idx, col, std::move(v));
+    } catch (const DbError &e) {
+        const bool keep = refusedForTheFile(e) && !Database::isMovedFile(e)
+            && (row == m_pendingRow || row < storedRowCount());
+        if (keep)
+            keepUnchecked(row, col, typedValue);
+        if (m_pendingRow == row) {
+            refuseRow(e, m_pendingIsNew ? 0 : rowidOf(row), false);
+        } else {
+            ++m_refusals;
+            tell(QStringLiteral("这一行没有保存：%1").arg(e.message()));
+        }
+        if (keep)
+            markCellRefused(row);
+        return false;
+    }
+}
+
+void RecordsetModel::keepUnchecked(int row, int col, const QVariant &typed)
+{
+    const int f = fieldOf(col);
+    if (f < 0 || row < 0 || row >= rowCount())
+        return;
+    const QVariant shown = toStored(m_rs->fieldDef(f), typed);
+    if (row == m_pendingRow) {
+        m_pending.insert(f, shown);
+        m_pendingUnchecked.insert(col, typed);
+    } else if (row < storedRowCount()) {
+        Unsaved &kept = m_unsaved[row];
+        kept.fields.insert(f, shown);
+        kept.unchecked.insert(col, typed);
+        kept.retry = true;
+    }
+    Q_EMIT dataChanged(index(row, col), index(row, col));
+}
+
+void RecordsetModel::markCellRefused(int row)
+{
+    // The row is left right after (the key or click that committed the
+    // cell moves on): asking the file again at once would only wait as
+    // long again and tell the same. The next leave asks it.
+    m_cellRefusedRow = row;
+    QTimer::singleShot(0, this, [this] { m_cellRefusedRow = -1; });
+}
+
+void RecordsetModel::checkKeptCells(int row)
+{
+    // Cells typed while the file could not be read are judged now, as
+    // their typing would have judged them; one at a time, so that a file
+    // refusing again leaves the rest still to judge.
+    const QList<int> cols = m_pendingUnchecked.keys();
+    for (const int col : cols) {
+        const bool taken = fieldOf(col) >= 0 && editCell(index(row, col), col, m_pendingUnchecked.value(col));
+        m_pendingUnchecked.remove(col);
+        if (!taken && fieldOf(col) >= 0) {
+            // Refused by its check: the cell shows what is stored.
+            m_pending.remove(fieldOf(col));
+            Q_EMIT dataChanged(index(row, col), index(row, col));
+        }
+    }
+}
+
+bool RecordsetModel::editCell(const QModelIndex &idx, int col, QVariant v)
+{
+    struct EditRow {
+        int &row;
+        int before;
+        ~EditRow() { row = before; }
+    } editing{m_editRow, m_editRow};
+    m_editRow = idx.row();
+    bool cancel = false;
+    if (beforeColUpdate)
+        beforeColUpdate(col, v, cancel);
+    if (cancel)
+        return false;
+    if (!setValue(idx.row(), col, v))
+        return false;
+    if (afterColUpdate)
+        afterColUpdate(col);
+    return true;
+}
+
 bool RecordsetModel::commitRow()
 {
     if (m_pendingRow < 0 || !m_rs)
@@ -453,17 +520,24 @@ bool RecordsetModel::commitRow()
         cancelRow();
         return true;
     }
-    if (!m_pendingIsNew && isRowGone(row)) {
-        cancelRow();
-        tell(rowGoneMessage());
-        return false;
-    }
     const qint64 rowid = m_pendingIsNew ? 0 : rowidOf(row);
     // Inside a caller's unit the write is not the file's until that unit
     // commits: the caller tells the outcome then.
     const bool ownUnit = m_rs->database().transactionDepth() == 0;
     bool rowWritten = false;
     try {
+        checkKeptCells(row);
+        if (m_pending.isEmpty()) {
+            cancelRow();
+            return true;
+        }
+        // A file that cannot say whether the row is still there refuses
+        // the row at once, rather than again at its write.
+        if (!m_pendingIsNew && lookUpGone(row, true)) {
+            cancelRow();
+            tell(rowGoneMessage());
+            return false;
+        }
         // The owner's check reads the file as the write does: a file gone
         // under it is answered here, once, like a refused write.
         bool cancel = false;
@@ -525,6 +599,7 @@ void RecordsetModel::refuseRow(const DbError &e, qint64 rowid, bool rowWritten)
     const bool keep = refusedForTheFile(e);
     const bool wasNew = m_pendingIsNew;
     const QHash<int, QVariant> typed = m_pending;
+    const QHash<int, QVariant> unchecked = m_pendingUnchecked;
     int row = m_pendingRow;
     if (rowWritten) {
         // The unit took the row's write back: the set reads the rows as
@@ -557,6 +632,7 @@ void RecordsetModel::refuseRow(const DbError &e, qint64 rowid, bool rowWritten)
             m_pendingRow = row;
             m_pendingIsNew = true;
             m_pending = typed;
+            m_pendingUnchecked = unchecked;
             beginInsertRows({}, row + 1, row + 1);
             endInsertRows();
         }
@@ -568,7 +644,7 @@ void RecordsetModel::refuseRow(const DbError &e, qint64 rowid, bool rowWritten)
         // nothing until it is opened again, and leaving the row would only
         // ask it again.
         cancelRow();
-        m_unsaved[row] = {typed, !Database::isMovedFile(e)};
+        m_unsaved[row] = {typed, !Database::isMovedFile(e), unchecked};
         Q_EMIT dataChanged(index(row, 0), index(row, qMax(0, columnCount() - 1)));
     }
     ++m_refusals;
@@ -577,6 +653,7 @@ void RecordsetModel::refuseRow(const DbError &e, qint64 rowid, bool rowWritten)
 
 void RecordsetModel::tell(const QString &message)
 {
+    const QScopedValueRollback<bool> telling(m_telling, true);
     if (onWriteError)
         onWriteError(message);
     else
@@ -585,6 +662,8 @@ void RecordsetModel::tell(const QString &message)
 
 bool RecordsetModel::storeRow(int row)
 {
+    if (std::exchange(m_cellRefusedRow, -1) == row)
+        return false;
     if (row == m_pendingRow)
         return commitRow();
     const auto unsaved = m_unsaved.constFind(row);
@@ -604,6 +683,7 @@ bool RecordsetModel::storeRows()
         if (it->retry)
             kept << it.key();
     const int before = m_refusals;
+    m_cellRefusedRow = -1;
     commitRow();
     for (const int row : kept)
         if (m_refusals == before)
@@ -633,6 +713,7 @@ void RecordsetModel::cancelRow()
     m_pendingIsNew = false;
     m_pendingWasRefused = false;
     m_pending.clear();
+    m_pendingUnchecked.clear();
     if (wasNew) {
         // The line that followed the abandoned new row goes again.
         beginRemoveRows({}, row + 1, row + 1);
@@ -694,6 +775,11 @@ qint64 RecordsetModel::rowidOf(int row) const
 
 bool RecordsetModel::isRowGone(int row) const
 {
+    return lookUpGone(row, false);
+}
+
+bool RecordsetModel::lookUpGone(int row, bool throwForTheFile) const
+{
     if (!rowStillStored)
         return false;
     // A row shown before it is stored has no rowid of its own yet.
@@ -703,6 +789,8 @@ bool RecordsetModel::isRowGone(int row) const
     try {
         return !rowStillStored(m_rs->table(), id);
     } catch (const DbError &e) {
+        if (throwForTheFile && refusedForTheFile(e))
+            throw;
         logPassed(e, "grid row not looked up");
         return false;
     }
@@ -727,6 +815,7 @@ bool RecordsetModel::deleteRows(QList<int> rows)
     if (!m_rs || !m_rs->updatable() || !allowDelete)
         return false;
     commitRow();
+    m_cellRefusedRow = -1;
     std::sort(rows.begin(), rows.end(), std::greater<int>());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     bool all = true;

@@ -195,6 +195,11 @@ private:
     bool startPending(int row);
     bool editCell(const QModelIndex &index, int col, QVariant v);
     void refuseRow(const DbError &e, qint64 rowid, bool rowWritten);
+    void keepUnchecked(int row, int col, const QVariant &typed);
+    void markCellRefused(int row);
+    void checkKeptCells(int row);
+    // With throwForTheFile, a file busy or failing under the look-up throws.
+    bool lookUpGone(int row, bool throwForTheFile) const;
     void tell(const QString &message);
 
     std::shared_ptr<Recordset> m_rs;
@@ -209,12 +214,19 @@ private:
     bool m_pendingWasRefused = false;
     int m_refusals = 0;
     QHash<int, QVariant> m_pending; // recordset field -> value
+    // Cells of the pending row typed while the file could not be read:
+    // column -> value as typed, its checks (beforeColUpdate) still to run.
+    QHash<int, QVariant> m_pendingUnchecked;
+    // A row whose cell the file refused just now, in the leave going on.
+    int m_cellRefusedRow = -1;
+    bool m_telling = false;
     // Rows the file did not take, as typed, for as long as the rows are
     // shown: model row -> recordset field -> value; retry when leaving the
     // row writes it again (not for a file moved away).
     struct Unsaved {
         QHash<int, QVariant> fields;
         bool retry = false;
+        QHash<int, QVariant> unchecked; // as m_pendingUnchecked
     };
     QHash<int, Unsaved> m_unsaved;
 };

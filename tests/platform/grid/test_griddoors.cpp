@@ -22,6 +22,8 @@
 #include <QMimeData>
 #include <QRegularExpression>
 
+#include <utility>
+
 namespace {
 
 struct Doors : ::testing::Test {
@@ -204,4 +206,54 @@ TEST_F(Doors, KeysOnALockedRowStayThere)
     grid.commit();
     for (int id = 1; id <= 4; ++id)
         EXPECT_EQ(code(id), QStringLiteral("5%1").arg(id));
+}
+
+// A cell whose own check cannot read the file (another program holds it)
+// keeps its text with the row: told once, also when its editor commits
+// again while the message is up, and not asked again by the key that left
+// the row. The file free, leaving the row checks the cell and writes it.
+TEST_F(Doors, ACellTheFileRefusesWaitsWithItsRow)
+{
+    UiRecorder ui;
+    BoundGrid grid;
+    grid.resize(400, 300);
+    grid.show();
+    grid.setRecordset(rows());
+    RecordsetModel *model = grid.model();
+    bool held = true;
+    QStringList checked;
+    model->beforeColUpdate = [&](int, QVariant &value, bool &) {
+        if (held)
+            throw DbError(QStringLiteral("另一个程序正在使用这个数据库"), 5);
+        checked << value.toString();
+    };
+    QStringList told;
+    bool focusLost = false;
+    model->onWriteError = [&](const QString &message) {
+        told << message;
+        // The message takes the focus: the editor that lost it commits again.
+        if (!std::exchange(focusLost, true))
+            model->setData(model->index(0, 1), QStringLiteral("77"), Qt::EditRole);
+    };
+    grid.setCurrentCell(0, 1);
+    grid.view()->edit(model->index(0, 1));
+    QLineEdit *editor = grid.cellEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    typeKeys(editor, QStringLiteral("77"));
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(editor, &down);
+    EXPECT_EQ(told, QStringList{QStringLiteral("这一行没有保存：另一个程序正在使用这个数据库")});
+    EXPECT_EQ(grid.currentRow(), 1);
+    EXPECT_EQ(grid.text(0, 1), QStringLiteral("77"));
+    EXPECT_EQ(code(1), QStringLiteral("51"));
+    EXPECT_TRUE(checked.isEmpty());
+
+    held = false;
+    grid.setCurrentCell(0, 0);
+    grid.setCurrentCell(2, 0);
+    EXPECT_EQ(checked, QStringList{QStringLiteral("77")});
+    EXPECT_EQ(code(1), QStringLiteral("77"));
+    EXPECT_EQ(told.size(), 1);
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("第1行先前没有保存，现在已经保存。")});
 }
