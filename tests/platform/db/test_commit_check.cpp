@@ -1,3 +1,4 @@
+#include "SchoolFiles.h"
 #include "TestSupport.h"
 #include "platform/db/Database.h"
 #include "platform/db/FileMarks.h"
@@ -33,16 +34,7 @@ void makeFile(const QString &path, int rows, int width = 20)
 
 qint64 rowsIn(const QString &path)
 {
-    Database db;
-    db.open(path, kKey);
-    return db.scalar(u("SELECT count(*) FROM t")).toLongLong();
-}
-
-void copyInPlace(const QString &from, const QString &to)
-{
-    QFile out(to);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::ExistingOnly));
-    ASSERT_EQ(out.write(readFile(from)), QFileInfo(from).size());
+    return ::rowsIn(path, kKey);
 }
 
 // Runs work when the engine, at its commit, has made the journal durable and

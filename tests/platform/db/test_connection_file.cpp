@@ -1,5 +1,6 @@
 // The file a connection holds, driven on an engine connection of the test's
 // own: no Database around it.
+#include "SchoolFiles.h"
 #include "TestSupport.h"
 #include "platform/db/CommitWrites.h"
 #include "platform/db/ConnectionFile.h"
@@ -26,33 +27,17 @@ const DbKey kKey(QStringLiteral("h3ld"));
 
 void makeSchool(const QString &path, int rows)
 {
-    Database db;
-    db.create(path, kKey);
-    db.execScript(u("CREATE TABLE t(n INTEGER)"));
-    Transaction unit(db);
-    for (int i = 0; i < rows; ++i)
-        db.exec(u("INSERT INTO t(n) VALUES (?)"), {i});
-    unit.commit();
+    makeNumberedFile(path, kKey, rows);
 }
 
 qint64 rowsIn(const QString &path)
 {
-    Database db;
-    db.open(path, kKey);
-    return db.scalar(u("SELECT count(*) FROM t")).toLongLong();
+    return ::rowsIn(path, kKey);
 }
 
 void renameOver(const QString &from, const QString &to)
 {
     ASSERT_EQ(std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()), 0);
-}
-
-void copyInPlace(const QString &from, const QString &to)
-{
-    QFile out(to);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::ExistingOnly));
-    const QByteArray bytes = readFile(from);
-    ASSERT_EQ(out.write(bytes), bytes.size());
 }
 
 void resizeTo(const QString &path, qint64 size)
