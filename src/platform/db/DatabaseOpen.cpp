@@ -82,8 +82,7 @@ bool isOldJetFile(const QString &path)
 // the engine's default; files of that default 1 KiB open too.
 constexpr int kPageSizes[] = {4096, 1024};
 
-// Set while a connection opens: what the owner keeps in a connection is put
-// in after it opened.
+// Sets a flag for its life; an open inside an open leaves it set.
 struct Opening {
     bool &flag;
     bool was;
