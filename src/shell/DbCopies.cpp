@@ -487,6 +487,10 @@ bool openHeld(Database &db, const QString &path, EngineLock &lock, QString *why)
         lock.release();
     try {
         db.open(path, CheckedOpen::key());
+        // Bytes past the last page are cut with the file to the connection,
+        // which this lock keeps from it.
+        lock.release();
+        db.bringToPages();
         return true;
     } catch (const DbError &e) {
         db.close();

@@ -9,6 +9,7 @@
 
 #include "db/Globals.h"
 #include "platform/db/Database.h"
+#include "platform/ui/EndRequests.h"
 #include "platform/ui/Messages.h"
 
 #include <QCoreApplication>
@@ -143,6 +144,9 @@ bool openStartupDatabase(bool firstStart)
     QString why;
     if (OpenDB(&why, PageCheck::Quick))
         return true;
+    // The desktop ended the program while the file's password was asked.
+    if (endRequested())
+        return false;
     if (firstStart) {
         QString fullPath, fileName;
         bool configuredMissing = true;
@@ -238,9 +242,17 @@ bool Main()
         showError(e);
     }
 
-    // 5 and 6. Rights switch, login and rights text.
-    if (!logIn())
+    // The desktop's end came while a start-up dialog was up: it closed the
+    // file (keeping a last copy where it held one), and nothing more is
+    // asked or shown.
+    if (endRequested())
         return false;
+
+    // 5 and 6. Rights switch, login and rights text.
+    if (!logIn() || endRequested()) {
+        gDB.close();
+        return false;
+    }
 
     // 7. Student scope.
     gbytStsfanWei = 0;

@@ -1,3 +1,4 @@
+#include "AtCommit.h"
 #include "DatabaseChanges.h"
 #include "SheetFixture.h"
 
@@ -9,12 +10,17 @@
 #include "sheet/frmFindandReplace.h"
 #include "shell/CommandRegistry.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QCheckBox>
 #include <QTimer>
+
+#include <cstdio>
 
 namespace {
 
@@ -273,6 +279,36 @@ TEST_F(EditTools, ABlockPastedWhileACellIsTypedGoesIntoTheGrid)
     EXPECT_EQ(stored(3, "语文"), u("44"));
     EXPECT_EQ(stored(4, "语文"), u("45"));
     EXPECT_TRUE(ui.messages.empty());
+}
+
+// A paste whose commit went into the school's file while another program
+// renamed a file over it: the rows are in the original file, which is kept,
+// and the one message says where they went, not that nothing was written.
+TEST_F(EditTools, APasteCommittedIntoAFileTakenAwaySaysWhereItWent)
+{
+    const QString other = folder.file(u("other.mdb"));
+    ASSERT_TRUE(QFile::copy(dbPath, other));
+    // The connection opens on the test's file system.
+    atwrite::install();
+    gDB.close();
+    gDB.open(dbPath, FixtureKey::key());
+    UiRecorder ui;
+    frmmain w;
+    open(w);
+    setClipboardText(u("44\r\n45\r\n"));
+    select(w, 0, chinese, 1, chinese);
+    {
+        AtCommit during([&] {
+            ASSERT_EQ(std::rename(QFile::encodeName(other).constData(), QFile::encodeName(dbPath).constData()), 0);
+        });
+        w.runMenuItem(u("mnu_Paste"));
+    }
+    ASSERT_EQ(ui.messages.size(), 1u) << ui.texts().join(u("\n")).toStdString();
+    EXPECT_FALSE(ui.last().contains(u("各行保持原样"))) << ui.last().toStdString();
+    static const QRegularExpression kept(u("这次修改写进了原来的文件，现已另存为“([^”]+)”"));
+    const QRegularExpressionMatch named = kept.match(ui.last());
+    ASSERT_TRUE(named.hasMatch()) << ui.last().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(QDir::fromNativeSeparators(named.captured(1))));
 }
 
 TEST_F(EditTools, AFailingPasteLeavesEveryRowAsItWas)

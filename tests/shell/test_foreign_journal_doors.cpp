@@ -204,6 +204,50 @@ TEST_F(ForeignJournal, EveryDoorSetsAsideAnotherSchoolsJournal)
     EXPECT_TRUE(QDir(folder.path()).entryList({u("甲校.mdb-journal*")}, QDir::Files).isEmpty());
 }
 
+qint64 pagesLength(Database &db)
+{
+    return db.scalar(u("PRAGMA page_count")).toLongLong() * db.scalar(u("PRAGMA page_size")).toLongLong();
+}
+
+// A file with bytes past its last page (appended by another tool, or
+// doubled by a bad copy) is taken at every door as its pages: the open cuts
+// the rest, and the writes after it are saved with nothing to tell.
+TEST_F(ForeignJournal, EveryDoorTakesAFileWithBytesPastItsLastPageAsItsPages)
+{
+    const struct {
+        const char *what;
+        QByteArray bytes;
+    } tails[] = {
+        {"one byte", QByteArray(1, 'z')},
+        {"5000 bytes", QByteArray(5000, 'z')},
+        {"one page", QByteArray(4096, 'z')},
+        {"the file doubled", bBytes},
+    };
+    for (const auto &tail : tails)
+        for (const Door &door : doors()) {
+            SCOPED_TRACE(std::string(tail.what) + ", " + door.name);
+            gDB.close();
+            writeFile(b, bBytes + tail.bytes);
+            UiRecorder ui;
+            ASSERT_TRUE(door.open(b, ui)) << ui.texts().join(u("\n")).toStdString();
+            const bool upgrade = QByteArray(door.name) == "升级";
+            // 升级 writes the file named; the other doors open what they took.
+            const QString taken = upgrade ? b : gDB.path();
+            const qint64 length = QFileInfo(taken).size();
+            Database own;
+            if (upgrade)
+                own.open(taken, FixtureKey::key());
+            Database &db = upgrade ? own : gDB;
+            EXPECT_EQ(length, pagesLength(db));
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NO_THROW(db.exec(u("UPDATE tGrade SET Grade=? WHERE Gcode=1"), {u("改%1").arg(i)}));
+            EXPECT_EQ(gradeOne(db), u("改2"));
+            EXPECT_EQ(QFileInfo(taken).size(), pagesLength(db));
+            own.close();
+            reopen();
+        }
+}
+
 // A journal whose file cannot be told (its unit had not changed page 1
 // yet) is not handed to the engine at any door: the door refuses in words
 // that name it, and neither file changes.
@@ -263,22 +307,38 @@ void changeIn(const QString &path, const QString &sql, const QVariantList &param
 }
 
 // A copy of B, the same school with the same salt, killed in a commit after
-// B went on: its journal beside B is the copy's, not B's, at every door.
+// B and the copy each saved: its journal beside B is the copy's, not B's, at
+// every door, whether B saved more often than the copy or as often.
 TEST_F(ForeignJournal, EveryDoorSetsAsideTheSameSchoolsOtherCopysJournal)
 {
-    gDB.close();
-    const QString copy = folder.file(u("乙校副本.mdb"));
-    ASSERT_TRUE(QFile::copy(b, copy));
-    changeIn(b, u("UPDATE tGrade SET Grade=? WHERE Gcode=1"), {schoolB + u("后来")});
-    changeIn(b, u("UPDATE tGrade SET Grade=? WHERE Gcode=1"), {schoolB});
-    bBytes = readFile(b);
-    ASSERT_TRUE(killInTheCommit(copy, FixtureKey::key(), [](Database &db) {
-        db.exec(u("UPDATE tGrade SET Grade='副本改了' WHERE Gcode=1"));
-    }));
-    aJournal = readFile(copy + u("-journal"));
-    ASSERT_FALSE(aJournal.isEmpty());
-    reopen();
-    openAtEveryDoorSettingAside();
+    const struct {
+        const char *what;
+        int fileSaves, copySaves;
+    } cases[] = {
+        {"the file two units on", 2, 0},
+        {"both saved as often", 1, 1},
+        {"the file a unit further", 2, 1},
+    };
+    const QByteArray firstB = bBytes;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        gDB.close();
+        writeFile(b, firstB);
+        const QString copy = folder.file(u("乙校副本%1%2.mdb").arg(c.fileSaves).arg(c.copySaves));
+        ASSERT_TRUE(QFile::copy(b, copy));
+        for (int i = c.fileSaves; i > 0; --i)
+            changeIn(b, u("UPDATE tGrade SET Grade=? WHERE Gcode=1"), {i > 1 ? schoolB + u("后来") : schoolB});
+        for (int i = 0; i < c.copySaves; ++i)
+            changeIn(copy, u("UPDATE tGrade SET Grade='副本' WHERE Gcode=1"));
+        bBytes = readFile(b);
+        ASSERT_TRUE(killInTheCommit(copy, FixtureKey::key(), [](Database &db) {
+            db.exec(u("UPDATE tGrade SET Grade='副本改了' WHERE Gcode=1"));
+        }));
+        aJournal = readFile(copy + u("-journal"));
+        ASSERT_FALSE(aJournal.isEmpty());
+        reopen();
+        openAtEveryDoorSettingAside();
+    }
 }
 
 // The administrator password of a school file whose own crash journal, a
@@ -366,6 +426,39 @@ TEST_F(CrashedPassword, TheDoorsAskThePasswordOfEveryStateBeforeAnythingIsPlayed
             saveDBPath(current, u("current.mdb"));
             ASSERT_TRUE(OpenDB());
         }
+}
+
+// A passwordless copy of a protected school, saved as often as the school
+// and killed in its next commit: its journal beside the school is set aside
+// at the start-up and 打开, and the administrator keeps the password.
+TEST_F(CrashedPassword, APasswordlessCopysJournalLeavesThePasswordAsItIs)
+{
+    school = folder.file(u("学校.mdb"));
+    makeTemplateDatabase(school);
+    const QString copy = folder.file(u("学校副本.mdb"));
+    ASSERT_TRUE(QFile::copy(school, copy));
+    changeIn(school, u("UPDATE [User] SET [PWD]=? WHERE [Id]=1"), {hashPassword(u("SECRET"))});
+    changeIn(copy, u("UPDATE [User] SET [PWD]=NULL WHERE [Id]=1"));
+    ASSERT_TRUE(killInTheCommit(copy, FixtureKey::key(), [](Database &db) {
+        db.exec(u("UPDATE tGrade SET Grade='副本改了' WHERE Gcode=1"));
+    }));
+    const QByteArray journal = readFile(copy + u("-journal"));
+    ASSERT_FALSE(journal.isEmpty());
+    const std::vector<ForeignJournal::Door> doors = ForeignJournal::doors();
+    for (const auto &door : {doors[0], doors[1]}) {
+        SCOPED_TRACE(door.name);
+        gDB.close();
+        QFile::remove(school + u("-journal.另一文件的日志"));
+        writeFile(school + u("-journal"), journal);
+        UiRecorder ui;
+        ui.inputs = {u("secret")};
+        ASSERT_TRUE(door.open(school, ui)) << ui.texts().join(u("\n")).toStdString();
+        EXPECT_FALSE(noPassword(gDB.scalar(u("SELECT [PWD] FROM [User] WHERE [Id]=1"))));
+        EXPECT_FALSE(QFileInfo::exists(school + u("-journal")));
+        EXPECT_EQ(readFile(school + u("-journal.另一文件的日志")), journal);
+        saveDBPath(current, u("current.mdb"));
+        ASSERT_TRUE(OpenDB());
+    }
 }
 
 } // namespace

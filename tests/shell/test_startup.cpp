@@ -1,6 +1,7 @@
 #include "ProcessRun.h"
 #include "FixtureKey.h"
 #include "ShellFixture.h"
+#include "platform/ui/EndRequests.h"
 #include "platform/ui/Messages.h"
 #include "shell/DbCopies.h"
 #include "shell/DbFiles.h"
@@ -14,6 +15,7 @@
 
 #include <functional>
 
+#include <csignal>
 #include <unistd.h>
 
 namespace {
@@ -303,6 +305,39 @@ TEST_F(StartupTest, AMissingDatabaseIsNotReplacedSilently)
     Main();
     EXPECT_EQ(ui.texts(), QStringList{u("数据库文件“") + folder.file(u("示范数据库.mdb")) + u("”不存在") + kChoices});
     EXPECT_FALSE(QFileInfo::exists(folder.file(u("MdataBase.mdb"))));
+}
+
+// The desktop ends the program (a termination signal) while the start-up's
+// refusal is shown: the end closes the file as the program's end does, the
+// box goes as if cancelled, and nothing more is asked or shown.
+TEST_F(StartupTest, AnEndSignalWhileTheRefusalIsShownEndsTheStartUp)
+{
+    iniSysPaths(); // DBpath.Sys names the demo, which is gone
+    int ends = 0;
+    watchEndRequests([&] {
+        ++ends;
+        gDB.close();
+    });
+    UiRecorder ui;
+    UiHandlers handlers = uiHandlers();
+    const auto recorded = handlers.message;
+    handlers.message = [&](const Message &m) {
+        recorded(m);
+        ::raise(SIGTERM);
+        QCoreApplication::processEvents();
+        return MsgResult::Cancel;
+    };
+    installUiHandlers(handlers);
+    EXPECT_FALSE(Main());
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(ui.messages.size(), 1u) << ui.texts().join(u("\n")).toStdString();
+    EXPECT_EQ(logins, 0);
+    EXPECT_EQ(windows, 0);
+    EXPECT_FALSE(gDB.isOpen());
+    // The test process ends as it would have without the watch.
+    watchEndRequests({});
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT})
+        std::signal(signal, SIG_DFL);
 }
 
 TEST_F(StartupTest, TheUserChoosesAnotherFile)

@@ -6,6 +6,7 @@
 #include "CommitWrites.h"
 #include "Database.h"
 #include "EngineErrors.h"
+#include "FileMarks.h"
 #include "FileWatch.h"
 #include "ForeignJournal.h"
 
@@ -141,6 +142,37 @@ ConnectionFile::LetGoHook letGoHook()
 {
     const std::lock_guard<std::mutex> guard(letGoMutex);
     return letGoHookSlot();
+}
+
+// What became of the file opened at path, whose descriptor is fd: the
+// kept copy's name and the words say it as it happened.
+enum class Loss { Deleted, Moved, Replaced };
+
+Loss lossOf(const QString &path, const FileIdentity &opened, int fd)
+{
+    const FileIdentity now = fileIdentity(path);
+    if (now.valid && !(now == opened))
+        return Loss::Replaced;
+    return stillLinked(fd) ? Loss::Moved : Loss::Deleted;
+}
+
+// What happened to it, after "数据库文件…", and the kept copy's name for it.
+struct LossWords {
+    QString happened;
+    QString copyName;
+};
+
+LossWords wordsOf(Loss loss)
+{
+    switch (loss) {
+    case Loss::Deleted:
+        return {QStringLiteral("被删除"), QStringLiteral("被删除的文件")};
+    case Loss::Moved:
+        return {QStringLiteral("被移走"), QStringLiteral("被移走的文件")};
+    case Loss::Replaced:
+        break;
+    }
+    return {QStringLiteral("被换成了另一个文件"), QStringLiteral("被换走的文件")};
 }
 
 } // namespace
@@ -320,11 +352,6 @@ int ConnectionFile::schemaCookie() const
     return read.step() == SQLITE_ROW ? sqlite3_column_int(read.stmt, 0) : -1;
 }
 
-qint64 ConnectionFile::countAfter(qint64 count)
-{
-    return qint32(quint32(count) + 1u);
-}
-
 bool ConnectionFile::countBehind(qint64 count, qint64 than)
 {
     return qint32(quint32(count) - quint32(than)) < 0;
@@ -365,12 +392,27 @@ qint64 ConnectionFile::advanceCommitCount(qint64 changesAtStart, int schemaAtSta
     const bool changed = sqlite3_total_changes(m_db) != changesAtStart || schemaCookie() != schemaAtStart;
     if (!changed || m_commitCount == kNoCount)
         return m_commitCount;
-    const qint64 next = countAfter(m_commitCount);
-    const QByteArray sql = "PRAGMA application_id=" + QByteArray::number(next);
-    OwnStatement write(m_db, sql.constData());
-    if (write.step() != SQLITE_DONE)
-        throw engineError(sqlite3_extended_errcode(m_db), engineText(m_db), m_busyTimeoutMs);
     requireOwnJournalMode();
+    const auto writeCount = [this](qint64 value) {
+        const QByteArray sql = "PRAGMA application_id=" + QByteArray::number(value);
+        OwnStatement write(m_db, sql.constData());
+        if (write.step() != SQLITE_DONE)
+            throw engineError(sqlite3_extended_errcode(m_db), engineText(m_db), m_busyTimeoutMs);
+    };
+    // The count carries the mark of this unit's journal, which its judge
+    // reads at the next open if the commit is cut short. A unit that
+    // changed no page of the file yet has no journal: page 1 begins it.
+    const QString journal = QString::fromUtf8(sqlite3_db_filename(m_db, "main")) + QStringLiteral("-journal");
+    quint32 seed = 0;
+    int error = 0;
+    if (!journalSeed(journal, &seed, &error)) {
+        writeCount(countAfterUnit(qint32(m_commitCount), 0));
+        if (!journalSeed(journal, &seed, &error))
+            throw DbError(QStringLiteral("无法保存这次修改：读不出这次写入的日志文件“%1”（%2）")
+                              .arg(native(journal), systemCause(error)));
+    }
+    const qint64 next = countAfterUnit(qint32(m_commitCount), seed);
+    writeCount(next);
     // The file's length once committed: the engine writes its pages whole
     // and cuts the file only when it has fewer pages than before; bytes past
     // the last page stay as they were.
@@ -397,6 +439,17 @@ void ConnectionFile::bringToPages()
     const qint64 length = pagesLength();
     if (length <= 0 || fileSize(fd) <= length)
         return;
+    // The engine's lock this process holds from outside keeps the engine's
+    // own exclusive lock away for as long as it is held: no use waiting.
+    {
+        const HeldFile held(m_path);
+        if (held.fd() >= 0) {
+            EngineHolds &holds = held.engineHolds();
+            const std::lock_guard<std::timed_mutex> guard(holds.mutex);
+            if (holds.reads > 0 || holds.writes > 0)
+                return;
+        }
+    }
     // Cut under the engine's exclusive lock: no other copy reads or writes
     // the file meanwhile. One that holds it past the wait leaves the bytes
     // where they are; the look after a commit allows for them.
@@ -483,16 +536,17 @@ void ConnectionFile::verifyCommitted(qint64 count, qint64 size, const FileWatchM
                       SQLITE_READONLY_DBMOVED);
     QString cause;
     const QString kept = keepCommittedCopy(&cause);
+    const QString what = wordsOf(lossOf(m_path, m_opened, fd)).happened;
     if (kept.isEmpty())
-        throw DbError(QStringLiteral("保存这次修改的同时，数据库文件“%1”被移走或换成了另一个文件（可能是同步软件或"
+        throw DbError(QStringLiteral("保存这次修改的同时，数据库文件“%1”%3（可能是同步软件或"
                                      "另一个程序）。这次修改写进了原来的文件，但没能另存出来：%2。"
                                      "“%1”里没有这次修改。请重新打开数据库，再核对这次修改")
-                          .arg(path, cause),
+                          .arg(path, cause, what),
                       SQLITE_READONLY_DBMOVED);
-    throw DbError(QStringLiteral("保存这次修改的同时，数据库文件“%1”被移走或换成了另一个文件（可能是同步软件或"
+    throw DbError(QStringLiteral("保存这次修改的同时，数据库文件“%1”%3（可能是同步软件或"
                                  "另一个程序）。这次修改写进了原来的文件，现已另存为“%2”；“%1”里没有这次修改。"
                                  "请重新打开数据库；要用这次修改，请打开“%2”")
-                      .arg(path, native(kept)),
+                      .arg(path, native(kept), what),
                   SQLITE_READONLY_DBMOVED);
 }
 
@@ -515,10 +569,11 @@ QString ConnectionFile::keepCommittedCopy(QString *cause) const
     const QFileInfo info(m_path);
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString suffix = info.suffix().isEmpty() ? QStringLiteral("mdb") : info.suffix();
+    const QString tag = wordsOf(lossOf(m_path, m_opened, m_mark->fd())).copyName;
     // Several connections may keep the same school within one second.
     const auto nameOf = [&](int n) {
-        return QStringLiteral("%1（被换走的文件%2）.%3")
-            .arg(info.completeBaseName(), n == 1 ? stamp : stamp + QStringLiteral("-%1").arg(n), suffix);
+        return QStringLiteral("%1（%2%3）.%4")
+            .arg(info.completeBaseName(), tag, n == 1 ? stamp : stamp + QStringLiteral("-%1").arg(n), suffix);
     };
     QStringList folders{info.absolutePath()};
     {
@@ -571,9 +626,10 @@ QString ConnectionFile::keepLastCopy(bool inUnit) const
         }
         kept = keepCommittedCopy(&cause);
     }
+    const QString what = wordsOf(lossOf(m_path, m_opened, fd)).happened;
     if (kept.isEmpty())
-        return QStringLiteral("文件被删除之前保存的修改没能另存出来（%1），没有保留下来").arg(cause);
-    m_keptAfterLoss = QStringLiteral("文件被删除之前保存的修改已另存为“%1”").arg(QDir::toNativeSeparators(kept));
+        return QStringLiteral("文件%1之前保存的修改没能另存出来（%2），没有保留下来").arg(what, cause);
+    m_keptAfterLoss = QStringLiteral("文件%1之前保存的修改已另存为“%2”").arg(what, QDir::toNativeSeparators(kept));
     return m_keptAfterLoss;
 }
 
@@ -585,13 +641,14 @@ void ConnectionFile::letGo(bool inUnit) const
         // A copy kept at an earlier look is named again.
         words = m_keptAfterLoss.isEmpty() ? keepLastCopy(inUnit) : m_keptAfterLoss;
     } catch (const std::exception &e) {
-        words = QStringLiteral("文件被删除之前保存的修改没能另存出来，没有保留下来");
+        words = QStringLiteral("之前保存的修改没能另存出来，没有保留下来");
         logPassed(e, "last copy not kept");
     }
     if (words.isEmpty())
         return;
     const LetGoHook hook = letGoHook();
+    const QString what = wordsOf(lossOf(m_path, m_opened, m_mark ? m_mark->fd() : -1)).happened;
     if (hook)
-        hook(QStringLiteral("数据库文件“%1”已被删除或换成了另一个文件，程序打开着的是最后一份。%2。")
-                 .arg(QDir::toNativeSeparators(m_path), words));
+        hook(QStringLiteral("数据库文件“%1”已%2，程序打开着的是最后一份。%3。")
+                 .arg(QDir::toNativeSeparators(m_path), what, words));
 }

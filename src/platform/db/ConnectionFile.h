@@ -64,7 +64,8 @@ public:
 
     // Cuts bytes past the file's last page (appended, or a file doubled),
     // which no unit writes and the look after a commit would take for
-    // another program's; under the engine's exclusive lock, once opened.
+    // another program's; under the engine's exclusive lock, once opened,
+    // and not while this process holds the engine's lock from outside.
     void bringToPages();
 
     // The file's commit count: kept in the header's application id, moved
@@ -73,9 +74,9 @@ public:
     // place (same inode, same salt) shows itself by a smaller count.
     qint64 readCommitCount() const;
     // The count runs round the header's signed 32 bits: which of two is the
-    // later is told by their distance, from any value a file holds.
+    // later is told by their distance, from any value a file holds. Its low
+    // bits mark the unit that wrote it (countAfterUnit).
     static constexpr qint64 kNoCount = std::numeric_limits<qint64>::min();
-    static qint64 countAfter(qint64 count);
     static bool countBehind(qint64 count, qint64 than);
 
     // An outermost unit, from its start under the write lock to the look

@@ -131,6 +131,12 @@ public:
     // beside it that another file left is set aside first, and one whose
     // file cannot be told fails the open (ForeignJournal.h).
     void open(const QString &path, const DbKey &key);
+    // Cuts bytes past the file's last page (appended, or a file doubled),
+    // which no unit writes; under the engine's exclusive lock, which another
+    // copy at work holds off. The open does it, unless this process held the
+    // engine's lock on the file through the open: its holder calls this once
+    // it let go.
+    void bringToPages();
     // Opens an existing file for reading only: nothing is written into it,
     // no migration, no journal played (a hot journal beside it fails the
     // open; another file's is set aside as open() sets it aside).

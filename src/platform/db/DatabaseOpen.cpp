@@ -151,8 +151,14 @@ void Database::openHandle(const QString &path, const DbKey &key, OpenMode mode)
     m_file = std::move(file);
     startConnection();
     if (mode == OpenMode::Existing)
-        m_file->bringToPages();
+        bringToPages();
     bringUpToDate(path, key, mode);
+}
+
+void Database::bringToPages()
+{
+    if (m_file)
+        m_file->bringToPages();
 }
 
 QString Database::cannotOpenText(const QString &path)

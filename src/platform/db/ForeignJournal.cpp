@@ -221,8 +221,9 @@ private:
 
 namespace {
 
-// The commit count a unit leaves after count: one on, by the header's
-// signed 32 bits, and from where the count cannot go on, 1 again.
+// The count as builds that kept no mark moved it: one on, by the header's
+// signed 32 bits, and from where it could not go on, 1 again. Their own
+// journals, left beside a file before it was opened here, still play.
 bool countFollows(qint32 count, qint32 next)
 {
     return next == qint32(quint32(count) + 1) || (next == 1 && (count < 0 || count == INT_MAX));
@@ -230,12 +231,14 @@ bool countFollows(qint32 count, qint32 next)
 
 // Whether page 1 as the journal recorded it, before its commit, can be the
 // file's: the file's page 1 is still that one (nothing of the commit
-// written), or the one the commit wrote. The program's every commit moves
-// its count on by one; a copy of the same school elsewhere, older or gone
-// on, has a count of its own. The engine's change counter tells a page 1
-// rewritten from one left as it was; in an encrypted file it is moved on
-// from the encrypted bytes it replaces, so it tells no more than that.
-JournalVerdict ownerOfPageOne(const QByteArray &recorded, const QByteArray &filePage, int pageSize, const DbKey &key)
+// written), or the one the commit wrote, one unit on with the mark of this
+// journal's seed. A copy of the same school elsewhere, older, gone on or
+// saved as often, has a count or a mark of its own. The engine's change
+// counter tells a page 1 rewritten from one left as it was; in an encrypted
+// file it is moved on from the encrypted bytes it replaces, so it tells no
+// more than that.
+JournalVerdict ownerOfPageOne(const QByteArray &recorded, const QByteArray &filePage, int pageSize, const DbKey &key,
+                              quint32 seed)
 {
     if (filePage.size() < kSaltBytes)
         return unknown(QStringLiteral("读不出数据库文件的开头"));
@@ -261,12 +264,33 @@ JournalVerdict ownerOfPageOne(const QByteArray &recorded, const QByteArray &file
         return plain ? JournalVerdict{JournalOwner::Own, {}}
                      : unknown(QStringLiteral("文件的第一页是另一个程序写下的，无法与日志里的对照"));
     }
-    if (rewritten && countFollows(before->count, file->count))
+    if (rewritten && (file->count == countAfterUnit(before->count, seed) || countFollows(before->count, file->count)))
         return {JournalOwner::Own, {}};
     return {JournalOwner::Foreign, {}};
 }
 
 } // namespace
+
+qint32 countAfterUnit(qint32 count, quint32 seed)
+{
+    // 2^19 units either way still tell the later of two counts apart; one
+    // copy's journal matches another's mark once in 4096.
+    constexpr int kMarkBits = 12;
+    constexpr quint32 kMark = (1u << kMarkBits) - 1;
+    return qint32((((quint32(count) >> kMarkBits) + 1) << kMarkBits) | (seed & kMark));
+}
+
+bool journalSeed(const QString &journal, quint32 *seed, int *error)
+{
+    const JournalFile file(journal);
+    QByteArray header;
+    if (!file.isOpen() || !file.read(0, kHeaderBytes, header)) {
+        *error = file.isOpen() ? EIO : file.error();
+        return false;
+    }
+    *seed = be32(header.constData() + 12);
+    return true;
+}
 
 JournalVerdict judgeJournal(const QString &journal, const QByteArray &head, qint64 fileSize, const DbKey &key)
 {
@@ -282,6 +306,7 @@ JournalVerdict judgeJournal(const QString &journal, const QByteArray &head, qint
     // number it only removes.
     if (!file.read(0, kHeaderBytes, header) || header.front() == 0 || !header.startsWith(QByteArray(kMagic, 8)))
         return {};
+    const quint32 firstSeed = be32(header.constData() + 12);
     const quint32 before = be32(header.constData() + 16);
     const quint32 sector = be32(header.constData() + 20);
     const quint32 pageSize = be32(header.constData() + 24);
@@ -314,7 +339,7 @@ JournalVerdict judgeJournal(const QString &journal, const QByteArray &head, qint
             if (page > before)
                 continue;
             if (page == 1)
-                return ownerOfPageOne(record.mid(4, pageSize), head, int(pageSize), key);
+                return ownerOfPageOne(record.mid(4, pageSize), head, int(pageSize), key, firstSeed);
             plays = true;
         }
         at = (next + sector - 1) / sector * sector;

@@ -20,6 +20,21 @@ class EngineLock;
 // (the commit count, the change counter, the page count) tells another
 // copy of the same school, older or gone on. A write-ahead log beside a
 // file in the rollback mode is another file's too.
+//
+// Two copies of one school that each saved as often hold the same count:
+// the field that keeps it holds the units in its high bits and, in its low
+// bits, a mark of the unit's own journal, the seed the engine draws for the
+// checksums of every journal it begins. The journal of this file's
+// interrupted unit names the mark its commit writes; another copy's unit
+// drew another seed.
+
+// The commit count's field after a unit that changed the file, whose
+// journal began with seed: one unit on, running round the field's bits from
+// any value it held.
+qint32 countAfterUnit(qint32 count, quint32 seed);
+// The seed in the header of the journal at path; false, with errno in
+// *error, when it cannot be read.
+bool journalSeed(const QString &journal, quint32 *seed, int *error);
 
 enum class JournalOwner {
     None,    // no journal the engine would play anything from

@@ -124,7 +124,7 @@ protected:
     }
     QStringList keptCopies(const QString &in) const
     {
-        return QDir(in).entryList({u("*（被换走的文件*）*")}, QDir::Files, QDir::Name);
+        return QDir(in).entryList({u("*（被*的文件*）*")}, QDir::Files, QDir::Name);
     }
 };
 
@@ -210,8 +210,9 @@ TEST_F(ConnectionFileTest, AnOlderCopyInPlaceIsToldByItsCountAndACountRunsRound)
         another.exec(u("INSERT INTO t(n) VALUES (7)"));
         EXPECT_EQ(refusal([&] { held.addRow(); }), QString());
         EXPECT_EQ(refusal([&] { held.addRow(); }), QString());
-        EXPECT_EQ(held.file.readCommitCount(), ConnectionFile::countAfter(ConnectionFile::countAfter(
-                                                   ConnectionFile::countAfter(start))));
+        const qint64 now = held.file.readCommitCount();
+        EXPECT_TRUE(ConnectionFile::countBehind(start, now)) << now;
+        EXPECT_FALSE(ConnectionFile::countBehind(now, start)) << now;
     }
 }
 
@@ -301,10 +302,10 @@ TEST_F(ConnectionFileTest, TheLookAfterACommitTellsWhatHappenedToTheFile)
 }
 
 // The last copy, kept as the connection lets go of a file that is gone
-// from its path: named after the school's file, the moment and, when that
-// name is taken, a number; in the program's folder for kept copies when
-// the school's folder went with it; and said not kept where neither can
-// take it.
+// from its path: named after the school's file, what became of it, the
+// moment and, when that name is taken, a number; in the program's folder
+// for kept copies when the school's folder went with it; and said not kept
+// where neither can take it.
 TEST_F(ConnectionFileTest, TheLastCopyIsNamedAfterTheSchoolsFile)
 {
     QStringList told;
@@ -314,10 +315,10 @@ TEST_F(ConnectionFileTest, TheLastCopyIsNamedAfterTheSchoolsFile)
         const char *name;
         const char *kept; // a pattern, %1 the moment
     } names[] = {
-        {"实验中学.mdb", "实验中学（被换走的文件%1）\\.mdb"},
-        {"高一.期末.mdb", "高一\\.期末（被换走的文件%1）\\.mdb"},
-        {"成绩", "成绩（被换走的文件%1）\\.mdb"},
-        {"旧成绩.MDB", "旧成绩（被换走的文件%1）\\.MDB"},
+        {"实验中学.mdb", "实验中学（被删除的文件%1）\\.mdb"},
+        {"高一.期末.mdb", "高一\\.期末（被删除的文件%1）\\.mdb"},
+        {"成绩", "成绩（被删除的文件%1）\\.mdb"},
+        {"旧成绩.MDB", "旧成绩（被删除的文件%1）\\.MDB"},
     };
     for (const auto &n : names) {
         SCOPED_TRACE(n.name);

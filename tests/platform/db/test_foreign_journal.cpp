@@ -1,6 +1,7 @@
 // A journal left beside a file by another file's interrupted commit is set
 // aside, never played; the file's own journal still is.
 
+#include "EngineScript.h"
 #include "KilledCommit.h"
 #include "OtherCopy.h"
 #include "TestSupport.h"
@@ -128,18 +129,29 @@ struct Schools : ::testing::Test {
 // journal takes and what each must be taken for.
 TEST_F(Schools, AJournalIsJudgedByTheFirstPageItWouldPlay)
 {
-    // Copies of the same school, each with a's salt: one a unit behind a;
-    // a's page 1 as the unit's commit writes it (a unit on), as another
-    // program's commit writes it (the count as it was), and copies that
-    // went on further.
-    const QString older = folder.file(u("older.mdb")), written = folder.file(u("written.mdb")),
+    // Copies of the same school, each with a's salt: one a unit behind a,
+    // one that saved as often as a since; a's page 1 as another unit's
+    // commit writes it (a unit on, with that unit's mark), as a build that
+    // kept no mark wrote it (the count one on), as another program's commit
+    // writes it (the count as it was), and copies that went on further.
+    const QString older = folder.file(u("older.mdb")), asOften = folder.file(u("as-often.mdb")),
+                  written = folder.file(u("written.mdb")), unmarked = folder.file(u("unmarked.mdb")),
                   byOther = folder.file(u("by-other.mdb")), goneOn = folder.file(u("gone-on.mdb")),
                   otherTwice = folder.file(u("other-twice.mdb"));
     ASSERT_TRUE(QFile::copy(a, older));
+    ASSERT_TRUE(QFile::copy(a, asOften));
     oneUnit(a);
-    for (const QString &copy : {written, byOther, goneOn, otherTwice})
+    oneUnit(asOften);
+    for (const QString &copy : {written, unmarked, byOther, goneOn, otherTwice})
         ASSERT_TRUE(QFile::copy(a, copy));
     oneUnit(written);
+    {
+        Database db;
+        db.open(unmarked, kKey);
+        const qint64 count = db.scalar(u("PRAGMA application_id")).toLongLong();
+        engineScript(db, u("BEGIN; UPDATE t SET v=upper(v) WHERE n=0; PRAGMA application_id=%1; COMMIT")
+                             .arg(qint32(count + 1)));
+    }
     otherProgramsCommit(byOther);
     oneUnit(goneOn);
     oneUnit(goneOn);
@@ -168,12 +180,14 @@ TEST_F(Schools, AJournalIsJudgedByTheFirstPageItWouldPlay)
     } cases[] = {
         {"its own", journal, headOf(a), committedSize, JournalOwner::Own},
         {"another school's", journal, headOf(b), committedSize, JournalOwner::Foreign},
-        {"page 1 its commit wrote", journal, headOf(written), committedSize, JournalOwner::Own},
+        {"a unit on, by another unit", journal, headOf(written), committedSize, JournalOwner::Foreign},
+        {"page 1 a build that kept no mark wrote", journal, headOf(unmarked), committedSize, JournalOwner::Own},
         // Another program keeps no count: one commit of its is not told
         // from two, and the engine's change counter tells no more.
         {"page 1 another program's commit wrote", journal, headOf(byOther), committedSize,
          JournalOwner::Unknown},
         {"the same school's older copy", journal, headOf(older), committedSize, JournalOwner::Foreign},
+        {"the same school's copy saved as often", journal, headOf(asOften), committedSize, JournalOwner::Foreign},
         {"the same school's copy two units on", journal, headOf(goneOn), committedSize, JournalOwner::Foreign},
         {"the same school's copy two commits on", journal, headOf(otherTwice), committedSize,
          JournalOwner::Unknown},
@@ -352,6 +366,24 @@ TEST_F(Schools, ACopysCrashJournalIsNotPlayedIntoTheSameSchoolsFile)
     ASSERT_TRUE(QFile::copy(a, copy));
     ASSERT_TRUE(QFile::copy(a, older));
     const auto crashedUnit = [](Database &db) { db.exec(u("UPDATE t SET school='崩溃' WHERE n<10")); };
+    const auto save = [](const QString &path, const QString &school) {
+        Database db;
+        db.open(path, kKey);
+        db.exec(u("UPDATE t SET school=? WHERE n<10"), {school});
+    };
+    // A copy taken from a; a saved fileSaves times and the copy copySaves
+    // times, then the copy's next unit killed in its commit: its journal
+    // beside a.
+    const auto copySavedBesideA = [&](const QString &name, int fileSaves, int copySaves) {
+        const QString other = folder.file(name);
+        ASSERT_TRUE(QFile::copy(a, other));
+        for (int i = 0; i < fileSaves; ++i)
+            save(a, u("甲后来%1").arg(i));
+        for (int i = 0; i < copySaves; ++i)
+            save(other, u("副本%1").arg(i));
+        ASSERT_TRUE(killInTheCommit(other, kKey, crashedUnit));
+        ASSERT_TRUE(QFile::copy(other + u("-journal"), a + u("-journal")));
+    };
     const struct {
         const char *what;
         std::function<void()> place; // leaves a's journal or the copy's beside a
@@ -378,6 +410,11 @@ TEST_F(Schools, ACopysCrashJournalIsNotPlayedIntoTheSameSchoolsFile)
              ASSERT_TRUE(QFile::rename(older, a));
          },
          u("甲")},
+        // Copies saved the same number of times hold the same count, and
+        // page 1 of one a unit on holds the count a unit after the other's.
+        {"a copy's journal, both saved as often", [&] { copySavedBesideA(u("同样多.mdb"), 1, 1); }, u("甲后来0")},
+        {"a copy's journal, the file a unit further", [&] { copySavedBesideA(u("少一次.mdb"), 2, 1); },
+         u("甲后来1")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
