@@ -25,16 +25,6 @@ namespace {
 
 const DbKey kKey(QStringLiteral("h3ld"));
 
-void makeSchool(const QString &path, int rows)
-{
-    makeNumberedFile(path, kKey, rows);
-}
-
-qint64 rowsIn(const QString &path)
-{
-    return ::rowsIn(path, kKey);
-}
-
 void renameOver(const QString &from, const QString &to)
 {
     ASSERT_EQ(std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()), 0);
@@ -114,8 +104,8 @@ protected:
 
     void SetUp() override
     {
-        makeSchool(path, 3);
-        makeSchool(other, 1);
+        makeNumberedFile(path, kKey, 3);
+        makeNumberedFile(other, kKey, 1);
     }
     void TearDown() override
     {
@@ -167,7 +157,7 @@ TEST_F(ConnectionFileTest, TheFileAtThePathIsToldApartFromAnother)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(path);
-        makeSchool(path, 3);
+        makeNumberedFile(path, kKey, 3);
         Held held(path);
         c.change();
         int error = 0;
@@ -270,7 +260,7 @@ TEST_F(ConnectionFileTest, TheLookAfterACommitTellsWhatHappenedToTheFile)
         for (const QString &f : keptCopies(folder.path()))
             QFile::remove(folder.file(f));
         QFile::remove(path);
-        makeSchool(path, 3);
+        makeNumberedFile(path, kKey, 3);
         Held held(path);
         const QString words = refusal([&] { held.addRow([&] { c.meanwhile(); }); });
         const QString native = QDir::toNativeSeparators(path);
@@ -284,7 +274,7 @@ TEST_F(ConnectionFileTest, TheLookAfterACommitTellsWhatHappenedToTheFile)
             ASSERT_EQ(kept.size(), 1) << words.toStdString();
             const QString copy = QDir::toNativeSeparators(folder.file(kept.first()));
             EXPECT_TRUE(words.contains(u("这次修改写进了原来的文件，现已另存为“%1”").arg(copy))) << words.toStdString();
-            EXPECT_EQ(rowsIn(folder.file(kept.first())), 4);
+            EXPECT_EQ(rowsIn(folder.file(kept.first()), kKey), 4);
             break;
         }
         case OtherContent:
@@ -324,7 +314,7 @@ TEST_F(ConnectionFileTest, TheLastCopyIsNamedAfterTheSchoolsFile)
         SCOPED_TRACE(n.name);
         told.clear();
         const QString school = folder.file(u(n.name));
-        makeSchool(school, 2);
+        makeNumberedFile(school, kKey, 2);
         {
             // Two connections hold the same school when it is deleted.
             Held one(school);
@@ -342,7 +332,7 @@ TEST_F(ConnectionFileTest, TheLastCopyIsNamedAfterTheSchoolsFile)
             << kept.join(u(" ")).toStdString();
         for (const QString &k : kept) {
             EXPECT_TRUE(second.match(k).hasMatch()) << k.toStdString();
-            EXPECT_EQ(rowsIn(folder.file(k)), 2);
+            EXPECT_EQ(rowsIn(folder.file(k), kKey), 2);
             EXPECT_EQ(told.filter(u("已另存为“%1”").arg(QDir::toNativeSeparators(folder.file(k)))).size(), 1)
                 << told.join(u("\n")).toStdString();
             QFile::remove(folder.file(k));
@@ -368,7 +358,7 @@ TEST_F(ConnectionFileTest, TheLastCopyIsNamedAfterTheSchoolsFile)
         told.clear();
         ConnectionFile::setKeptCopyFolder(keptFolderSet ? keptFolder : QString());
         ASSERT_TRUE(QDir(folder.path()).mkpath(u("school")));
-        makeSchool(inFolder, 2);
+        makeNumberedFile(inFolder, kKey, 2);
         {
             Held held(inFolder);
             ASSERT_TRUE(QDir(folder.file(u("school"))).removeRecursively());
@@ -380,7 +370,7 @@ TEST_F(ConnectionFileTest, TheLastCopyIsNamedAfterTheSchoolsFile)
             ASSERT_EQ(kept.size(), 1);
             EXPECT_TRUE(told.first().contains(QDir::toNativeSeparators(QDir(keptFolder).filePath(kept.first()))))
                 << told.first().toStdString();
-            EXPECT_EQ(rowsIn(QDir(keptFolder).filePath(kept.first())), 2);
+            EXPECT_EQ(rowsIn(QDir(keptFolder).filePath(kept.first()), kKey), 2);
             QFile::remove(QDir(keptFolder).filePath(kept.first()));
         } else {
             EXPECT_TRUE(kept.isEmpty());
