@@ -1,5 +1,4 @@
 #include "Database.h"
-#include "FileWatch.h"
 #include "EngineErrors.h"
 #include "WriteTargets.h"
 
@@ -13,8 +12,8 @@
 #include <iterator>
 
 // The connection's statements and its table definitions. Opening and
-// upgrading a file: DatabaseOpen.cpp; the moved-file check:
-// DatabaseMovedFile.cpp; the hooks a connection's owner sets (statement,
+// upgrading a file: DatabaseOpen.cpp; what is known of the file it holds:
+// ConnectionFile.h; the hooks a connection's owner sets (statement,
 // schema, inserted rows, row watcher) and the refusals they raise:
 // DatabaseHooks.cpp.
 
@@ -112,13 +111,7 @@ void Database::swap(Database &other)
     std::swap(m_rowWatcher, other.m_rowWatcher);
     std::swap(m_trackInserts, other.m_trackInserts);
     std::swap(m_inserted, other.m_inserted);
-    std::swap(m_mark, other.m_mark);
-    std::swap(m_opened, other.m_opened);
-    std::swap(m_header, other.m_header);
-    std::swap(m_commitCount, other.m_commitCount);
-    std::swap(m_watch, other.m_watch);
-    std::swap(m_keptAfterLoss, other.m_keptAfterLoss);
-    std::swap(m_lostUnderCommit, other.m_lostUnderCommit);
+    std::swap(m_file, other.m_file);
     // The engine tells the watcher through the object it was given.
     for (Database *db : {this, &other})
         db->installUpdateHook();

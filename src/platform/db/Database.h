@@ -1,7 +1,7 @@
 #pragma once
 
+#include "ConnectionFile.h"
 #include "DbError.h"
-#include "FileMarks.h"
 #include "Schema.h"
 
 #include <QByteArrayView>
@@ -11,19 +11,16 @@
 #include <QVariant>
 #include <QVariantList>
 #include <functional>
-#include <limits>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
-class CommitWrites;
 class Database;
-class FileWatch;
-struct FileWatchMark;
 
 // The key a file is opened with. Its text goes to the engine and nowhere
 // else: a key is handed on only as itself, never copied or read out as text,
@@ -246,17 +243,17 @@ public:
     // Where the data of a commit is kept when the path no longer held the
     // file just after it was committed and no copy can be made beside the
     // path (the folder gone): the program's own folder for kept copies.
-    static void setKeptCopyFolder(const QString &folder);
+    static void setKeptCopyFolder(const QString &folder) { ConnectionFile::setKeptCopyFolder(folder); }
     // True while the layer runs its own bookkeeping statement in a unit
     // (the file's commit count): a connection's guard lets it pass.
-    static bool ownBookkeeping();
+    static bool ownBookkeeping() { return ConnectionFile::ownBookkeeping(); }
     // Whether e is that refusal (or the engine's finding of the same).
     static bool isMovedFile(const DbError &e);
     // Told with the words for the user when a connection, letting its file
     // go, kept it in a copy: the file at its path had been deleted or
     // replaced, and the copy it had open was the last one. Process-wide.
-    using LetGoHook = std::function<void(const QString &words)>;
-    static void setLetGoHook(LetGoHook hook);
+    using LetGoHook = ConnectionFile::LetGoHook;
+    static void setLetGoHook(LetGoHook hook) { ConnectionFile::setLetGoHook(std::move(hook)); }
 
     // Used by Statement: how each parameter of a write is stored.
     std::vector<Statement::BindRule> bindRules(const QString &sql) const;
@@ -313,8 +310,17 @@ public:
 
 private:
     enum class OpenMode { Existing, Create, ReadOnly };
+    // Opening, in its steps: the refusals before the engine sees the file,
+    // the engine's connection (each page size tried), the file taken
+    // (ConnectionFile), the connection set up, and the file brought up to
+    // date, on a fresh connection when the migrations ask for one.
     void openHandle(const QString &path, const DbKey &key, OpenMode mode);
+    void refuseBeforeOpen(const QString &path, const DbKey &key, OpenMode mode) const;
+    sqlite3 *openEngine(const QString &path, const DbKey &key, OpenMode mode) const;
+    static QString cannotOpenText(const QString &path);
+    void startConnection();
     void setupConnection();
+    void bringUpToDate(const QString &path, const DbKey &key, OpenMode mode);
     // Runs the file migrations the file has not been through; true when
     // the connection must be opened afresh. A step that fails throws,
     // unless another connection holds the file: a later open runs it.
@@ -363,73 +369,8 @@ private:
     RowWriteWatcher m_rowWatcher;
     bool m_trackInserts = false;
     mutable std::vector<InsertedRows> m_inserted; // since the last write check
-    // This copy's mark on the file, and the file opened.
-    std::unique_ptr<FileMark> m_mark;
-    FileIdentity m_opened;
-    // The first bytes of the file opened, as they were once it had been read
-    // (a new file: once it had been written): an encrypted file's salt,
-    // made with the file and kept for its life, so another file copied over
-    // it in place tells itself apart though its device and inode stay.
-    mutable QByteArray m_header;
-    // How much of a file's beginning tells it apart: in an encrypted file
-    // the salt its keys are made from, in a plain one the engine's format
-    // name.
-    static constexpr int kHeaderSize = 16;
-    // Whether the path now names another file than the one opened, or the
-    // same file with another file's content; error as fileIdentity gives it.
-    bool fileReplaced(int *error) const;
-
-    // The file's commit count: kept in the header's application id, moved
-    // on by every unit of this program that changes the file, inside that
-    // unit. It never goes back, so an older copy of the same school put in
-    // place (same inode, same salt) shows itself by a smaller count.
-    qint64 readCommitCount() const;
-    // The count runs round the header's signed 32 bits: which of two is the
-    // later is told by their distance, from any value a file holds. Its low
-    // bits mark the unit that wrote it (countAfterUnit).
-    static constexpr qint64 kNoCount = std::numeric_limits<qint64>::min();
-    static bool countBehind(qint64 count, qint64 than);
-    // At the start of an outermost unit, under its write lock: refuses a
-    // file whose count went back, or that another program turned to
-    // another journal mode (its units would live beside the file).
-    void requireCountNotBack();
-    void requireOwnJournalMode() const;
-    // Where the file is not at its path any more and this connection holds
-    // the last copy: copies it out, once; the words naming it, or saying
-    // that it could not be kept. Empty when there was nothing to keep.
-    QString keepLastCopy() const;
-    // The same as the connection lets go (close, another open, the end of
-    // the program), told through the let-go hook; never throws.
-    void keepAtLetGo() const;
-    // Just before COMMIT: moves the count on when the unit changed the file;
-    // the count committed (unchanged when nothing was written) and the size
-    // the file has once committed.
-    // The size expected is worked out from the file's length and pages at
-    // the unit's start: the engine cuts a file only when it lost pages.
-    qint64 advanceCommitCount(qint64 changesAtStart, int schemaAtStart, qint64 lengthAtStart, qint64 pagesAtStart,
-                              qint64 *size);
-    qint64 pageCount() const;
-    int schemaCookie() const;
-    // Just after COMMIT: whether the path still holds the file committed, with
-    // the count committed and its size. Where it does not, keeps what can be
-    // kept, refuses every later write and throws the words for the user.
-    void verifyCommitted(qint64 count, qint64 size, const FileWatchMark &watchMark, const CommitWrites &writes);
-    // A copy of the file still open on the mark's descriptor (unlinked or
-    // moved away); its path, or empty with the cause in *cause.
-    QString keepCommittedCopy(QString *cause) const;
-    // Whether every page of the file reads as this file's, from the file.
-    bool pagesStillRead() const;
-    qint64 m_commitCount = kNoCount; // as last seen or committed here
-    // Who opens the file while the engine commits to it: only another
-    // program does (a copy over it in place, a cut).
-    std::unique_ptr<FileWatch> m_watch;
-    // Set once the file was lost under a commit: every later write is
-    // refused until the database is opened again.
-    bool m_lostUnderCommit = false;
-    // A deleted file is kept once, when the loss is found or at the close:
-    // the words that name the copy, told again as the connection lets go
-    // (the look that made it may have been a refusal nobody showed).
-    mutable QString m_keptAfterLoss;
+    // The file the connection holds; set while it is open.
+    std::unique_ptr<ConnectionFile> m_file;
 };
 
 // A guard over a unit of work. Nests as savepoints; rolls back unless

@@ -63,11 +63,11 @@ void Database::throwEngineError(int code, const QString &text) const
     // asked about: an attached file that does not open (tried again with
     // another page size) is that file's failure.
     if (const int primary = code & 0xff;
-        m_opened.valid && !m_opening
+        m_file && m_file->identity().valid && !m_opening
         && (primary == SQLITE_IOERR || primary == SQLITE_READONLY || primary == SQLITE_NOTADB
             || primary == SQLITE_CORRUPT || primary == SQLITE_ERROR)) {
         int error = 0;
-        if (fileReplaced(&error))
+        if (m_file->fileReplaced(&error))
             throw DbError(movedFileText(), SQLITE_READONLY_DBMOVED);
     }
     throw engineError(code, text, m_busyTimeoutMs);

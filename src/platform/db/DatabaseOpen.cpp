@@ -2,8 +2,6 @@
 // and closing it.
 #include "Database.h"
 #include "EngineErrors.h"
-#include "FileWatch.h"
-#include "ForeignJournal.h"
 #include "TextFunctions.h"
 #include "platform/files/FileBeside.h"
 
@@ -84,6 +82,16 @@ bool isOldJetFile(const QString &path)
 // the engine's default; files of that default 1 KiB open too.
 constexpr int kPageSizes[] = {4096, 1024};
 
+// Sets a flag for its life; an open inside an open leaves it set.
+struct Opening {
+    bool &flag;
+    bool was;
+    explicit Opening(bool &f) : flag(f), was(f) { flag = true; }
+    ~Opening() { flag = was; }
+    Opening(const Opening &) = delete;
+    Opening &operator=(const Opening &) = delete;
+};
+
 } // namespace
 
 int DbKey::keyHandle(sqlite3 *handle) const
@@ -97,6 +105,8 @@ void Database::setBusyTimeout(int milliseconds)
     m_busyTimeoutMs = qMax(0, milliseconds);
     if (m_db)
         sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
+    if (m_file)
+        m_file->setBusyTimeout(m_busyTimeoutMs);
 }
 
 void Database::open(const QString &path, const DbKey &key)
@@ -116,44 +126,73 @@ void Database::create(const QString &path, const DbKey &key)
 
 void Database::openHandle(const QString &path, const DbKey &key, OpenMode mode)
 {
-    const bool create = mode == OpenMode::Create;
     close();
+    refuseBeforeOpen(path, key, mode);
+    // A crash's journal is played by the engine's first read, before any
+    // setting of the connection applies: its deletion is made durable here.
+    const bool journalBeside = mode != OpenMode::Create && QFileInfo::exists(path + QStringLiteral("-journal"));
+    // What the owner keeps in a connection is put in after it opened.
+    const Opening opening(m_opening);
+    auto file = std::make_unique<ConnectionFile>();
+    // Marked before the engine opens it; a new file is marked once it exists.
+    if (mode != OpenMode::Create)
+        file->mark(path);
+    m_db = openEngine(path, key, mode);
+    if (journalBeside && !QFileInfo::exists(path + QStringLiteral("-journal")))
+        syncFolderOf(path);
+    if (!file->attach(m_db, path, m_busyTimeoutMs)) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        throw DbError(cannotOpenText(path)
+                      + QStringLiteral("文件在打开的同时被换成了另一个文件（可能另一个程序恢复了备份），请再打开一次"));
+    }
+    m_path = path;
+    // Declared to other copies for as long as it stays open.
+    m_file = std::move(file);
+    startConnection();
+    if (mode == OpenMode::Existing)
+        bringToPages();
+    bringUpToDate(path, key, mode);
+}
+
+void Database::bringToPages()
+{
+    if (m_file)
+        m_file->bringToPages();
+}
+
+QString Database::cannotOpenText(const QString &path)
+{
+    return QStringLiteral("无法打开数据库文件“%1”：").arg(path);
+}
+
+void Database::refuseBeforeOpen(const QString &path, const DbKey &key, OpenMode mode) const
+{
     const QFileInfo info(path);
-    const QString cannotOpen = QStringLiteral("无法打开数据库文件“%1”：").arg(path);
-    if (create) {
+    if (mode == OpenMode::Create) {
         if (info.exists())
             throw DbError(QStringLiteral("文件“%1”已存在").arg(path));
         if (!info.absoluteDir().exists())
             throw DbError(QStringLiteral("无法创建数据库文件“%1”：文件夹不存在").arg(path));
-    } else {
-        if (!info.exists())
-            throw DbError(QStringLiteral("数据库文件“%1”不存在").arg(path));
-        if (isOldJetFile(path))
-            throw DbError(QStringLiteral("“%1”是旧版程序的Access(Jet)数据库文件，本程序不能直接打开它").arg(path));
-        // The engine would play another file's journal into this one.
-        if (const JournalCheck journal = setAsideForeignJournal(path, m_busyTimeoutMs, key); !journal.refusal.isEmpty())
-            throw DbError(journal.refusal);
+        return;
     }
+    if (!info.exists())
+        throw DbError(QStringLiteral("数据库文件“%1”不存在").arg(path));
+    if (isOldJetFile(path))
+        throw DbError(QStringLiteral("“%1”是旧版程序的Access(Jet)数据库文件，本程序不能直接打开它").arg(path));
+    // The engine would play another file's journal into this one.
+    ConnectionFile::judgeJournalBeside(path, m_busyTimeoutMs, key);
+}
+
+sqlite3 *Database::openEngine(const QString &path, const DbKey &key, OpenMode mode) const
+{
+    const bool create = mode == OpenMode::Create;
     const QByteArray p = path.toUtf8();
-    // A crash's journal is played by the engine's first read, before any
-    // setting of the connection applies: its deletion is made durable here.
-    const bool journalBeside = !create && QFileInfo::exists(path + QStringLiteral("-journal"));
-    // What the owner keeps in a connection is put in after it opened.
-    struct Opening {
-        bool &flag;
-        bool was;
-        explicit Opening(bool &f) : flag(f), was(f) { flag = true; }
-        ~Opening() { flag = was; }
-    } opening(m_opening);
     // A connection serves one thread at a time: the engine need not take
     // its lock on every call, which a row-by-row import would pay for each
     // bound and read value.
     const int flags = (mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX
                       | (create ? SQLITE_OPEN_CREATE : 0);
-    // Marked before the engine opens it, so that the file marked is the file
-    // opened unless the path changed between the two, which the look after
-    // the open finds. A new file is marked once it exists.
-    std::unique_ptr<FileMark> mark = create ? nullptr : std::make_unique<FileMark>(path);
     DbError failure(QString{});
     // A page size the file was not written with reads as a wrong key: the
     // sizes are tried in turn, each on a fresh connection.
@@ -163,7 +202,7 @@ void Database::openHandle(const QString &path, const DbKey &key, OpenMode mode)
             const int code = db ? sqlite3_extended_errcode(db) : SQLITE_CANTOPEN;
             const QString msg = engineText(db);
             sqlite3_close(db);
-            throw engineError(code, msg, m_busyTimeoutMs).prefixed(cannotOpen);
+            throw engineError(code, msg, m_busyTimeoutMs).prefixed(cannotOpenText(path));
         }
         // Before the first statement: a file that another program is
         // committing to is waited for, not refused.
@@ -175,56 +214,33 @@ void Database::openHandle(const QString &path, const DbKey &key, OpenMode mode)
         }
         // The key is checked at the first read.
         char *err = nullptr;
-        if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err) == SQLITE_OK) {
-            m_db = db;
-            break;
-        }
+        if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err) == SQLITE_OK)
+            return db;
         const int code = sqlite3_extended_errcode(db);
         const QString msg = err ? QString::fromUtf8(err) : engineText(db);
         sqlite3_free(err);
         sqlite3_close(db);
-        failure = schemaReadError(code, msg, m_busyTimeoutMs).prefixed(cannotOpen);
+        failure = schemaReadError(code, msg, m_busyTimeoutMs).prefixed(cannotOpenText(path));
         // A new file takes the first size; a plain file has no page size to guess.
         if (create || key.isEmpty() || (code & 0xff) != SQLITE_NOTADB)
             break;
     }
-    if (!m_db)
-        throw failure;
-    if (journalBeside && !QFileInfo::exists(path + QStringLiteral("-journal")))
-        syncFolderOf(path);
-    if (!mark)
-        mark = std::make_unique<FileMark>(path);
-    else if (mark->identity().valid && !(fileIdentity(path) == mark->identity())) {
-        sqlite3_close_v2(m_db);
-        m_db = nullptr;
-        throw DbError(cannotOpen + QStringLiteral("文件在打开的同时被换成了另一个文件（可能另一个程序恢复了备份），请再打开一次"));
-    }
-    m_path = path;
-    // Declared to other copies for as long as it stays open.
-    m_mark = std::move(mark);
-    m_opened = m_mark->identity().valid ? m_mark->identity() : fileIdentity(path);
-    // Read just now through the engine; a new file has none yet.
-    m_header = m_mark->fd() >= 0 ? readHead(m_mark->fd(), kHeaderSize) : QByteArray();
-    if (m_header.size() < kHeaderSize)
-        m_header.clear();
+    throw failure;
+}
+
+void Database::startConnection()
+{
     m_depth = 0;
     m_outerBegun = false;
     m_generation = s_nextGeneration++;
     m_spoiled = 0;
-    m_lostUnderCommit = false;
-    m_watch = std::make_unique<FileWatch>(path);
     forgetDefinitions();
     setupConnection();
-    try {
-        m_commitCount = readCommitCount();
-        m_keptAfterLoss.clear();
-    } catch (const DbError &e) {
-        // Read again at the first unit.
-        logPassed(e, "commit count not read at the open");
-        m_commitCount = kNoCount;
-    }
-    if (mode == OpenMode::Existing)
-        bringToPages();
+    m_file->readCountAtOpen();
+}
+
+void Database::bringUpToDate(const QString &path, const DbKey &key, OpenMode mode)
+{
     bool reopen = false;
     try {
         reopen = mode == OpenMode::Existing && migrate();
@@ -284,7 +300,8 @@ void Database::close()
     m_trackInserts = false;
     m_inserted.clear();
     if (m_db) {
-        keepAtLetGo();
+        if (m_file)
+            m_file->letGo(m_depth > 0);
         sqlite3_update_hook(m_db, nullptr, nullptr);
         // Statements still prepared on it keep the handle alive; they refuse
         // to run because the generation moves on.
@@ -292,15 +309,9 @@ void Database::close()
         m_db = nullptr;
     }
     m_path.clear();
-    m_mark.reset();
-    m_opened = FileIdentity();
-    m_header.clear();
+    m_file.reset();
     m_depth = 0;
     m_outerBegun = false;
     m_generation = 0;
     m_spoiled = 0;
-    m_commitCount = kNoCount;
-    m_lostUnderCommit = false;
-    m_keptAfterLoss.clear();
-    m_watch.reset();
 }

@@ -3,43 +3,9 @@
 #include "Database.h"
 
 #include "CommitWrites.h"
-#include "FileMarks.h"
 #include "FileWatch.h"
 
 #include <sqlite3.h>
-
-#include <mutex>
-#include <unordered_map>
-
-namespace {
-
-// The first bytes of the file as the outer unit found them under its write
-// lock, and the pages the connection had written by then. No other copy
-// writes the file while the unit holds that lock, so bytes that changed
-// without a page of ours written were put there by something that takes
-// no lock: a copy of the same school (same salt) over the file in place.
-struct UnitStart {
-    QByteArray head;
-    // What the unit had changed when it began: whether it changed the
-    // file at all is told by these at its end.
-    qint64 changes = 0;
-    int schema = -1;
-    // The file's length and pages: what its length should be once the
-    // unit is committed follows from them.
-    qint64 length = -1;
-    qint64 pages = -1;
-};
-
-constexpr int kUnitHeadBytes = 1024;
-
-std::mutex unitStartsMutex;
-std::unordered_map<const Database *, UnitStart> &unitStarts()
-{
-    static auto *const starts = new std::unordered_map<const Database *, UnitStart>;
-    return *starts;
-}
-
-} // namespace
 
 bool Database::transactionLost() const
 {
@@ -66,27 +32,13 @@ int Database::beginSavepoint()
         execScript(QStringLiteral("BEGIN IMMEDIATE"));
         // Under the write lock: a restore elsewhere either put its file in
         // place before this (and the check sees it) or waits until the unit
-        // has ended. An older copy of the same school put in place between
-        // two units has the same inode and salt: its commit count tells it.
-        UnitStart start;
+        // has ended.
         try {
             requireSameFile();
-            requireCountNotBack();
-            requireOwnJournalMode();
-            start.changes = sqlite3_total_changes(m_db);
-            start.schema = schemaCookie();
-            start.pages = pageCount();
+            m_file->beginUnit();
         } catch (const DbError &) {
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
             throw;
-        }
-        if (m_mark && m_mark->fd() >= 0) {
-            start.head = readHead(m_mark->fd(), kUnitHeadBytes);
-            start.length = fileSize(m_mark->fd());
-        }
-        {
-            const std::lock_guard<std::mutex> guard(unitStartsMutex);
-            unitStarts()[this] = std::move(start);
         }
         m_outerBegun = true;
     } else {
@@ -105,30 +57,18 @@ void Database::releaseSavepoint(int level)
         // lock: a file deleted, renamed over or copied over while the unit
         // ran would keep its rows where nobody opens them again. The unit
         // is taken back; the guard then ends it as one the engine took back.
-        UnitStart start;
-        {
-            const std::lock_guard<std::mutex> guard(unitStartsMutex);
-            if (const auto it = unitStarts().find(this); it != unitStarts().end()) {
-                start = std::move(it->second);
-                unitStarts().erase(it);
-            }
-        }
-        qint64 count = -1, size = -1;
+        ConnectionFile::Commit commit;
         try {
             requireSameFile();
             // The connection writes nothing into the file before its commit
-            // (no cache spill), so any change of these bytes is another
+            // (no cache spill), so any change of its first bytes is another
             // program's, whatever the unit holds.
-            if (!start.head.isEmpty() && m_mark && m_mark->fd() >= 0
-                && readHead(m_mark->fd(), kUnitHeadBytes) != start.head)
-                throw DbError(movedFileText(), SQLITE_READONLY_DBMOVED);
-            count = advanceCommitCount(start.changes, start.schema, start.length, start.pages, &size);
+            commit = m_file->beforeCommit();
         } catch (const DbError &) {
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
             throw;
         }
-        const bool wrote = count != m_commitCount;
-        const FileWatch::Mark watchMark = m_watch ? m_watch->mark() : FileWatch::Mark();
+        const FileWatch::Mark watchMark = m_file->watchMark();
         // The same look once more inside the commit, where the engine holds
         // the file's exclusive lock and has written nothing yet: a reader
         // may make the commit wait for that lock for seconds, and a file
@@ -137,20 +77,17 @@ void Database::releaseSavepoint(int level)
         // memory and writes nothing into the file.
         struct CommitLook {
             const Database *db;
-            QByteArray head;
-            int fd;
+            const QByteArray &head;
             QString refusal;
             int code = 0;
-        } look{this, start.head, m_mark ? m_mark->fd() : -1, {}, 0};
+        } look{this, commit.head, {}, 0};
         sqlite3_commit_hook(
             m_db,
             [](void *data) -> int {
                 auto *look = static_cast<CommitLook *>(data);
                 try {
                     look->db->requireSameFile();
-                    if (!look->head.isEmpty() && look->fd >= 0
-                        && readHead(look->fd, kUnitHeadBytes) != look->head)
-                        throw DbError(movedFileText(), SQLITE_READONLY_DBMOVED);
+                    look->db->m_file->requireHeadUnchanged(look->head);
                 } catch (const DbError &e) {
                     look->refusal = e.message();
                     look->code = e.code();
@@ -163,7 +100,7 @@ void Database::releaseSavepoint(int level)
         // the wait) throws; the guard then rolls the unit back whole.
         // What the engine writes is noted on its way to the file, for the
         // look after the commit.
-        const CommitWrites writes(wrote ? m_db : nullptr, m_mark ? m_mark->fd() : -1);
+        const CommitWrites writes(commit.wrote ? m_db : nullptr, m_file->fd());
         try {
             execScript(QStringLiteral("COMMIT"));
         } catch (const DbError &) {
@@ -175,11 +112,7 @@ void Database::releaseSavepoint(int level)
         sqlite3_commit_hook(m_db, nullptr, nullptr);
         m_outerBegun = false;
         m_depth = 0;
-        m_commitCount = count;
-        // Looked at again once committed: a file renamed over, deleted or
-        // copied over while the engine wrote it holds nothing of the unit.
-        if (wrote)
-            verifyCommitted(count, size, watchMark, writes);
+        m_file->afterCommit(commit, watchMark, writes);
         return;
     } else {
         exec(QStringLiteral("RELEASE sp%1").arg(level));

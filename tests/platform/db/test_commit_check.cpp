@@ -1,4 +1,5 @@
 #include "AtCommit.h"
+#include "SchoolFiles.h"
 #include "TestSupport.h"
 #include "platform/db/Database.h"
 #include "platform/db/FileMarks.h"
@@ -34,16 +35,7 @@ void makeFile(const QString &path, int rows, int width = 20)
 
 qint64 rowsIn(const QString &path)
 {
-    Database db;
-    db.open(path, kKey);
-    return db.scalar(u("SELECT count(*) FROM t")).toLongLong();
-}
-
-void copyInPlace(const QString &from, const QString &to)
-{
-    QFile out(to);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::ExistingOnly));
-    ASSERT_EQ(out.write(readFile(from)), QFileInfo(from).size());
+    return ::rowsIn(path, kKey);
 }
 
 // The import of a class's scores: many rows in one unit.

@@ -1,4 +1,5 @@
 #include "OtherCopy.h"
+#include "SchoolFiles.h"
 #include "TestSupport.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -19,26 +20,12 @@ const DbKey kKey(QStringLiteral("m0ved"));
 
 void makeFile(const QString &path, int rows)
 {
-    Database db;
-    db.create(path, kKey);
-    db.execScript(u("CREATE TABLE t(n INTEGER)"));
-    for (int i = 0; i < rows; ++i)
-        db.exec(u("INSERT INTO t(n) VALUES (?)"), {i});
+    makeNumberedFile(path, kKey, rows);
 }
 
 qint64 rowsIn(const QString &path)
 {
-    Database db;
-    db.open(path, kKey);
-    return db.scalar(u("SELECT count(*) FROM t")).toLongLong();
-}
-
-// As `cp from to` onto a file that exists: the same inode, new bytes.
-void copyInPlace(const QString &from, const QString &to)
-{
-    QFile out(to);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::ExistingOnly));
-    ASSERT_EQ(out.write(readFile(from)), QFileInfo(from).size());
+    return ::rowsIn(path, kKey);
 }
 
 DbError failure(const std::function<void()> &work)

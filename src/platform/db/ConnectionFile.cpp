@@ -1,9 +1,11 @@
-// The file's commit count, and the look at the file just after each commit:
-// a commit the engine reports landed in the file the connection has open,
-// which is not always the file at the user's path.
+// The file a connection holds: its identity, the commit count, and the look
+// at the file before, inside and just after each commit: a commit the
+// engine reports landed in the file the connection has open, which is not
+// always the file at the user's path.
+#include "ConnectionFile.h"
+#include "CommitWrites.h"
 #include "Database.h"
 #include "EngineErrors.h"
-#include "CommitWrites.h"
 #include "FileMarks.h"
 #include "FileWatch.h"
 #include "ForeignJournal.h"
@@ -18,8 +20,9 @@
 #include <QFileInfo>
 #include <QString>
 #include <algorithm>
-#include <optional>
 #include <mutex>
+#include <optional>
+#include <utility>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -29,6 +32,10 @@
 namespace {
 
 thread_local bool t_bookkeeping = false;
+
+// How much of the file's beginning a unit notes as it begins and looks at
+// again before and inside its commit.
+constexpr int kUnitHeadBytes = 1024;
 
 std::mutex keptFolderMutex;
 QString &keptFolder()
@@ -125,13 +132,13 @@ bool hasHoles(int fd)
 }
 
 std::mutex letGoMutex;
-Database::LetGoHook &letGoHookSlot()
+ConnectionFile::LetGoHook &letGoHookSlot()
 {
-    static auto *const hook = new Database::LetGoHook;
+    static auto *const hook = new ConnectionFile::LetGoHook;
     return *hook;
 }
 
-Database::LetGoHook letGoHook()
+ConnectionFile::LetGoHook letGoHook()
 {
     const std::lock_guard<std::mutex> guard(letGoMutex);
     return letGoHookSlot();
@@ -170,24 +177,167 @@ LossWords wordsOf(Loss loss)
 
 } // namespace
 
-void Database::setLetGoHook(LetGoHook hook)
+void ConnectionFile::setLetGoHook(LetGoHook hook)
 {
     const std::lock_guard<std::mutex> guard(letGoMutex);
     letGoHookSlot() = std::move(hook);
 }
 
-void Database::setKeptCopyFolder(const QString &folder)
+void ConnectionFile::setKeptCopyFolder(const QString &folder)
 {
     const std::lock_guard<std::mutex> guard(keptFolderMutex);
     keptFolder() = folder;
 }
 
-bool Database::ownBookkeeping()
+bool ConnectionFile::ownBookkeeping()
 {
     return t_bookkeeping;
 }
 
-qint64 Database::readCommitCount() const
+ConnectionFile::ConnectionFile() = default;
+ConnectionFile::~ConnectionFile() = default;
+
+void ConnectionFile::mark(const QString &path)
+{
+    m_mark = std::make_unique<FileMark>(path);
+}
+
+bool ConnectionFile::attach(sqlite3 *handle, const QString &path, int busyTimeoutMs)
+{
+    if (!m_mark)
+        m_mark = std::make_unique<FileMark>(path);
+    else if (m_mark->identity().valid && !(fileIdentity(path) == m_mark->identity()))
+        return false;
+    m_db = handle;
+    m_busyTimeoutMs = busyTimeoutMs;
+    m_path = path;
+    m_opened = m_mark->identity().valid ? m_mark->identity() : fileIdentity(path);
+    // Read just now through the engine; a new file has none yet.
+    m_header = m_mark->fd() >= 0 ? readHead(m_mark->fd(), kHeaderSize) : QByteArray();
+    if (m_header.size() < kHeaderSize)
+        m_header.clear();
+    m_watch = std::make_unique<FileWatch>(path);
+    return true;
+}
+
+void ConnectionFile::readCountAtOpen()
+{
+    try {
+        m_commitCount = readCommitCount();
+    } catch (const DbError &e) {
+        // Read again at the first unit.
+        logPassed(e, "commit count not read at the open");
+        m_commitCount = kNoCount;
+    }
+}
+
+void ConnectionFile::judgeJournalBeside(const QString &path, int waitMs, const DbKey &key)
+{
+    if (const JournalCheck journal = setAsideForeignJournal(path, waitMs, key); !journal.refusal.isEmpty())
+        throw DbError(journal.refusal);
+}
+
+int ConnectionFile::fd() const
+{
+    return m_mark ? m_mark->fd() : -1;
+}
+
+bool ConnectionFile::fileReplaced(int *error) const
+{
+    const int fd = this->fd();
+    // Deleted, though a new file may stand at the path by now.
+    if (fd >= 0 && !stillLinked(fd))
+        return true;
+    const FileIdentity now = fileIdentity(m_path, error);
+    if (!now.valid)
+        return *error == ENOENT || *error == ENOTDIR;
+    if (!(now == m_opened))
+        return true;
+    if (fd < 0)
+        return false;
+    // The same inode may hold another file's bytes (a copy over it in place).
+    // A file that had its header and is now shorter than one was emptied or
+    // cut; a header that cannot be read for another reason is left to the
+    // engine.
+    const QByteArray header = readHead(fd, kHeaderSize);
+    if (header.size() < kHeaderSize)
+        return !m_header.isEmpty() && fileSize(fd) >= 0 && fileSize(fd) < kHeaderSize;
+    if (m_header.isEmpty()) {
+        m_header = header;
+        return false;
+    }
+    return header != m_header;
+}
+
+void ConnectionFile::requireSameFile(bool inUnit) const
+{
+    // Until it is opened again, nothing more goes to a file lost under a
+    // commit, nor to whatever stands at its path now.
+    if (m_lostUnderCommit)
+        throw DbError(Database::movedFileText(), SQLITE_READONLY_DBMOVED);
+    if (!m_opened.valid)
+        return;
+    int error = 0;
+    // A path that cannot be looked at for another reason (a network share
+    // that hangs) is left to the engine, which reports what it meets.
+    if (!fileReplaced(&error))
+        return;
+    if (const QString kept = keepLastCopy(inUnit); !kept.isEmpty())
+        throw DbError(Database::movedFileText() + QStringLiteral("。") + kept, SQLITE_READONLY_DBMOVED);
+    throw DbError(Database::movedFileText(), SQLITE_READONLY_DBMOVED);
+}
+
+void ConnectionFile::beginUnit()
+{
+    // An older copy of the same school put in place between two units has
+    // the same inode and salt: its commit count tells it.
+    UnitStart start;
+    requireCountNotBack();
+    requireOwnJournalMode();
+    start.changes = sqlite3_total_changes(m_db);
+    start.schema = schemaCookie();
+    start.pages = pageCount();
+    if (const int fd = this->fd(); fd >= 0) {
+        start.head = readHead(fd, kUnitHeadBytes);
+        start.length = fileSize(fd);
+    }
+    m_unitStart = std::move(start);
+}
+
+ConnectionFile::Commit ConnectionFile::beforeCommit()
+{
+    const UnitStart start = std::exchange(m_unitStart, UnitStart());
+    Commit commit;
+    commit.head = start.head;
+    requireHeadUnchanged(start.head);
+    commit.count = advanceCommitCount(start.changes, start.schema, start.length, start.pages, &commit.size);
+    commit.wrote = commit.count != m_commitCount;
+    return commit;
+}
+
+void ConnectionFile::requireHeadUnchanged(const QByteArray &head) const
+{
+    const int fd = this->fd();
+    if (!head.isEmpty() && fd >= 0 && readHead(fd, kUnitHeadBytes) != head)
+        throw DbError(Database::movedFileText(), SQLITE_READONLY_DBMOVED);
+}
+
+FileWatchMark ConnectionFile::watchMark() const
+{
+    return m_watch ? m_watch->mark() : FileWatchMark();
+}
+
+void ConnectionFile::afterCommit(const Commit &commit, const FileWatchMark &watchMark, const CommitWrites &writes)
+{
+    m_commitCount = commit.count;
+    // Looked at again once committed: a file renamed over, deleted or
+    // copied over while the engine wrote it holds nothing of the unit.
+    if (commit.wrote)
+        verifyCommitted(commit.count, commit.size, watchMark, writes);
+}
+
+
+qint64 ConnectionFile::readCommitCount() const
 {
     OwnStatement read(m_db, "PRAGMA application_id");
     const int rc = read.step();
@@ -196,28 +346,28 @@ qint64 Database::readCommitCount() const
     return sqlite3_column_int64(read.stmt, 0);
 }
 
-int Database::schemaCookie() const
+int ConnectionFile::schemaCookie() const
 {
     OwnStatement read(m_db, "PRAGMA schema_version");
     return read.step() == SQLITE_ROW ? sqlite3_column_int(read.stmt, 0) : -1;
 }
 
-bool Database::countBehind(qint64 count, qint64 than)
+bool ConnectionFile::countBehind(qint64 count, qint64 than)
 {
     return qint32(quint32(count) - quint32(than)) < 0;
 }
 
-void Database::requireCountNotBack()
+void ConnectionFile::requireCountNotBack()
 {
     const qint64 count = readCommitCount();
     // Another copy's commits move it on; only a file put in place of this
     // one brings it back.
     if (m_commitCount != kNoCount && countBehind(count, m_commitCount))
-        throw DbError(movedFileText(), SQLITE_READONLY_DBMOVED);
+        throw DbError(Database::movedFileText(), SQLITE_READONLY_DBMOVED);
     m_commitCount = count;
 }
 
-void Database::requireOwnJournalMode() const
+void ConnectionFile::requireOwnJournalMode() const
 {
     // Another program may turn the file to a write-ahead log while this one
     // has it open; the engine then follows it, and a unit would live in the
@@ -226,16 +376,16 @@ void Database::requireOwnJournalMode() const
     if (mode.step() != SQLITE_ROW)
         throw engineError(sqlite3_extended_errcode(m_db), engineText(m_db), m_busyTimeoutMs);
     if (qstricmp(reinterpret_cast<const char *>(sqlite3_column_text(mode.stmt, 0)), "delete") != 0)
-        throw DbError(movedFileText(), SQLITE_READONLY_DBMOVED);
+        throw DbError(Database::movedFileText(), SQLITE_READONLY_DBMOVED);
 }
 
-qint64 Database::pageCount() const
+qint64 ConnectionFile::pageCount() const
 {
     OwnStatement pages(m_db, "PRAGMA page_count");
     return pages.step() == SQLITE_ROW ? sqlite3_column_int64(pages.stmt, 0) : -1;
 }
 
-qint64 Database::advanceCommitCount(qint64 changesAtStart, int schemaAtStart, qint64 lengthAtStart,
+qint64 ConnectionFile::advanceCommitCount(qint64 changesAtStart, int schemaAtStart, qint64 lengthAtStart,
                                     qint64 pagesAtStart, qint64 *size)
 {
     *size = -1;
@@ -276,7 +426,7 @@ qint64 Database::advanceCommitCount(qint64 changesAtStart, int schemaAtStart, qi
     return next;
 }
 
-void Database::bringToPages()
+void ConnectionFile::bringToPages()
 {
     const int fd = m_mark ? m_mark->fd() : -1;
     if (fd < 0 || !m_db)
@@ -317,7 +467,7 @@ void Database::bringToPages()
     sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
 }
 
-void Database::verifyCommitted(qint64 count, qint64 size, const FileWatchMark &watchMark, const CommitWrites &writes)
+void ConnectionFile::verifyCommitted(qint64 count, qint64 size, const FileWatchMark &watchMark, const CommitWrites &writes)
 {
     const int fd = m_mark ? m_mark->fd() : -1;
     if (!m_opened.valid || fd < 0)
@@ -400,7 +550,7 @@ void Database::verifyCommitted(qint64 count, qint64 size, const FileWatchMark &w
                   SQLITE_READONLY_DBMOVED);
 }
 
-bool Database::pagesStillRead() const
+bool ConnectionFile::pagesStillRead() const
 {
     // Another program opened the file while the engine committed: its
     // pages are read from the file again, not from the engine's memory,
@@ -414,7 +564,7 @@ bool Database::pagesStillRead() const
     return QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(check.stmt, 0))) == "ok";
 }
 
-QString Database::keepCommittedCopy(QString *cause) const
+QString ConnectionFile::keepCommittedCopy(QString *cause) const
 {
     const QFileInfo info(m_path);
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
@@ -455,7 +605,7 @@ QString Database::keepCommittedCopy(QString *cause) const
     return {};
 }
 
-QString Database::keepLastCopy() const
+QString ConnectionFile::keepLastCopy(bool inUnit) const
 {
     // A deleted file, or one another was renamed over, lives on only in
     // the connection's descriptor, whether or not this copy saved into it:
@@ -470,7 +620,7 @@ QString Database::keepLastCopy() const
         // copy is made, so that another copy that has the same file open
         // commits nothing into it halfway.
         std::optional<OwnStatement> read;
-        if (m_depth == 0) {
+        if (!inUnit) {
             read.emplace(m_db, "PRAGMA application_id");
             read->step();
         }
@@ -483,13 +633,13 @@ QString Database::keepLastCopy() const
     return m_keptAfterLoss;
 }
 
-void Database::keepAtLetGo() const
+void ConnectionFile::letGo(bool inUnit) const
 {
     // Nothing may stop a close; what went wrong is said in the words.
     QString words;
     try {
         // A copy kept at an earlier look is named again.
-        words = m_keptAfterLoss.isEmpty() ? keepLastCopy() : m_keptAfterLoss;
+        words = m_keptAfterLoss.isEmpty() ? keepLastCopy(inUnit) : m_keptAfterLoss;
     } catch (const std::exception &e) {
         words = QStringLiteral("之前保存的修改没能另存出来，没有保留下来");
         logPassed(e, "last copy not kept");
