@@ -108,9 +108,10 @@ private:
     // no more than its box, and one that leans against a rule is set clear
     // of it. A wrapped text keeps its lines: its table made its row as high
     // as they are in the upright face, so it is set a little smaller rather
-    // than on more lines; where no size holds them, it leans past its box
-    // by no more than its slant, into the air its table keeps before the
-    // rule, and the page check judges it there.
+    // than on more lines; where no size holds them, its box keeps its width
+    // and moves by the lean, its ink standing past the box by no more than
+    // the slant into the air its table keeps before the rule, where the page
+    // check judges it.
     static void keepSlantInside(PageItem &item)
     {
         const double w = item.rect.width(), h = item.rect.height();
@@ -143,8 +144,16 @@ private:
                     return;
                 }
             }
-            if (upright * measuredFace(item.font).pitch <= h + kClipSlack)
+            if (upright * measuredFace(item.font).pitch <= h + kClipSlack) {
+                // Its ink, not its advances, is set where the alignment puts it.
+                double shift = (at.left - at.right) / 2;
+                if (item.align == CanvasAlign::Left)
+                    shift = at.left;
+                else if (item.align == CanvasAlign::Right)
+                    shift = -at.right;
+                item.rect.translate(shift, 0);
                 return;
+            }
         }
         item.rect.adjust(at.left, 0, -at.right, 0);
     }
