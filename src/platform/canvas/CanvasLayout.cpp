@@ -5,6 +5,7 @@
 #include "CanvasPainter.h"
 #include "CanvasValue.h"
 #include "OutputMemory.h"
+#include "PageCheck.h"
 #include "ReportCanvas.h"
 
 #include <QFontMetricsF>
@@ -121,15 +122,14 @@ private:
             item.rect.adjust(at.left, 0, -at.right, 0);
             return;
         }
-        const auto lineCount = [&](const CanvasFont &font, double width) {
-            int n = 0;
-            for (const QString &line : lines)
-                n += paintedLineCount(font, line, width);
-            return n;
-        };
-        const int upright = lineCount(item.font, w);
+        // The same lines, broken at the same places: a figure the upright
+        // face keeps whole stays whole.
+        const QStringList upright = pagecheck::printedLines(item);
         const auto holds = [&](const CanvasFont &font, const Lean &lean) {
-            return lineCount(font, w - lean.left - lean.right) <= upright;
+            PageItem set = item;
+            set.font = font;
+            set.rect.adjust(lean.left, 0, -lean.right, 0);
+            return pagecheck::printedLines(set) == upright;
         };
         if (!holds(item.font, at)) {
             const double size = fontPoints(item.font);
@@ -144,7 +144,7 @@ private:
                     return;
                 }
             }
-            if (upright * measuredFace(item.font).pitch <= h + kClipSlack) {
+            if (upright.size() * measuredFace(item.font).pitch <= h + kClipSlack) {
                 // Its ink, not its advances, is set where the alignment puts it.
                 double shift = (at.left - at.right) / 2;
                 if (item.align == CanvasAlign::Left)
