@@ -96,10 +96,11 @@ TEST_F(ReportStyles, TheBandTablesPrintInEveryStyleAtTheirDefaults)
 }
 
 // Tables whose names and marks wrap in narrow columns, at each dialog's own
-// page: a slanted face sets them as the upright face does, a little smaller
-// where its lean needs the room, never on more lines than the row holds nor
-// over a rule.
-TEST_F(ReportStyles, SlantedTextsPrintWhereTheUprightFacePrints)
+// page: a slanted or heavier face sets them as the upright face does, a
+// little smaller where its lean or its width needs the room, never on more
+// lines than the row holds, over a rule, nor with a mark broken over two
+// lines.
+TEST_F(ReportStyles, StyledTextsPrintWhereTheUprightFacePrints)
 {
     const char *commands[] = {"mnu_LiangDuanFenBu", "mnu_TwoTestGenZong", "mnu_YanShiAndStandardScore", "mnu_SinSub"};
     const char *faces[] = {"宋体",
@@ -122,8 +123,10 @@ TEST_F(ReportStyles, SlantedTextsPrintWhereTheUprightFacePrints)
                         std::string(command) + " " + face + (everySubject ? " every subject" : " three subjects");
                     chooseStyle(d, u(face), {"常规", false, false});
                     ASSERT_EQ(previewOnce(d), "") << at << " upright";
-                    chooseStyle(d, u(face), {"斜体", false, true});
-                    EXPECT_EQ(previewOnce(d), "") << at << " 斜体";
+                    for (const Style &style : {Style{"斜体", false, true}, Style{"粗体", true, false}}) {
+                        chooseStyle(d, u(face), style);
+                        EXPECT_EQ(previewOnce(d), "") << at << " " << style.name;
+                    }
                 }
             });
             EXPECT_TRUE(opened) << command;
