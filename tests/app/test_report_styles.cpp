@@ -95,6 +95,44 @@ TEST_F(ReportStyles, TheBandTablesPrintInEveryStyleAtTheirDefaults)
     }
 }
 
+// Tables whose names and marks wrap in narrow columns, at each dialog's own
+// page: a slanted or heavier face sets them as the upright face does, a
+// little smaller where its lean or its width needs the room, never on more
+// lines than the row holds, over a rule, nor with a mark broken over two
+// lines.
+TEST_F(ReportStyles, StyledTextsPrintWhereTheUprightFacePrints)
+{
+    const char *commands[] = {"mnu_LiangDuanFenBu", "mnu_TwoTestGenZong", "mnu_YanShiAndStandardScore", "mnu_SinSub"};
+    const char *faces[] = {"宋体",
+                           "黑体",
+                           "Nimbus Sans",
+                           "DejaVu Sans",
+                           "DejaVu Serif",
+                           "Noto Sans CJK SC",
+                           "Noto Serif CJK SC",
+                           "Monospace",
+                           "AR PL KaitiM GB"};
+    for (const char *command : commands)
+        for (const bool everySubject : {false, true}) {
+            const bool opened = withReportDialog(u(command), [&](ReportDialogFrame &d) {
+                chooseAsUser(d);
+                if (everySubject)
+                    tick(d.lstSubs);
+                for (const char *face : faces) {
+                    const std::string at =
+                        std::string(command) + " " + face + (everySubject ? " every subject" : " three subjects");
+                    chooseStyle(d, u(face), {"常规", false, false});
+                    ASSERT_EQ(previewOnce(d), "") << at << " upright";
+                    for (const Style &style : {Style{"斜体", false, true}, Style{"粗体", true, false}}) {
+                        chooseStyle(d, u(face), style);
+                        EXPECT_EQ(previewOnce(d), "") << at << " " << style.name;
+                    }
+                }
+            });
+            EXPECT_TRUE(opened) << command;
+        }
+}
+
 // 学生多次成绩报送单 with only its subtitle heavier or slanted, on every
 // paper either way up, at the dialog's own margins and at small and large
 // ones: it prints, or its refusal names mends that print once followed (a

@@ -5,6 +5,7 @@
 #include "CanvasPainter.h"
 #include "CanvasValue.h"
 #include "OutputMemory.h"
+#include "PageCheck.h"
 #include "ReportCanvas.h"
 
 #include <QFontMetricsF>
@@ -105,32 +106,87 @@ private:
     // right and the descenders to the left. The box keeps back on either
     // side what the slant adds there, so that the text is set, and judged,
     // as the upright face is in the room left: an oblique that fits takes
-    // no more than its box, and one that leans against a rule is set
-    // clear of it.
+    // no more than its box, and one that leans against a rule is set clear
+    // of it. A wrapped text keeps its lines: its table made its row as high
+    // as they are in the upright face, so it is set a little smaller rather
+    // than on more lines; where no size holds them, its box keeps its width
+    // and moves by the lean, its ink standing past the box by no more than
+    // the slant into the air its table keeps before the rule, where the page
+    // check judges it.
     static void keepSlantInside(PageItem &item)
     {
-        MeasuredFace &face = measuredFace(item.font);
+        const double w = item.rect.width(), h = item.rect.height();
+        const QStringList lines = item.text.split(QLatin1Char('\n'));
+        const Lean at = leanOf(item.font, item.text, lines, item.wordWrap, w);
+        if (!item.wordWrap || at.left + at.right <= 0) {
+            item.rect.adjust(at.left, 0, -at.right, 0);
+            return;
+        }
+        // The same lines, broken at the same places: a figure the upright
+        // face keeps whole stays whole.
+        const QStringList upright = pagecheck::printedLines(item);
+        const auto holds = [&](const CanvasFont &font, const Lean &lean) {
+            PageItem set = item;
+            set.font = font;
+            set.rect.adjust(lean.left, 0, -lean.right, 0);
+            return pagecheck::printedLines(set) == upright;
+        };
+        if (!holds(item.font, at)) {
+            const double size = fontPoints(item.font);
+            const double floor = std::min(size, kFloorPoints);
+            CanvasFont smaller = item.font;
+            for (double points = size - 0.25; points >= floor; points -= 0.25) {
+                smaller.Size = points;
+                const Lean lean = leanOf(smaller, item.text, lines, true, w);
+                if (holds(smaller, lean)) {
+                    item.font = smaller;
+                    item.rect.adjust(lean.left, 0, -lean.right, 0);
+                    return;
+                }
+            }
+            if (upright.size() * measuredFace(item.font).pitch <= h + kClipSlack) {
+                // Its ink, not its advances, is set where the alignment puts it.
+                double shift = (at.left - at.right) / 2;
+                if (item.align == CanvasAlign::Left)
+                    shift = at.left;
+                else if (item.align == CanvasAlign::Right)
+                    shift = -at.right;
+                item.rect.translate(shift, 0);
+                return;
+            }
+        }
+        item.rect.adjust(at.left, 0, -at.right, 0);
+    }
+
+    struct Lean {
         double left = 0, right = 0;
-        const auto lean = [&](const QString &text) {
-            const QRectF ink = face.ink(text);
+    };
+
+    // How far a text's glyphs lean past its advances either side, never
+    // more than a box `width` wide can spare: a third of it each side.
+    static Lean leanOf(const CanvasFont &font, const QString &text, const QStringList &lines, bool wrapped,
+                       double width)
+    {
+        MeasuredFace &face = measuredFace(font);
+        Lean lean;
+        const auto measure = [&](const QString &piece) {
+            const QRectF ink = face.ink(piece);
             if (ink.isEmpty())
                 return;
-            left = std::max(left, -ink.left());
-            right = std::max(right, ink.right() - face.advance(text));
+            lean.left = std::max(lean.left, -ink.left());
+            lean.right = std::max(lean.right, ink.right() - face.advance(piece));
         };
-        for (const QString &line : item.text.split(QLatin1Char('\n')))
+        for (const QString &line : lines)
             if (!line.isEmpty())
-                lean(line);
+                measure(line);
         // A wrapped text's lines may end or start at any of its characters.
-        if (item.wordWrap)
-            for (const QChar c : item.text)
+        if (wrapped)
+            for (const QChar c : text)
                 if (!c.isSpace() && !c.isSurrogate())
-                    lean(QString(c));
-        // Never more than a box can spare: a third of it each side.
-        const double w = item.rect.width();
-        left = std::min(left, w / 3);
-        right = std::min(right, w / 3);
-        item.rect.adjust(left, 0, -right, 0);
+                    measure(QString(c));
+        lean.left = std::min(lean.left, width / 3);
+        lean.right = std::min(lean.right, width / 3);
+        return lean;
     }
 
     // The air a figure keeps across its box at a size, a fifth of an em

@@ -189,10 +189,31 @@ bool fitsAtAGlance(const CanvasFont &font, const QString &text, double room)
 
 int textLines(const CanvasFont &font, const QString &text, double width);
 
+// Whether each figure of a text stands whole on one of its lines, wrapped
+// in `width` as the painter wraps it.
+bool keepsFiguresWhole(const CanvasFont &font, const QString &text, double width)
+{
+    PageItem item;
+    item.kind = PageItemKind::Text;
+    item.text = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    item.font = font;
+    item.wordWrap = true;
+    item.rect = QRectF(0, 0, width, 1e6);
+    const QStringList lines = pagecheck::printedLines(item);
+    for (auto it = pagecheck::figurePattern().globalMatch(item.text); it.hasNext();) {
+        const QString figure = it.next().captured();
+        if (std::none_of(lines.cbegin(), lines.cend(), [&](const QString &line) { return line.contains(figure); }))
+            return false;
+    }
+    return true;
+}
+
 // A text whose ink at the smallest size is wider than its cell's room (a
 // long name of wide glyphs): its box narrowed to the room and its lines
 // wrapped in it, at the largest size whose lines the row holds, as RowsNeed
-// counts them. A row too low for them keeps the text as it was set.
+// counts them, with no figure broken over two lines where a size keeps
+// them whole (a heavier face's mark is wider than the upright's). A row too
+// low for them keeps the text as it was set.
 void wrapInRoom(CanvasLabel &l, const CanvasFont &font, const QString &text, double width, double height)
 {
     const double room = textRoom(width);
@@ -200,17 +221,26 @@ void wrapInRoom(CanvasLabel &l, const CanvasFont &font, const QString &text, dou
         return;
     const double floor = std::min(font.Size, kSmallestTextPoints);
     CanvasFont f = font;
+    std::optional<CanvasFont> held;
     for (double points = font.Size;; points = std::max(floor, points - 0.25)) {
         f.Size = points;
-        if (paintedBoxHeight(f, textLines(f, text, room)) <= height + 0.5)
-            break;
+        if (paintedBoxHeight(f, textLines(f, text, room)) <= height + 0.5) {
+            if (!held)
+                held = f;
+            if (keepsFiguresWhole(f, text, room)) {
+                held = f;
+                break;
+            }
+        }
         if (points <= floor)
-            return;
+            break;
     }
+    if (!held)
+        return;
     l.Left += (width - room) / 2;
     l.Width = room;
     l.WordWrap = true;
-    l.Font = f;
+    l.Font = *held;
 }
 
 } // namespace
