@@ -397,10 +397,10 @@ TEST_F(OtherSchoolTest, AJournalBesideItsFileIsNotDeletedAlone)
 
 } // namespace
 
-// Every copy of one school's file has the same salt, so a journal one copy's
-// crash left, put beside another copy, is taken for that file's own. Played,
-// it gives the other copy's pages, its administrator without a password
-// among them: the file's own password is asked too.
+// Every copy of one school's file has the same salt: a journal one copy's
+// crash left, put beside another copy, would give the other copy's pages,
+// its administrator without a password among them. It is set aside as
+// another file's, and the file's own password is asked all the same.
 TEST_F(OtherSchoolTest, AnotherCopysJournalGivesNoWayPastTheFilesPassword)
 {
     const QString prompt = u("请您输入数据库《%1》的管理员密码:");
@@ -444,12 +444,20 @@ TEST_F(OtherSchoolTest, AnotherCopysJournalGivesNoWayPastTheFilesPassword)
             const bool ran = c.run();
             EXPECT_EQ(ui.maskedPrompts, QStringList{prompt.arg(c.shownName)});
             EXPECT_EQ(ran, right);
+            // The twin's journal is told by the mark of its own unit: set
+            // aside and named, never played, and the file's own password is
+            // asked all the same.
+            const QString aside = c.file + u("-journal.另一文件的日志");
+            EXPECT_FALSE(QFile::exists(c.file + u("-journal")));
+            EXPECT_EQ(readFile(aside), journal);
             if (!right) {
-                EXPECT_EQ(ui.texts(), QStringList{u("密码错误,请联系管理员!")});
+                EXPECT_EQ(ui.texts().size(), 2) << ui.texts().join(u("\n")).toStdString();
+                EXPECT_TRUE(ui.texts().value(0).contains(u("不属于这个文件"))) << ui.texts().value(0).toStdString();
+                EXPECT_EQ(ui.texts().value(1), u("密码错误,请联系管理员!"));
                 EXPECT_EQ(readFile(c.file), bytes);
-                EXPECT_EQ(readFile(c.file + u("-journal")), journal);
                 EXPECT_EQ(gDB.path(), current);
             }
+            QFile::remove(aside);
             if (gDB.path() != current) {
                 saveDBPath(current, u("current.mdb"));
                 EXPECT_TRUE(OpenDB());
