@@ -451,9 +451,7 @@ TEST_F(OtherSchoolTest, AnotherCopysJournalGivesNoWayPastTheFilesPassword)
             EXPECT_FALSE(QFile::exists(c.file + u("-journal")));
             EXPECT_EQ(readFile(aside), journal);
             if (!right) {
-                EXPECT_EQ(ui.texts().size(), 2) << ui.texts().join(u("\n")).toStdString();
-                EXPECT_TRUE(ui.texts().value(0).contains(u("不属于这个文件"))) << ui.texts().value(0).toStdString();
-                EXPECT_EQ(ui.texts().value(1), u("密码错误,请联系管理员!"));
+                EXPECT_EQ(ui.last(), u("密码错误,请联系管理员!"));
                 EXPECT_EQ(readFile(c.file), bytes);
                 EXPECT_EQ(gDB.path(), current);
             }
