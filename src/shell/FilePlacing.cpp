@@ -449,7 +449,8 @@ void removeLeftovers(const QString &folder)
     // What the program builds beside a database ("building"), steps aside
     // or copies raw ("copying") and copies out of a moved file before the
     // copy has its name ("keeping"), under names nameBeside made; and their
-    // journals. A user's file that only looks alike stays.
+    // journals. A user's file that only looks alike stays, and so does a
+    // kept copy that was made whole.
     static const QStringList ourTags{QStringLiteral("building"), QStringLiteral("copying"), QStringLiteral("keeping")};
     const QDir dir(folder);
     for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
@@ -468,6 +469,14 @@ void removeLeftovers(const QString &folder)
             continue;
         if (heldByAnotherProgram(database) || recentlyChanged(database) || recentlyChanged(path))
             continue;
+        if (made.tag == QStringLiteral("keeping") && name == leftover
+            && QFileInfo(path).permissions().testFlag(QFileDevice::ReadOther)) {
+            // A kept copy made whole before its naming was cut short is a
+            // school's last copy: it takes the name it was made for, and
+            // stays where it is when another holds that name.
+            QFile::rename(path, dir.filePath(made.target));
+            continue;
+        }
         QFile::remove(path);
     }
 }

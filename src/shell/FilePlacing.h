@@ -80,5 +80,6 @@ bool buildNewDatabase(const QString &target, QString *why, QString *kept = nullp
 // files nameBeside named "<name>.building-<id>", "<name>.copying-<id>" or
 // "<name>.keeping-<id>", and their journals. A file that another program
 // holds, or that changed in the last seconds, may be another running copy's
-// work and stays.
+// work and stays. A kept copy made whole (readable by others) is no
+// leftover: it takes the name it was made for.
 void removeLeftovers(const QString &folder);

@@ -174,6 +174,7 @@ TEST_F(FilePlacingTest, LeftoversOfOurOwnAreRemoved)
         {ours("b.mdb", "copying"), 8191, true, true},
         {ours("c.mdb", "copying") + u("-journal"), 700, true, true}, // a journal stepped aside
         {ours("d.mdb", "keeping"), 3000, true, true},                // a kept copy cut short
+        {ours("f.mdb", "keeping"), 4096, true, true},                // a kept copy whole: named, below
         {ours("e.mdb", "keeping") + u("-wal"), 100, true, true},
         {nameBeside(ours("导出.mdb", "building"), u("building")), 0, true, true}, // the build inside a build
         {ours("x.mdb", "building"), 4096, false, false},                          // may be another copy's work
@@ -191,6 +192,9 @@ TEST_F(FilePlacingTest, LeftoversOfOurOwnAreRemoved)
         for (const auto &c : cases) {
             const QString path = QDir(where).filePath(c.name);
             writeFile(path, QByteArray(c.size, 'x'));
+            // A kept copy is readable by others only once whole.
+            if (const NameBeside made = madeBeside(c.name); made.target == u("d.mdb") && made.tag == u("keeping"))
+                QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
             if (c.old)
                 age(path);
         }
@@ -204,10 +208,14 @@ TEST_F(FilePlacingTest, LeftoversOfOurOwnAreRemoved)
     ui.files = {QDir(other).filePath(u("新.mdb"))};
     QString made;
     ASSERT_TRUE(chooseDBFileToSave(QString(), made, false));
-    for (const QString &where : {folder.path(), other})
+    for (const QString &where : {folder.path(), other}) {
         for (const auto &c : cases)
             EXPECT_EQ(QFile::exists(QDir(where).filePath(c.name)), !c.removed)
                 << where.toStdString() << " " << c.name.toStdString();
+        // The whole kept copy is a school's last copy: it has its name now.
+        EXPECT_EQ(readFile(QDir(where).filePath(u("f.mdb"))), QByteArray(4096, 'x')) << where.toStdString();
+        EXPECT_FALSE(QFile::exists(QDir(where).filePath(u("d.mdb"))));
+    }
 }
 
 // Another program at work on a file: its leftover-like file stays, and the

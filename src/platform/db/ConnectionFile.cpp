@@ -76,11 +76,13 @@ QString native(const QString &path)
 }
 
 // Copies every byte the descriptor holds into the file at path, and makes
-// them durable.
+// them durable. The copy is readable by others only once it is whole: a
+// copy left under its building name that others may read is a school's
+// last copy, not debris (removeLeftovers).
 bool copyDescriptor(int fd, const QString &path, int *error)
 {
     const QByteArray name = QFile::encodeName(path);
-    const int out = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int out = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (out < 0) {
         *error = errno;
         return false;
@@ -115,6 +117,10 @@ bool copyDescriptor(int fd, const QString &path, int *error)
         at += n;
     }
     if (ok && ::fsync(out) != 0) {
+        *error = errno;
+        ok = false;
+    }
+    if (ok && (::fchmod(out, 0644) != 0 || ::fsync(out) != 0)) {
         *error = errno;
         ok = false;
     }
