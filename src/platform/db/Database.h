@@ -39,7 +39,7 @@ public:
 
 private:
     friend class Database;
-    friend class PageOneReader; // reads a journal's page 1 as the engine would
+    friend class PageReader; // reads a journal's pages as the engine would
     QString m_text;
 };
 

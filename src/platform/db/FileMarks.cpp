@@ -211,10 +211,15 @@ qint64 fileSize(int fd)
 
 QByteArray readHead(int fd, int bytes)
 {
+    return readAt(fd, 0, bytes);
+}
+
+QByteArray readAt(int fd, qint64 at, int bytes)
+{
     QByteArray head(bytes, Qt::Uninitialized);
     qsizetype got = 0;
     while (got < bytes) {
-        const ssize_t n = ::pread(fd, head.data() + got, size_t(bytes - got), off_t(got));
+        const ssize_t n = ::pread(fd, head.data() + got, size_t(bytes - got), off_t(at + got));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)

@@ -76,11 +76,12 @@ private:
 };
 
 // What the file open on a held descriptor is now: whether it still has a
-// name (a deleted file has none), and its first bytes (short or empty when
-// it has fewer, or on a failed read).
+// name (a deleted file has none), and its first bytes or those at an offset
+// (short or empty when it has fewer, or on a failed read).
 bool stillLinked(int fd);
 qint64 fileSize(int fd);
 QByteArray readHead(int fd, int bytes);
+QByteArray readAt(int fd, qint64 at, int bytes);
 
 // This copy's mark on one file, for as long as the object lives. Marks on
 // the same file within the process share one lock and one descriptor.

@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -145,33 +146,49 @@ PageOneFields fieldsOf(const QByteArray &plain)
 
 } // namespace
 
-// The engine's key of an encrypted file, to read its page 1 as the engine
-// does: the key derived from the salt, the header's bytes after the salt
-// decrypted with the page's own IV at its end.
-class PageOneReader {
+// The engine's key of an encrypted file, to read its pages as the engine
+// does: the key derived from the salt, each page's bytes decrypted with the
+// page's own IV at its end (page 1's after the salt).
+class PageReader {
 public:
-    explicit PageOneReader(const DbKey &key) : m_passphrase(key.m_text.toUtf8()) {}
-    // The fields of page (at least pageSize bytes); nothing when it cannot
-    // be read with this key.
+    explicit PageReader(const DbKey &key) : m_passphrase(key.m_text.toUtf8()) {}
+    // The fields of page 1 (at least pageSize bytes); nothing when it
+    // cannot be read with this key.
     std::optional<PageOneFields> read(const QByteArray &page, int pageSize)
     {
         if (page.size() < pageSize || pageSize < 512)
             return std::nullopt;
         if (page.startsWith(kPlainHead))
             return headerReads(page, pageSize, page.at(20)) ? std::optional(fieldsOf(page)) : std::nullopt;
-        if (m_passphrase.isEmpty())
+        if (!keyFor(page))
             return std::nullopt;
-        const QByteArray salt = page.left(kSaltBytes);
-        if (salt != m_salt && !derive(salt))
-            return std::nullopt;
-        const QByteArray iv = page.mid(pageSize - kReserve, kIvBytes);
         QByteArray plain = page.left(kSaltBytes);
         plain.resize(kHeaderRead);
-        if (!decrypt(page.constData() + kSaltBytes, kHeaderRead - kSaltBytes, iv,
+        if (!decrypt(page.constData() + kSaltBytes, kHeaderRead - kSaltBytes, ivOf(page, pageSize),
                      reinterpret_cast<unsigned char *>(plain.data() + kSaltBytes))
             || !headerReads(plain, pageSize, kReserve))
             return std::nullopt;
         return fieldsOf(plain);
+    }
+    // What page number pgno holds, as the engine reads it: a plain file's
+    // page as it is, an encrypted one's decrypted, without the room its IV
+    // and checksum take (a fresh IV each time the page is written). keyPage
+    // is page 1 of the same file, for its salt. Nothing when it cannot be
+    // read.
+    std::optional<QByteArray> content(const QByteArray &page, quint32 pgno, int pageSize, const QByteArray &keyPage)
+    {
+        if (page.size() != pageSize || pageSize < 512)
+            return std::nullopt;
+        if (keyPage.startsWith(kPlainHead))
+            return page;
+        if (!keyFor(keyPage))
+            return std::nullopt;
+        const int from = pgno == 1 ? kSaltBytes : 0;
+        QByteArray plain(pageSize - kReserve - from, Qt::Uninitialized);
+        if (!decrypt(page.constData() + from, int(plain.size()), ivOf(page, pageSize),
+                     reinterpret_cast<unsigned char *>(plain.data())))
+            return std::nullopt;
+        return plain;
     }
 
 private:
@@ -185,6 +202,14 @@ private:
     // Whole blocks past the salt holding every field read.
     static constexpr int kHeaderRead = kSaltBytes + 96;
 
+    static QByteArray ivOf(const QByteArray &page, int pageSize) { return page.mid(pageSize - kReserve, kIvBytes); }
+    bool keyFor(const QByteArray &pageOne)
+    {
+        if (m_passphrase.isEmpty() || pageOne.size() < kSaltBytes)
+            return false;
+        const QByteArray salt = pageOne.left(kSaltBytes);
+        return salt == m_salt || derive(salt);
+    }
     bool derive(const QByteArray &salt)
     {
         m_salt.clear();
@@ -229,6 +254,13 @@ bool countFollows(qint32 count, qint32 next)
     return next == qint32(quint32(count) + 1) || (next == 1 && (count < 0 || count == INT_MAX));
 }
 
+// What page 1 tells of a journal: whose it is, or that it is the file's
+// only if playing it changes nothing.
+struct PageOneVerdict {
+    JournalVerdict verdict;
+    bool onlyIfItChangesNothing = false;
+};
+
 // Whether page 1 as the journal recorded it, before its commit, can be the
 // file's: the file's page 1 is still that one (nothing of the commit
 // written), or the one the commit wrote, one unit on with the mark of this
@@ -237,36 +269,42 @@ bool countFollows(qint32 count, qint32 next)
 // counter tells a page 1 rewritten from one left as it was; in an encrypted
 // file it is moved on from the encrypted bytes it replaces, so it tells no
 // more than that.
-JournalVerdict ownerOfPageOne(const QByteArray &recorded, const QByteArray &filePage, int pageSize, const DbKey &key,
-                              quint32 seed)
+//
+// A page 1 left as recorded tells no copy from another that another
+// program wrote alike (it keeps no count, and the change counters move on
+// together): the journal is taken for the file's only when playing it
+// changes nothing. The engine writes a commit's pages in the order of their
+// numbers, page 1 first, and the program never lets a unit's pages out
+// before its commit, so its own interrupted unit always is such a journal.
+PageOneVerdict ownerOfPageOne(PageReader &reader, const QByteArray &recorded, const QByteArray &filePage,
+                              int pageSize, quint32 seed)
 {
     if (filePage.size() < kSaltBytes)
-        return unknown(QStringLiteral("读不出数据库文件的开头"));
+        return {unknown(QStringLiteral("读不出数据库文件的开头"))};
     if (recorded.left(kSaltBytes) != filePage.left(kSaltBytes))
-        return {JournalOwner::Foreign, {}};
-    PageOneReader reader(key);
+        return {{JournalOwner::Foreign, {}}};
     const std::optional<PageOneFields> before = reader.read(recorded, pageSize);
     if (!before)
-        return unknown(QStringLiteral("日志里记下的第一页无法读出"));
+        return {unknown(QStringLiteral("日志里记下的第一页无法读出"))};
     const std::optional<PageOneFields> file = reader.read(filePage, pageSize);
     if (!file)
-        return unknown(QStringLiteral("读不出数据库文件的第一页"));
+        return {unknown(QStringLiteral("读不出数据库文件的第一页"))};
     const bool plain = filePage.startsWith(kPlainHead);
     const bool rewritten = file->changes != before->changes;
     if (plain && rewritten && file->changes != before->changes + 1)
-        return {JournalOwner::Foreign, {}};
+        return {{JournalOwner::Foreign, {}}};
     if (file->count == before->count) {
         if (!rewritten)
             return file->pages == before->pages
-                       ? JournalVerdict{JournalOwner::Own, {}}
-                       : unknown(QStringLiteral("文件第一页记下的页数与日志里的不同"));
+                       ? PageOneVerdict{{JournalOwner::Own, {}}, true}
+                       : PageOneVerdict{unknown(QStringLiteral("文件第一页记下的页数与日志里的不同"))};
         // Another program's commit, or more than one: they keep no count.
-        return plain ? JournalVerdict{JournalOwner::Own, {}}
-                     : unknown(QStringLiteral("文件的第一页是另一个程序写下的，无法与日志里的对照"));
+        return {plain ? JournalVerdict{JournalOwner::Own, {}}
+                      : unknown(QStringLiteral("文件的第一页是另一个程序写下的，无法与日志里的对照"))};
     }
     if (rewritten && (file->count == countAfterUnit(before->count, seed) || countFollows(before->count, file->count)))
-        return {JournalOwner::Own, {}};
-    return {JournalOwner::Foreign, {}};
+        return {{JournalOwner::Own, {}}};
+    return {{JournalOwner::Foreign, {}}};
 }
 
 } // namespace
@@ -292,7 +330,7 @@ bool journalSeed(const QString &journal, quint32 *seed, int *error)
     return true;
 }
 
-JournalVerdict judgeJournal(const QString &journal, const QByteArray &head, qint64 fileSize, const DbKey &key)
+JournalVerdict judgeJournal(const QString &journal, int fileFd, const DbKey &key)
 {
     const JournalFile file(journal);
     if (!file.isOpen()) {
@@ -314,7 +352,10 @@ JournalVerdict judgeJournal(const QString &journal, const QByteArray &head, qint
         return unknown(QStringLiteral("日志文件的开头无法读出"));
     const qint64 lockPage = kPendingByte / pageSize + 1;
     const qint64 recordBytes = qint64(pageSize) + 8;
-    bool plays = false;
+    // The records the engine would play, page number and where its page
+    // lies in the journal; page 1's first.
+    std::vector<std::pair<quint32, qint64>> played;
+    qint64 pageOneAt = -1;
     QByteArray record;
     bool ended = false;
     for (qint64 at = 0; !ended && file.read(at, kHeaderBytes, header) && header.startsWith(QByteArray(kMagic, 8));) {
@@ -338,17 +379,43 @@ JournalVerdict judgeJournal(const QString &journal, const QByteArray &head, qint
             // Pages the change added are cut off, not played.
             if (page > before)
                 continue;
-            if (page == 1)
-                return ownerOfPageOne(record.mid(4, pageSize), head, int(pageSize), key, firstSeed);
-            plays = true;
+            if (page == 1 && pageOneAt < 0)
+                pageOneAt = next + 4;
+            played.emplace_back(page, next + 4);
         }
         at = (next + sector - 1) / sector * sector;
     }
-    // The file is cut to its size before the change even when no page is
-    // played: only a journal that changes nothing is harmless.
-    if (!plays && fileSize == qint64(before) * pageSize)
-        return {};
-    return unknown(QStringLiteral("日志里没有这个文件第一页的记录"));
+    const qint64 fileSize = ::fileSize(fileFd);
+    if (pageOneAt < 0) {
+        // The file is cut to its size before the change even when no page
+        // is played: only a journal that changes nothing is harmless.
+        if (played.empty() && fileSize == qint64(before) * pageSize)
+            return {};
+        return unknown(QStringLiteral("日志里没有这个文件第一页的记录"));
+    }
+    const QByteArray head = readHead(fileFd, int(pageSize));
+    PageReader reader(key);
+    QByteArray recordedOne;
+    file.read(pageOneAt, pageSize, recordedOne);
+    const PageOneVerdict byPageOne = ownerOfPageOne(reader, recordedOne, head, int(pageSize), firstSeed);
+    if (!byPageOne.onlyIfItChangesNothing)
+        return byPageOne.verdict;
+    const JournalVerdict cannotTell =
+        unknown(QStringLiteral("文件的第一页还是日志记下的样子，别的页却已不同：日志可能是同一所学校另一个副本的，"
+                               "也可能是另一个程序没写完的"));
+    if (fileSize != qint64(before) * pageSize)
+        return cannotTell;
+    QByteArray recorded;
+    for (const auto &[page, at] : played) {
+        const QByteArray filePage = readAt(fileFd, qint64(page - 1) * pageSize, int(pageSize));
+        if (!file.read(at, pageSize, recorded))
+            return cannotTell;
+        const std::optional<QByteArray> was = reader.content(recorded, page, int(pageSize), head);
+        const std::optional<QByteArray> is = reader.content(filePage, page, int(pageSize), head);
+        if (!was || !is || *was != *is)
+            return cannotTell;
+    }
+    return byPageOne.verdict;
 }
 
 namespace {
@@ -436,7 +503,7 @@ JournalVerdict judgeLog(const QString &wal, const QByteArray &head, const DbKey 
     const int pageSize = walPageSize(wal);
     if (pageSize == 0)
         return {};
-    PageOneReader reader(key);
+    PageReader reader(key);
     const std::optional<PageOneFields> file = reader.read(head, pageSize);
     if (!file)
         return unknown(QStringLiteral("读不出数据库文件的第一页"));
@@ -484,7 +551,7 @@ JournalCheck setAsideForeignJournal(const QString &path, const EngineLock &lock,
     QStringList setAsideTexts;
     const QString journal = path + QStringLiteral("-journal");
     if (fileIdentity(journal).valid) {
-        const JournalCheck check = actOn(path, journal, judgeJournal(journal, head, fileSize(file.fd()), key));
+        const JournalCheck check = actOn(path, journal, judgeJournal(journal, file.fd(), key));
         if (!check.refusal.isEmpty())
             return check;
         if (!check.setAside.isEmpty())

@@ -26,7 +26,13 @@ class EngineLock;
 // bits, a mark of the unit's own journal, the seed the engine draws for the
 // checksums of every journal it begins. The journal of this file's
 // interrupted unit names the mark its commit writes; another copy's unit
-// drew another seed.
+// drew another seed. Before its commit wrote page 1, an interrupted unit
+// has written nothing (page 1 is written first, and the program keeps a
+// unit's pages until its commit): its journal puts back only what is there.
+// A journal whose pages differ from the file's while page 1 is as it
+// recorded is another copy's, one that another program wrote alike, or a
+// unit of another program's that let pages out early; which, cannot be
+// told, and the file is not opened.
 
 // The commit count's field after a unit that changed the file, whose
 // journal began with seed: one unit on, running round the field's bits from
@@ -49,12 +55,12 @@ struct JournalVerdict {
 };
 
 // Walks the journal at journal as the engine plays it (headers, records,
-// checksums; a record that fails its checksum ends the play) up to its
-// record of page 1, and compares that page with head, the first bytes of
-// the database file (fileSize bytes long; head at least one page), both
-// read with key: the journal is the file's only when the file's page 1 is
-// still the one it recorded or the one its commit wrote.
-JournalVerdict judgeJournal(const QString &journal, const QByteArray &head, qint64 fileSize, const DbKey &key);
+// checksums; a record that fails its checksum ends the play) and compares
+// its record of page 1 with page 1 of the database file open on fileFd,
+// both read with key: the journal is the file's only when the file's page 1
+// is the one its commit wrote, or still the one it recorded and every page
+// it would play is still as recorded (so playing it changes nothing).
+JournalVerdict judgeJournal(const QString &journal, int fileFd, const DbKey &key);
 
 struct JournalCheck {
     // A journal set aside: which file, which journal and its new name, in

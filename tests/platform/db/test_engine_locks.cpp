@@ -459,8 +459,20 @@ TEST(EngineLocks, AnImportBesideASyncToolIsNeverToldSavedInAFileNobodyOpens)
                 if (importedAtPath(path) != 500)
                     ++toldSavedNotThere;
             } else {
-                EXPECT_TRUE(told.startsWith(u("refused ") + Database::movedFileText())) << told.toStdString();
+                // Found before the commit, or (on a slow machine) by the
+                // look after it: then the import lies in the file that was
+                // replaced, kept under the name told.
+                const bool beforeCommit = told.startsWith(u("refused ") + Database::movedFileText());
+                const bool atCommit = told.startsWith(u("refused 保存这次修改的同时"));
+                EXPECT_TRUE(beforeCommit || atCommit) << told.toStdString();
                 EXPECT_LE(importedAtPath(path), 0);
+                const int keptAt = told.indexOf(u("现已另存为“"));
+                if (atCommit && keptAt >= 0) {
+                    const int from = keptAt + int(u("现已另存为“").size());
+                    const QString kept = told.mid(from, told.indexOf(u("”"), from) - from);
+                    EXPECT_EQ(importedAtPath(kept), 500) << told.toStdString();
+                    QFile::remove(kept);
+                }
                 ++refused;
             }
         }

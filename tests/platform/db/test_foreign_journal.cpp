@@ -63,10 +63,32 @@ void leaveHotJournal(const QString &path, const DbKey &key, FirstChange first)
     sqlite3_close(db);
 }
 
-// Enough of a file for its page 1 at any page size.
-QByteArray headOf(const QString &path)
+// The bytes of the file at path, cut or filled with zeros to size bytes.
+QByteArray sized(const QString &path, qint64 size)
 {
-    return readFile(path).left(65536);
+    QByteArray bytes = readFile(path);
+    bytes.resize(size, '\0');
+    return bytes;
+}
+
+// The judge's verdict on the journal at journal beside a database file
+// holding fileBytes.
+JournalVerdict judgedAgainst(const QString &journal, const QByteArray &fileBytes)
+{
+    const QString path = journal + u(".judged-file");
+    writeFile(path, fileBytes);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {JournalOwner::Unknown, u("test file unreadable")};
+    return judgeJournal(journal, file.handle(), kKey);
+}
+
+JournalVerdict judgedAgainst(const QString &journal, const QString &filePath, const DbKey &key = kKey)
+{
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {JournalOwner::Unknown, u("test file unreadable")};
+    return judgeJournal(journal, file.handle(), key);
 }
 
 // One unit of the program's on the file: its commit count and the engine's
@@ -81,14 +103,13 @@ void oneUnit(const QString &path)
 }
 
 // A commit of another program's: the change counter moves on, the count not.
-void otherProgramsCommit(const QString &path)
+void otherProgramsCommit(const QString &path, const char *change = "UPDATE t SET v=lower(v) WHERE n=1")
 {
     sqlite3 *db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
     kKey.keyHandle(db);
     sqlite3_exec(db, "PRAGMA cipher_page_size=4096", nullptr, nullptr, nullptr);
-    EXPECT_EQ(sqlite3_exec(db, "UPDATE t SET v=lower(v) WHERE n=1", nullptr, nullptr, nullptr), SQLITE_OK)
-        << sqlite3_errmsg(db);
+    EXPECT_EQ(sqlite3_exec(db, change, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     sqlite3_close(db);
 }
 
@@ -174,50 +195,85 @@ TEST_F(Schools, AJournalIsJudgedByTheFirstPageItWouldPlay)
     const struct {
         const char *what;
         QByteArray journal;
-        QByteArray head;
-        qint64 fileSize;
+        QByteArray file;
         JournalOwner owner;
     } cases[] = {
-        {"its own", journal, headOf(a), committedSize, JournalOwner::Own},
-        {"another school's", journal, headOf(b), committedSize, JournalOwner::Foreign},
-        {"a unit on, by another unit", journal, headOf(written), committedSize, JournalOwner::Foreign},
-        {"page 1 a build that kept no mark wrote", journal, headOf(unmarked), committedSize, JournalOwner::Own},
+        {"its own", journal, sized(a, committedSize), JournalOwner::Own},
+        {"another school's", journal, sized(b, committedSize), JournalOwner::Foreign},
+        {"a unit on, by another unit", journal, sized(written, committedSize), JournalOwner::Foreign},
+        {"page 1 a build that kept no mark wrote", journal, sized(unmarked, committedSize), JournalOwner::Own},
         // Another program keeps no count: one commit of its is not told
         // from two, and the engine's change counter tells no more.
-        {"page 1 another program's commit wrote", journal, headOf(byOther), committedSize,
+        {"page 1 another program's commit wrote", journal, sized(byOther, committedSize),
          JournalOwner::Unknown},
-        {"the same school's older copy", journal, headOf(older), committedSize, JournalOwner::Foreign},
-        {"the same school's copy saved as often", journal, headOf(asOften), committedSize, JournalOwner::Foreign},
-        {"the same school's copy two units on", journal, headOf(goneOn), committedSize, JournalOwner::Foreign},
-        {"the same school's copy two commits on", journal, headOf(otherTwice), committedSize,
+        {"the same school's older copy", journal, sized(older, committedSize), JournalOwner::Foreign},
+        {"the same school's copy saved as often", journal, sized(asOften, committedSize), JournalOwner::Foreign},
+        {"the same school's copy two units on", journal, sized(goneOn, committedSize), JournalOwner::Foreign},
+        {"the same school's copy two commits on", journal, sized(otherTwice, committedSize),
          JournalOwner::Unknown},
-        {"page 1 cut short", journal, headOf(a).left(2000), committedSize, JournalOwner::Unknown},
+        {"page 1 cut short", journal, readFile(a).left(2000), JournalOwner::Unknown},
         // Before its sync the engine leaves the header zero: no journal.
-        {"not yet synced", changed(0, QByteArray(12, '\0')), headOf(b), committedSize, JournalOwner::None},
-        {"no magic number", changed(1, QByteArray(1, '\0')), headOf(b), committedSize, JournalOwner::None},
-        {"page size unreadable", changed(24, QByteArray("\0\0\x03\0", 4)), headOf(b), committedSize,
+        {"not yet synced", changed(0, QByteArray(12, '\0')), sized(b, committedSize), JournalOwner::None},
+        {"no magic number", changed(1, QByteArray(1, '\0')), sized(b, committedSize), JournalOwner::None},
+        {"page size unreadable", changed(24, QByteArray("\0\0\x03\0", 4)), sized(b, committedSize),
          JournalOwner::Unknown},
         // The first record (page 1) fails its checksum: the engine plays
         // nothing, and cuts the file to the size the journal names.
-        {"checksum fails, sizes agree", changed(summedByte, otherByte), headOf(b), committedSize,
+        {"checksum fails, sizes agree", changed(summedByte, otherByte), sized(b, committedSize),
          JournalOwner::None},
-        {"checksum fails, file longer", changed(summedByte, otherByte), headOf(b),
-         committedSize + pageSize, JournalOwner::Unknown},
-        {"cut inside its first record", journal.left(sector + 100), headOf(b), committedSize, JournalOwner::None},
+        {"checksum fails, file longer", changed(summedByte, otherByte), sized(b, committedSize + pageSize),
+         JournalOwner::Unknown},
+        {"cut inside its first record", journal.left(sector + 100), sized(b, committedSize), JournalOwner::None},
         // A plain file's page 1 begins with the format's name in every file.
-        {"plain file beside", journal, QByteArray("SQLite format 3\0", 16), committedSize, JournalOwner::Foreign},
-        {"short file", journal, QByteArray("SQLite", 6), committedSize, JournalOwner::Unknown},
+        {"plain file beside", journal, QByteArray("SQLite format 3\0", 16), JournalOwner::Foreign},
+        {"short file", journal, QByteArray("SQLite", 6), JournalOwner::Unknown},
     };
     const QString path = folder.file(u("judged-journal"));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         writeFile(path, c.journal);
-        const JournalVerdict verdict = judgeJournal(path, c.head, c.fileSize, kKey);
+        const JournalVerdict verdict = judgedAgainst(path, c.file);
         EXPECT_EQ(int(verdict.owner), int(c.owner)) << verdict.why.toStdString();
         EXPECT_EQ(verdict.owner == JournalOwner::Unknown, !verdict.why.isEmpty());
     }
-    EXPECT_EQ(int(judgeJournal(folder.file(u("none")), headOf(a), committedSize, kKey).owner),
-              int(JournalOwner::None));
+    EXPECT_EQ(int(judgedAgainst(folder.file(u("none")), a).owner), int(JournalOwner::None));
+}
+
+// Two copies of one school that another program wrote once each look
+// alike on page 1 (it keeps no count, and the change counters move on
+// together): one copy's journal is told from the other's by the pages it
+// would play, and beside the other copy it is not played, whatever it holds
+// (here: the other copy's password gone).
+TEST_F(Schools, CopiesAnotherProgramWroteAlikeAreToldByThePagesTheJournalPlays)
+{
+    const QString twin = folder.file(u("甲校同步副本.mdb"));
+    ASSERT_TRUE(QFile::copy(a, twin));
+    otherProgramsCommit(a, "UPDATE t SET v='password' WHERE n=700");
+    otherProgramsCommit(twin, "UPDATE t SET v='' WHERE n=700");
+    leaveHotJournal(twin, kKey, FirstChange::PageOne);
+    const QString journal = twin + u(".journal");
+
+    const JournalVerdict own = judgedAgainst(journal, twin);
+    EXPECT_EQ(int(own.owner), int(JournalOwner::Own)) << own.why.toStdString();
+    const JournalVerdict besideA = judgedAgainst(journal, a);
+    EXPECT_EQ(int(besideA.owner), int(JournalOwner::Unknown));
+    EXPECT_TRUE(besideA.why.contains(u("另一个副本"))) << besideA.why.toStdString();
+
+    // At the open: refused in words, the file and the journal as they were.
+    ASSERT_TRUE(QFile::copy(journal, a + u("-journal")));
+    const QByteArray file = readFile(a), journalBytes = readFile(journal);
+    Database db;
+    try {
+        db.open(a, kKey);
+        ADD_FAILURE() << "opened";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().contains(u("无法判断它是否属于这个文件"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(readFile(a), file);
+    EXPECT_EQ(readFile(a + u("-journal")), journalBytes);
+    QFile::remove(a + u("-journal"));
+    db.open(a, kKey);
+    EXPECT_EQ(db.scalar(u("SELECT v FROM t WHERE n=700")).toString(), u("password"));
 }
 
 // A plain file's journal is judged by its header as an encrypted one's:
@@ -244,21 +300,22 @@ TEST_F(Schools, APlainFileIsJudgedByItsHeaderAndAJournalWithoutPageOneIsUnknown)
     }
     leaveHotJournal(plain, DbKey(QString()), FirstChange::PageOne);
     const JournalVerdict plainOwn =
-        judgeJournal(plain + u(".journal"), headOf(plain), QFileInfo(plain).size(), DbKey(QString()));
+        judgedAgainst(plain + u(".journal"), plain, DbKey(QString()));
     EXPECT_EQ(int(plainOwn.owner), int(JournalOwner::Own)) << plainOwn.why.toStdString();
     const JournalVerdict plainOther =
-        judgeJournal(plain + u(".journal"), headOf(plainCopy), QFileInfo(plain).size(), DbKey(QString()));
+        judgedAgainst(plain + u(".journal"), plainCopy, DbKey(QString()));
     EXPECT_EQ(int(plainOther.owner), int(JournalOwner::Foreign)) << plainOther.why.toStdString();
 
     leaveHotJournal(a, kKey, FirstChange::InPlace);
-    const JournalVerdict inPlace = judgeJournal(a + u(".journal"), headOf(a), QFileInfo(a).size(), kKey);
+    const JournalVerdict inPlace = judgedAgainst(a + u(".journal"), a);
     EXPECT_EQ(int(inPlace.owner), int(JournalOwner::Unknown));
     EXPECT_TRUE(inPlace.why.contains(u("第一页"))) << inPlace.why.toStdString();
 }
 
 // Another school's journal beside B: B opens with its own data, the
 // journal lies under the name the notice gives, byte for byte; A with its
-// own journal comes back to its last committed state.
+// own journal comes back to its last committed state once the program that
+// wrote the journal played it.
 TEST_F(Schools, AnotherFilesJournalIsSetAsideAndTheOwnIsPlayed)
 {
     besideB(FirstChange::PageOne);
@@ -286,7 +343,22 @@ TEST_F(Schools, AnotherFilesJournalIsSetAsideAndTheOwnIsPlayed)
     EXPECT_EQ(readFile(aside), journal);
     takeSetAsideJournals();
 
+    // A's own journal, of a program that let the unit's pages into the file
+    // before its commit (the program never does): whether it is A's or a
+    // copy's cannot be told, and A is not opened. Opened by that program,
+    // the journal is played, and A opens at its last committed state.
     aCrashed();
+    const QByteArray crashed = readFile(a);
+    EXPECT_THROW(Database().open(a, kKey), DbError);
+    EXPECT_EQ(readFile(a), crashed);
+    {
+        sqlite3 *raw = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(a.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        kKey.keyHandle(raw);
+        sqlite3_exec(raw, "PRAGMA cipher_page_size=4096; SELECT count(*) FROM t", nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+    }
+    EXPECT_FALSE(QFileInfo::exists(a + u("-journal")));
     {
         Database db;
         db.open(a, kKey);
