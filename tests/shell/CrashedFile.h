@@ -2,6 +2,7 @@
 
 #include "TestSupport.h"
 #include "FixtureKey.h"
+#include "KilledCommit.h"
 #include "db/ScoreSchema.h"
 #include "platform/db/Database.h"
 
@@ -24,25 +25,17 @@ inline void keepAsACrashLeavesIt(const QString &path, const std::function<void()
     QFile::rename(journal + crashed, journal);
 }
 
-// Leaves the score database at path as a crash in the middle of a write
-// leaves it: pages of the unfinished change (a new table "filler" and grade 1
-// renamed "改了") already in the file, and the old pages in "path-journal",
-// which restores the file as it was when the engine next opens it.
-// alsoInTheUnit, when given, is one more statement of the unfinished change;
-// firstInTheUnit, when given, comes before the rest, so that the page it
-// changes is in the part of the journal synced before the file was written.
+// Leaves the score database at path as the program killed in the middle of
+// its commit leaves it: every page of the unfinished change (a new table
+// "filler" and grade 1 renamed "改了") already in the file, page 1 with
+// them, and the old pages in "path-journal", which restores the file as it
+// was when the engine next opens it. alsoInTheUnit, when given, is one more
+// statement of the unfinished change; firstInTheUnit, when given, comes
+// before the rest.
 inline void leaveCrashedMidWriteWith(const QString &path, const QString &alsoInTheUnit,
                                      const QString &firstInTheUnit = QString())
 {
-    {
-        Database db;
-        db.open(path, FixtureKey::key());
-        // A small cache that spills makes the engine write changed pages
-        // into the file before the change is complete, as a large write of
-        // a connection that lets its cache spill does.
-        db.exec(QStringLiteral("PRAGMA cache_spill=ON"));
-        db.exec(QStringLiteral("PRAGMA cache_size=10"));
-        db.exec(QStringLiteral("BEGIN"));
+    EXPECT_TRUE(killInTheCommit(path, FixtureKey::key(), [&](Database &db) {
         if (!firstInTheUnit.isEmpty())
             db.exec(firstInTheUnit);
         db.exec(QStringLiteral("CREATE TABLE filler(x)"));
@@ -51,11 +44,7 @@ inline void leaveCrashedMidWriteWith(const QString &path, const QString &alsoInT
         db.exec(QStringLiteral("UPDATE tGrade SET Grade='改了' WHERE Gcode=1"));
         if (!alsoInTheUnit.isEmpty())
             db.exec(alsoInTheUnit);
-        keepAsACrashLeavesIt(path, [&] {
-            db.exec(QStringLiteral("ROLLBACK"));
-            db.close();
-        });
-    }
+    }));
 }
 
 inline void leaveCrashedMidWrite(const QString &path)

@@ -39,33 +39,34 @@ void run(sqlite3 *db, const char *sql)
 }
 
 // The file at path as its program leaves it when it is killed while the
-// engine writes a unit into it: the unit's pages partly in the file, the
-// old ones in its hot journal beside it. The unit runs on a connection of
-// the test's own whose tiny cache spills pages into the file before the
-// end; what it wrote is copied aside while it is open.
+// engine writes a unit into it, the old pages in its hot journal beside it.
+// PageOne: the program killed in its commit, every page of the unit written,
+// page 1 first. InPlace: another program whose tiny cache spills pages of
+// the unit into the file before its end, page 1 not yet (what it wrote is
+// copied aside while it is open).
 void leaveKilledUnit(const QString &path, FirstChange first)
 {
+    if (first == FirstChange::PageOne) {
+        EXPECT_TRUE(killInTheCommit(path, FixtureKey::key(), [](Database &db) {
+            db.exec(u("PRAGMA user_version=99"));
+            db.exec(u("CREATE TABLE filler(x)"));
+            db.exec(u("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM c WHERE i<200) "
+                      "INSERT INTO filler SELECT randomblob(3000) FROM c"));
+            db.exec(u("UPDATE tGrade SET Grade='改了' WHERE Gcode=1"));
+        }));
+        return;
+    }
     sqlite3 *db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
     FixtureKey::key().keyHandle(db);
     run(db, "PRAGMA cipher_page_size=4096");
-    if (first == FirstChange::InPlace) {
-        // Rows to change in place, committed first.
-        run(db, "CREATE TABLE filler(x TEXT)");
-        run(db, "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM c WHERE i<1500) "
-                "INSERT INTO filler SELECT lower(hex(randomblob(100))) FROM c");
-    }
+    // Rows to change in place, committed first.
+    run(db, "CREATE TABLE filler(x TEXT)");
+    run(db, "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM c WHERE i<1500) "
+            "INSERT INTO filler SELECT lower(hex(randomblob(100))) FROM c");
     run(db, "PRAGMA cache_size=10");
     run(db, "BEGIN");
-    if (first == FirstChange::PageOne) {
-        run(db, "PRAGMA user_version=99");
-        run(db, "CREATE TABLE filler(x)");
-        run(db, "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM c WHERE i<200) "
-                "INSERT INTO filler SELECT randomblob(3000) FROM c");
-        run(db, "UPDATE tGrade SET Grade='改了' WHERE Gcode=1");
-    } else {
-        run(db, "UPDATE filler SET x=upper(x)");
-    }
+    run(db, "UPDATE filler SET x=upper(x)");
     keepAsACrashLeavesIt(path, [&] {
         run(db, "ROLLBACK");
         sqlite3_close(db);
