@@ -40,8 +40,8 @@ struct CommitWritesNote {
         writes.m_writes[at] = {amount, digest};
     }
     // Around each write (and cut) of the engine's: the time the file shows
-    // before it must be the one it showed after the engine's last.
-    // The writes the watch tells within are the engine's own.
+    // before it must be the one it showed after the engine's last; the
+    // writes the watch tells between the two are the engine's own.
     static void before(CommitWrites &writes)
     {
         timespec now = {};

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "CommitWrites.h"
 #include "FileMarks.h"
 #include "FileWatch.h"
 
@@ -12,6 +11,7 @@
 
 struct sqlite3;
 
+class CommitWrites;
 class DbKey;
 
 // What the program knows of the file one connection holds, beside the
