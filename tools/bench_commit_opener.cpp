@@ -1,12 +1,15 @@
 // What the look after each commit costs a one-row unit (a score stored as
 // the grid stores a row) when another program opens the file at every
-// write, as a sync client or an `inotifywait` loop does: the same units
-// with that program at work and paused, alternating unit by unit. The file
+// write, as a sync client or an `inotifywait` loop does: for reading, or
+// for reading and writing and closed without writing anything (which the
+// system reports as a close after writing). The same units with each
+// opener at work and with both paused, alternating unit by unit. The file
 // is the benchmark grade padded with filler rows to the size of a school
 // that keeps several years (55 MB by default), since what a look that
-// reads every page costs grows with the file.
+// reads every page costs grows with the file; --classes takes fewer classes
+// of the grade for a small school's file.
 //
-//   bench_commit_opener [--runs N] [--folder DIR] [--mb M]
+//   bench_commit_opener [--runs N] [--folder DIR] [--mb M] [--classes C]
 #include "BenchReports.h"
 #include "BenchTiming.h"
 #include "SchoolGenerator.h"
@@ -39,8 +42,11 @@ QString argument(const QStringList &args, const char *name, const QString &fallb
     return fallback;
 }
 
-// The other program: opens the file for reading and closes it whenever the
-// system tells of a write, while *active is set. Raw calls only: it runs in
+// What the other program opens the file for.
+enum Opener { Paused = 0, ForReading = 1, ForWriting = 2 };
+
+// The other program: opens the file as *active says and closes it whenever
+// the system tells of a write; it never writes. Raw calls only: it runs in
 // a child forked from this process.
 [[noreturn]] void openAtEveryWrite(const QByteArray &path, const std::atomic<int> *active)
 {
@@ -50,9 +56,10 @@ QString argument(const QStringList &args, const char *name, const QString &fallb
     for (;;) {
         if (::read(watch, buffer, sizeof buffer) <= 0)
             continue;
-        if (active->load() == 0)
+        const int how = active->load();
+        if (how == Paused)
             continue;
-        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        const int fd = ::open(path.constData(), (how == ForWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC);
         if (fd >= 0)
             ::close(fd);
     }
@@ -65,18 +72,20 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const int runs = benchmarkRuns(app.arguments(), 20);
     const QString parent = argument(app.arguments(), "--folder", QDir::tempPath());
-    const qint64 megabytes = argument(app.arguments(), "--mb", QStringLiteral("55")).toLongLong();
+    const double megabytes = argument(app.arguments(), "--mb", QStringLiteral("55")).toDouble();
+    SchoolPlan grade = benchmarkGrade();
+    grade.classesPerGrade = argument(app.arguments(), "--classes", QString::number(grade.classesPerGrade)).toInt();
     QTemporaryDir dir(parent + QStringLiteral("/bench_commit_opener-XXXXXX"));
     if (!dir.isValid()) {
         std::fprintf(stderr, "no folder in %s\n", qUtf8Printable(parent));
         return 1;
     }
     const QString path = dir.filePath(QStringLiteral("school.mdb"));
-    generateSchool(path, benchmarkGrade());
+    generateSchool(path, grade);
     gDB.close();
     openAsAdministrator(path);
     gDB.execScript(QStringLiteral("CREATE TABLE [filler]([b] BLOB)"));
-    while (QFileInfo(path).size() < megabytes * 1024 * 1024) {
+    while (double(QFileInfo(path).size()) < megabytes * 1024 * 1024) {
         Transaction unit(gDB);
         for (int i = 0; i < 1000; ++i)
             gDB.exec(QStringLiteral("INSERT INTO [filler]([b]) VALUES (randomblob(4000))"));
@@ -96,7 +105,7 @@ int main(int argc, char *argv[])
     if (opener == 0)
         openAtEveryWrite(name, active);
 
-    Timing quiet, opened;
+    Timing quiet, reading, writing;
     Statement update(gDB, QStringLiteral("UPDATE [tHSR] SET [数学]=? WHERE rowid=?"));
     int unit = 0;
     const auto store = [&] {
@@ -106,20 +115,23 @@ int main(int argc, char *argv[])
         update.reset();
         ++unit;
     };
+    Timing *const timings[] = {&quiet, &reading, &writing};
     for (int run = 0; run < runs; ++run) {
-        for (int k = 0; k < 2; ++k) {
-            const bool withOpener = (run + k) % 2 == 1;
-            active->store(withOpener ? 1 : 0);
+        for (int k = 0; k < 3; ++k) {
+            const int how = (run + k) % 3;
+            active->store(how);
             ::usleep(20000);
-            (withOpener ? opened : quiet).time(store);
+            timings[how]->time(store);
         }
     }
     ::kill(opener, SIGKILL);
     ::waitpid(opener, nullptr, 0);
 
     quiet.print("one-row unit, nobody opens the file");
-    opened.print("one-row unit, another program opens it at every write");
-    opened.printRatio("with the opener / quiet", quiet);
+    reading.print("opened for reading at every write");
+    writing.print("opened for writing, nothing written");
+    reading.printRatio("opened for reading / quiet", quiet);
+    writing.printRatio("opened for writing / quiet", quiet);
     gDB.close();
     return 0;
 }

@@ -40,16 +40,26 @@ struct CommitWritesNote {
         writes.m_writes[at] = {amount, digest};
     }
     // Around each write (and cut) of the engine's: the time the file shows
-    // before it must be the one it showed after the engine's last.
+    // before it must be the one it showed after the engine's last; the
+    // writes the watch tells between the two are the engine's own.
     static void before(CommitWrites &writes)
     {
         timespec now = {};
         if (!writes.m_timeKnown || !modifiedAt(writes.m_fd, &now) || !sameTime(now, writes.m_time))
             writes.m_moved = true;
+        if (writes.m_watch)
+            writes.m_modifiesBefore = writes.m_watch->mark().modifies;
     }
     static void after(CommitWrites &writes)
     {
         writes.m_timeKnown = modifiedAt(writes.m_fd, &writes.m_time);
+        if (!writes.m_watch)
+            return;
+        const quint64 now = writes.m_watch->mark().modifies;
+        if (now < writes.m_modifiesBefore)
+            writes.m_watchDropped = true;
+        else
+            writes.m_ownModifies += now - writes.m_modifiesBefore;
     }
 };
 
@@ -119,7 +129,7 @@ int truncateNoted(sqlite3_file *file, sqlite3_int64 size)
 
 } // namespace
 
-CommitWrites::CommitWrites(sqlite3 *handle, int fd)
+CommitWrites::CommitWrites(sqlite3 *handle, int fd, const FileWatch *watch)
     : m_fd(fd)
 {
     sqlite3_file *file = nullptr;
@@ -141,6 +151,10 @@ CommitWrites::CommitWrites(sqlite3 *handle, int fd)
     }
     m_file = file;
     m_timeKnown = modifiedAt(m_fd, &m_time);
+    if (watch && watch->valid()) {
+        m_watch = watch;
+        m_start = watch->mark();
+    }
     f.active[file] = this;
 }
 
@@ -176,5 +190,17 @@ bool CommitWrites::stillInFile(int fd) const
 bool CommitWrites::writtenBesideThem() const
 {
     timespec now = {};
-    return !noting() || m_moved || !m_timeKnown || !modifiedAt(m_fd, &now) || !sameTime(now, m_time);
+    return !noting() || m_moved || !m_timeKnown || !modifiedAt(m_fd, &now) || !sameTime(now, m_time)
+           || (m_watch && othersWroteSince(m_start));
+}
+
+bool CommitWrites::othersWroteSince(const FileWatchMark &since) const
+{
+    if (!noting() || !m_watch || m_watchDropped)
+        return true;
+    const FileWatchMark now = m_watch->mark();
+    // A watch the system dropped counts nothing from then on.
+    if (now.lost != since.lost || now.modifies < since.modifies)
+        return true;
+    return now.modifies - since.modifies > m_ownModifies;
 }

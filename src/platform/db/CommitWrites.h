@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileWatch.h"
+
 #include <QtGlobal>
 
 #include <ctime>
@@ -19,8 +21,10 @@ public:
     // Notes the writes into handle's main file while it lives. Notes nothing
     // (noting() false) where the file cannot be followed. fd is a descriptor
     // of the same file: its modification time, taken before and after each
-    // write, tells a write of another program's between them.
-    CommitWrites(sqlite3 *handle, int fd);
+    // write, tells a write of another program's between them. watch (may be
+    // null) is the file's: the writes it tells are read around each of the
+    // engine's, so that the engine's own are known and others' stand out.
+    CommitWrites(sqlite3 *handle, int fd, const FileWatch *watch);
     ~CommitWrites();
     CommitWrites(const CommitWrites &) = delete;
     CommitWrites &operator=(const CommitWrites &) = delete;
@@ -30,8 +34,13 @@ public:
     // Whether the file may have been written by anyone else while the engine
     // committed: its modification time moved outside the engine's own writes
     // (another program that only opened and closed the file moves nothing),
-    // or the writes could not be followed.
+    // or the system told of a write that was not one of them, or the writes
+    // could not be followed.
     bool writtenBesideThem() const;
+    // Whether anyone but the engine through these notes wrote the file since
+    // the watch's mark since, taken before the notes began: true too where
+    // the system cannot tell (no watch, events lost, the watch gone).
+    bool othersWroteSince(const FileWatchMark &since) const;
 
 private:
     friend struct CommitWritesNote;
@@ -43,4 +52,9 @@ private:
     bool m_timeKnown = false;
     bool m_moved = false; // the time moved outside the engine's writes
     timespec m_time = {};
+    const FileWatch *m_watch = nullptr;
+    FileWatchMark m_start;        // as the notes began
+    quint64 m_modifiesBefore = 0; // as the engine's write under way began
+    quint64 m_ownModifies = 0;    // told within the engine's writes
+    bool m_watchDropped = false;  // the system let the watch go meanwhile
 };

@@ -303,6 +303,7 @@ void ConnectionFile::beginUnit()
     start.changes = sqlite3_total_changes(m_db);
     start.schema = schemaCookie();
     start.pages = pageCount();
+    start.watch = watchMark();
     if (const int fd = this->fd(); fd >= 0) {
         start.head = readHead(fd, kUnitHeadBytes);
         start.length = fileSize(fd);
@@ -315,6 +316,7 @@ ConnectionFile::Commit ConnectionFile::beforeCommit()
     const UnitStart start = std::exchange(m_unitStart, UnitStart());
     Commit commit;
     commit.head = start.head;
+    commit.watch = start.watch;
     requireHeadUnchanged(start.head);
     commit.count = advanceCommitCount(start.changes, start.schema, start.length, start.pages, &commit.size);
     commit.wrote = commit.count != m_commitCount;
@@ -333,13 +335,18 @@ FileWatchMark ConnectionFile::watchMark() const
     return m_watch ? m_watch->mark() : FileWatchMark();
 }
 
+CommitWrites ConnectionFile::noteWrites(const Commit &commit) const
+{
+    return CommitWrites(commit.wrote ? m_db : nullptr, fd(), m_watch.get());
+}
+
 void ConnectionFile::afterCommit(const Commit &commit, const FileWatchMark &watchMark, const CommitWrites &writes)
 {
     m_commitCount = commit.count;
     // Looked at again once committed: a file renamed over, deleted or
     // copied over while the engine wrote it holds nothing of the unit.
     if (commit.wrote)
-        verifyCommitted(commit.count, commit.size, watchMark, writes);
+        verifyCommitted(commit, watchMark, writes);
 }
 
 
@@ -473,8 +480,10 @@ void ConnectionFile::bringToPages()
     sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
 }
 
-void ConnectionFile::verifyCommitted(qint64 count, qint64 size, const FileWatchMark &watchMark, const CommitWrites &writes)
+void ConnectionFile::verifyCommitted(const Commit &commit, const FileWatchMark &watchMark, const CommitWrites &writes)
 {
+    const qint64 count = commit.count;
+    const qint64 size = commit.size;
     const int fd = m_mark ? m_mark->fd() : -1;
     if (!m_opened.valid || fd < 0)
         return;
@@ -498,10 +507,17 @@ void ConnectionFile::verifyCommitted(qint64 count, qint64 size, const FileWatchM
             using Seen = FileWatch::Seen;
             const qint64 now = sqlite3_column_int64(read.stmt, 0);
             const QByteArray head = readHead(fd, kHeaderSize);
-            const Seen seen = m_watch ? m_watch->seenSince(watchMark) : Seen::Nothing;
+            Seen seen = m_watch ? m_watch->seenSince(watchMark) : Seen::Nothing;
             // Another copy's commit since this one may have written over the
             // unit's pages, as is its right.
             const bool lastCommit = now == count;
+            // A program that opened the file for writing and closed it
+            // without writing a byte (a sync client looking) is no more than
+            // an open: the watch told no write since the unit began but the
+            // engine's own, nor did the file's time move beside them.
+            if (seen == Seen::Written && lastCommit && !writes.writtenBesideThem()
+                && !writes.othersWroteSince(commit.watch))
+                seen = Seen::Opened;
             if ((!m_header.isEmpty() && head != m_header) || countBehind(now, count)
                 || (lastCommit && size >= 0 && fileSize(fd) != size))
                 lost = Lost::InPlace;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileMarks.h"
+#include "FileWatch.h"
 
 #include <QByteArray>
 #include <QString>
@@ -12,8 +13,6 @@ struct sqlite3;
 
 class CommitWrites;
 class DbKey;
-class FileWatch;
-struct FileWatchMark;
 
 // What the program knows of the file one connection holds, beside the
 // connection: which file it is (the mark's descriptor, its identity and
@@ -89,6 +88,7 @@ public:
         qint64 size = -1;  // the file's length once committed, -1 unknown
         bool wrote = false;
         QByteArray head; // the file's first bytes as the unit began
+        FileWatchMark watch; // what the watch had told as the unit began
     };
     // Just before COMMIT: the file's first bytes as the unit found them,
     // and the count moved on when the unit changed the file.
@@ -98,6 +98,9 @@ public:
     // before its commit, so they changed by another program's hand.
     void requireHeadUnchanged(const QByteArray &head) const;
     FileWatchMark watchMark() const;
+    // The engine's writes of the commit, noted for the look after it (none
+    // when the unit wrote nothing).
+    CommitWrites noteWrites(const Commit &commit) const;
     // Just after COMMIT: whether the path still holds the file committed.
     // Where it does not, keeps what can be kept, refuses every later write
     // and throws the words for the user.
@@ -127,7 +130,7 @@ private:
                               qint64 *size);
     qint64 pageCount() const;
     int schemaCookie() const;
-    void verifyCommitted(qint64 count, qint64 size, const FileWatchMark &watchMark, const CommitWrites &writes);
+    void verifyCommitted(const Commit &commit, const FileWatchMark &watchMark, const CommitWrites &writes);
     // Where the file is not at its path any more and this connection holds
     // the last copy: copies it out, once; the words naming it, or saying
     // that it could not be kept. Empty when there was nothing to keep.
@@ -173,6 +176,11 @@ private:
         // unit is committed follows from them.
         qint64 length = -1;
         qint64 pages = -1;
+        // No other copy writes the file while the unit holds its lock, nor
+        // does the engine before the commit: a write the watch tells from
+        // here on, other than the engine's in its commit, is another
+        // program's.
+        FileWatchMark watch;
     } m_unitStart;
     // Set once the file was lost under a commit: every later write is
     // refused until the database is opened again.

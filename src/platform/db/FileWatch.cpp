@@ -20,6 +20,7 @@ struct Watches {
         int users = 0;
         quint64 opens = 0;
         quint64 writtenCloses = 0;
+        quint64 modifies = 0;
         // The system drops a watch whose file is gone and may give its
         // number to another file: a watch of an earlier generation is no
         // longer the caller's to let go.
@@ -49,6 +50,8 @@ struct Watches {
                     byWatch.erase(it);
                 else if (it != byWatch.end() && (event->mask & IN_CLOSE_WRITE))
                     ++it->second.writtenCloses;
+                else if (it != byWatch.end() && (event->mask & IN_MODIFY))
+                    ++it->second.modifies;
                 else if (it != byWatch.end())
                     ++it->second.opens;
                 at += ssize_t(sizeof(inotify_event) + event->len);
@@ -78,7 +81,7 @@ FileWatch::FileWatch(const QString &path)
     if (w.fd < 0)
         return;
     w.drain();
-    m_wd = ::inotify_add_watch(w.fd, QFile::encodeName(path).constData(), IN_OPEN | IN_CLOSE_WRITE);
+    m_wd = ::inotify_add_watch(w.fd, QFile::encodeName(path).constData(), IN_OPEN | IN_CLOSE_WRITE | IN_MODIFY);
     if (m_wd < 0)
         return;
     Watches::Entry &entry = w.byWatch[m_wd];
@@ -111,8 +114,8 @@ FileWatch::Mark FileWatch::mark() const
     // A watch the system dropped: its file is gone, which the other looks
     // tell; the span is not counted as touched for it.
     if (it == w.byWatch.end() || it->second.generation != m_generation)
-        return {0, 0, w.lost};
-    return {it->second.opens, it->second.writtenCloses, w.lost};
+        return {0, 0, w.lost, 0};
+    return {it->second.opens, it->second.writtenCloses, w.lost, it->second.modifies};
 }
 
 FileWatch::Seen FileWatch::seenSince(const Mark &mark) const

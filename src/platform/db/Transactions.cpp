@@ -100,7 +100,7 @@ void Database::releaseSavepoint(int level)
         // the wait) throws; the guard then rolls the unit back whole.
         // What the engine writes is noted on its way to the file, for the
         // look after the commit.
-        const CommitWrites writes(commit.wrote ? m_db : nullptr, m_file->fd());
+        const CommitWrites writes = m_file->noteWrites(commit);
         try {
             execScript(QStringLiteral("COMMIT"));
         } catch (const DbError &) {

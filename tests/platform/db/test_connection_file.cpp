@@ -64,6 +64,14 @@ struct Held {
         file.readCountAtOpen();
     }
     ~Held() { sqlite3_close_v2(db); }
+    // Pages the engine read from the file since the last call.
+    int pagesRead()
+    {
+        int now = 0;
+        int highest = 0;
+        sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_MISS, &now, &highest, 1);
+        return now;
+    }
     Held(const Held &) = delete;
     Held &operator=(const Held &) = delete;
 
@@ -74,8 +82,9 @@ struct Held {
         sqlite3_free(err);
     }
     // One unit adding a row, as the layer runs it; between its COMMIT and
-    // the look after it, the file meets what another program does.
-    void addRow(const std::function<void()> &meanwhile = {})
+    // the look after it (and, given inUnit, while it runs), the file meets
+    // what another program does.
+    void addRow(const std::function<void()> &meanwhile = {}, const std::function<void()> &inUnit = {})
     {
         sql("BEGIN IMMEDIATE");
         try {
@@ -85,9 +94,11 @@ struct Held {
             throw;
         }
         sql("INSERT INTO t(n) VALUES (100)");
+        if (inUnit)
+            inUnit();
         const ConnectionFile::Commit commit = file.beforeCommit();
         const FileWatchMark mark = file.watchMark();
-        const CommitWrites writes(commit.wrote ? db : nullptr, file.fd());
+        const CommitWrites writes = file.noteWrites(commit);
         sql("COMMIT");
         if (meanwhile)
             meanwhile();
@@ -288,6 +299,88 @@ TEST_F(ConnectionFileTest, TheLookAfterACommitTellsWhatHappenedToTheFile)
         }
         // Nothing more goes to a file lost under a commit.
         EXPECT_EQ(refusal([&] { held.file.requireSameFile(false); }), Database::movedFileText());
+    }
+}
+
+// Another program that opens the file at every write, even for writing, and
+// closes it without writing anything (a sync client looking) costs the look
+// the read back of the unit's pages, not a read of every page; a write of
+// another program's since the unit began is still read for and told, even
+// of the file's own bytes and within one tick of the file's clock.
+TEST_F(ConnectionFileTest, AnOpenerThatWritesNothingCostsOnlyTheReadBack)
+{
+    std::unique_ptr<QFile> opener;
+    const auto openForWriting = [&] {
+        opener = std::make_unique<QFile>(path);
+        ASSERT_TRUE(opener->open(QIODevice::ReadWrite));
+    };
+    const auto writeOwnPage = [&] {
+        const QByteArray page = readFile(path).left(4096);
+        ASSERT_EQ(opener->write(page), page.size());
+        ASSERT_TRUE(opener->flush());
+    };
+    const auto close = [&] { opener.reset(); };
+    enum Look { ReadBack, EveryPage, WrittenDuring };
+    const struct {
+        const char *what;
+        std::function<void()> inUnit, meanwhile;
+        Look look;
+    } cases[] = {
+        {"left alone", {}, {}, ReadBack},
+        {"read", {}, [&] { (void)readFile(path); }, ReadBack},
+        {"opened for writing, nothing written", {}, [&] { openForWriting(); close(); }, ReadBack},
+        {"opened for writing while the unit ran, closed after the commit", openForWriting, close, ReadBack},
+        {"a page of its own written back after the commit", {},
+         [&] {
+             openForWriting();
+             writeOwnPage();
+             close();
+         },
+         WrittenDuring},
+        {"a page of its own written back while the unit ran, closed after the commit",
+         [&] {
+             openForWriting();
+             writeOwnPage();
+         },
+         close, EveryPage},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path);
+        makeNumberedFile(path, kKey, 3);
+        int pages = 0;
+        {
+            Held filler(path);
+            filler.sql("CREATE TABLE f(b BLOB)");
+            filler.sql("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 300) "
+                       "INSERT INTO f SELECT randomblob(3000) FROM k");
+        }
+        Held held(path);
+        const QString words = refusal([&] {
+            held.addRow(
+                [&] {
+                    if (c.meanwhile)
+                        c.meanwhile();
+                    pages = int(QFileInfo(path).size() / 4096);
+                    (void)held.pagesRead();
+                },
+                c.inUnit);
+        });
+        const int read = held.pagesRead();
+        ASSERT_GT(pages, 250);
+        if (c.look == EveryPage) {
+            EXPECT_GT(read, pages / 2);
+        } else if (c.look == ReadBack) {
+            EXPECT_LT(read, 10);
+        }
+        if (c.look == WrittenDuring) {
+            EXPECT_TRUE(words.startsWith(
+                u("保存这次修改的同时，另一个程序写了数据库文件“%1”").arg(QDir::toNativeSeparators(path))))
+                << words.toStdString();
+            continue;
+        }
+        EXPECT_EQ(words, QString());
+        EXPECT_EQ(refusal([&] { held.addRow(); }), QString());
     }
 }
 
