@@ -541,7 +541,7 @@ TEST_F(LayoutTest, OnlyTheProgramsOwnLayoutIsRestoredOrOpened)
         {u("tsubs.mdb"), sql("DELETE FROM [tsubs]"), u("数据表“tsubs”中没有任何记录")},
         {u("user.mdb"), sql("DELETE FROM [User]"), u("数据表“User”中没有内置用户“管理员”")},
         {u("admin.mdb"), sql("UPDATE [User] SET [UN]='管理员2'"), u("数据表“User”中没有内置用户“管理员”")},
-        {u("wal.mdb"), sql("PRAGMA journal_mode=WAL"), u("日志模式是“wal”，应为“delete”")},
+        {u("wal.mdb"), sql("PRAGMA journal_mode=WAL"), u("它被改成了预写日志（WAL）方式，本程序只用删除日志方式的数据库文件")},
         {u("trigger.mdb"),
          sql("CREATE TRIGGER [wipe] AFTER UPDATE ON [tHSR] BEGIN DELETE FROM [tHSR]; DELETE FROM [tXNCN]; END"),
          u("含有触发器“wipe”（数据表“tHSR”）")},
@@ -845,7 +845,7 @@ TEST_F(LayoutTest, EveryOtherDefinitionAndDamageIsRefusedAtEveryDoorUnchanged)
              QFile::rename(p + u(".k"), p);
              QFile::rename(p + u("-wal.k"), p + u("-wal"));
          },
-         other + u("日志模式是“wal”，应为“delete”")},
+         other + u("它被改成了预写日志（WAL）方式，本程序只用删除日志方式的数据库文件")},
         {u("oldchecks.mdb"), oldChecksAndTrigger, {}, other + u("含有触发器“keep”（数据表“tGrade”）")},
         // A NULL under NOT NULL fails the engine's full check too: the one
         // cause every door names is the definition.

@@ -381,8 +381,13 @@ void ConnectionFile::requireOwnJournalMode() const
     OwnStatement mode(m_db, "PRAGMA journal_mode");
     if (mode.step() != SQLITE_ROW)
         throw engineError(sqlite3_extended_errcode(m_db), engineText(m_db), m_busyTimeoutMs);
-    if (qstricmp(reinterpret_cast<const char *>(sqlite3_column_text(mode.stmt, 0)), "delete") != 0)
-        throw DbError(Database::movedFileText(), SQLITE_READONLY_DBMOVED);
+    const QString now = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(mode.stmt, 0)));
+    // Refused as a moved file is, so that every caller stops writing to it.
+    if (now.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
+        throw DbError(QStringLiteral("数据库文件“%1”被另一个程序改成了%2，本程序在这种方式下不能保存修改，"
+                                     "这次修改没有保存。请关闭那个程序后重新打开数据库")
+                          .arg(native(m_path), journalModeWords(now)),
+                      SQLITE_READONLY_DBMOVED);
 }
 
 qint64 ConnectionFile::pageCount() const

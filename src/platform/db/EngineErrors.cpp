@@ -10,6 +10,24 @@ QString engineText(sqlite3 *db)
     return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("数据库未打开");
 }
 
+QString journalModeWords(const QString &mode)
+{
+    const QString m = mode.toLower();
+    if (m == QLatin1String("delete"))
+        return QStringLiteral("删除日志方式");
+    if (m == QLatin1String("wal"))
+        return QStringLiteral("预写日志（WAL）方式");
+    if (m == QLatin1String("truncate"))
+        return QStringLiteral("截断日志方式");
+    if (m == QLatin1String("persist"))
+        return QStringLiteral("保留日志方式");
+    if (m == QLatin1String("memory"))
+        return QStringLiteral("内存日志方式");
+    if (m == QLatin1String("off"))
+        return QStringLiteral("不写日志的方式");
+    return QStringLiteral("另一种日志方式");
+}
+
 namespace {
 
 QString afterPrefix(const QString &text, const QString &prefix)
