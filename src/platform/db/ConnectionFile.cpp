@@ -639,8 +639,10 @@ QString ConnectionFile::keepLastCopy(bool inUnit) const
     }
     const QString what = wordsOf(lossOf(m_path, m_opened, fd)).happened;
     if (kept.isEmpty())
-        return QStringLiteral("文件%1之前保存的修改没能另存出来（%2），没有保留下来").arg(what, cause);
-    m_keptAfterLoss = QStringLiteral("文件%1之前保存的修改已另存为“%2”").arg(what, QDir::toNativeSeparators(kept));
+        return QStringLiteral("文件%1时的数据没能另存出来（%2），没有保留下来").arg(what, cause);
+    // The copy holds the school as it was, whether or not this copy saved
+    // anything into it.
+    m_keptAfterLoss = QStringLiteral("文件%1时的数据已原样另存为“%2”").arg(what, QDir::toNativeSeparators(kept));
     return m_keptAfterLoss;
 }
 
@@ -652,7 +654,7 @@ void ConnectionFile::letGo(bool inUnit) const
         // A copy kept at an earlier look is named again.
         words = m_keptAfterLoss.isEmpty() ? keepLastCopy(inUnit) : m_keptAfterLoss;
     } catch (const std::exception &e) {
-        words = QStringLiteral("之前保存的修改没能另存出来，没有保留下来");
+        words = QStringLiteral("文件里的数据没能另存出来，没有保留下来");
         logPassed(e, "last copy not kept");
     }
     if (words.isEmpty())
