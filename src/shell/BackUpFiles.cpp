@@ -298,6 +298,9 @@ bool restoreBackUpFile(const QString &folder, const QString &name, const std::fu
         msgError(cannot + why);
         return false;
     }
+    // Another file's journal set aside beside the backup is told now, as
+    // 打开 tells it, whatever the password question brings.
+    tellSetAsideJournals();
     // The school restored becomes the working one: whoever restores it
     // gives its administrator's password first, as 打开 asks it.
     QString typed;
