@@ -136,7 +136,8 @@ QStringList backUpFiles(const QString &folder)
     QStringList out;
     for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System,
                                                       QDir::Name | QDir::IgnoreCase))
-        if (isBackUpFileName(name))
+        // Journals and the program's own files beside a backup are none.
+        if (isBackUpFileName(name) && !isBesideDatabase(name))
             out << name;
     return out;
 }

@@ -12,19 +12,16 @@ QString engineText(sqlite3 *db)
 
 QString journalModeWords(const QString &mode)
 {
-    const QString m = mode.toLower();
-    if (m == QLatin1String("delete"))
-        return QStringLiteral("删除日志方式");
-    if (m == QLatin1String("wal"))
-        return QStringLiteral("预写日志（WAL）方式");
-    if (m == QLatin1String("truncate"))
-        return QStringLiteral("截断日志方式");
-    if (m == QLatin1String("persist"))
-        return QStringLiteral("保留日志方式");
-    if (m == QLatin1String("memory"))
-        return QStringLiteral("内存日志方式");
-    if (m == QLatin1String("off"))
-        return QStringLiteral("不写日志的方式");
+    static const struct {
+        const char *mode;
+        const char *words;
+    } kModes[] = {
+        {"delete", "删除日志方式"},  {"wal", "预写日志（WAL）方式"}, {"truncate", "截断日志方式"},
+        {"persist", "保留日志方式"}, {"memory", "内存日志方式"},     {"off", "不写日志的方式"},
+    };
+    for (const auto &m : kModes)
+        if (mode.compare(QLatin1String(m.mode), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(m.words);
     return QStringLiteral("另一种日志方式");
 }
 
