@@ -725,24 +725,32 @@ void frmmain::MDIForm_Unload()
     grid->letGo();
     m_bound = {};
     if (gDB.isOpen() && stored) {
+        // The closing's own tidying waits for the next closing; at the
+        // desktop's end nobody is there to answer a message about it, and
+        // the end must not stop at one. A file found gone from its path or
+        // replaced takes none of it, and nothing of the user's is lost: the
+        // close below says what became of a file gone and names the copy
+        // kept of it, once.
+        const auto tidy = [](const std::function<void()> &step, const QString &notDone) {
+            try {
+                step();
+            } catch (const DbError &e) {
+                if (Database::isMovedFile(e) && e.message().startsWith(Database::movedFileText()))
+                    return false;
+                if (!endRequested())
+                    showError(e, notDone);
+            }
+            return true;
+        };
         // A limited user's guard keeps rows that are not the user's: the
         // placeholders, which hold no student, wait for the administrator.
-        try {
-            if (RightsModel::current().all)
-                delBlankRecords(QStringLiteral("thsr"));
-        } catch (const DbError &e) {
-            // The closing's own tidying waits for the next closing; at the
-            // desktop's end nobody is there to answer a message about it,
-            // and the end must not stop at one.
-            if (!endRequested())
-                showError(e, QStringLiteral("没有删除空白成绩记录："));
-        }
-        try {
-            applySubjectChanges();
-        } catch (const DbError &e) {
-            if (!endRequested())
-                showError(e, QStringLiteral("科目的增加或删除没有完成："));
-        }
+        if (tidy(
+                [] {
+                    if (RightsModel::current().all)
+                        delBlankRecords(QStringLiteral("thsr"));
+                },
+                QStringLiteral("没有删除空白成绩记录：")))
+            tidy(&applySubjectChanges, QStringLiteral("科目的增加或删除没有完成："));
     }
     gDB.close();
 }

@@ -136,7 +136,8 @@ QStringList backUpFiles(const QString &folder)
     QStringList out;
     for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System,
                                                       QDir::Name | QDir::IgnoreCase))
-        if (isBackUpFileName(name))
+        // Journals and the program's own files beside a backup are none.
+        if (isBackUpFileName(name) && !isBesideDatabase(name))
             out << name;
     return out;
 }
@@ -298,6 +299,9 @@ bool restoreBackUpFile(const QString &folder, const QString &name, const std::fu
         msgError(cannot + why);
         return false;
     }
+    // Another file's journal set aside beside the backup is told now, as
+    // 打开 tells it, whatever the password question brings.
+    tellSetAsideJournals();
     // The school restored becomes the working one: whoever restores it
     // gives its administrator's password first, as 打开 asks it.
     QString typed;

@@ -5,6 +5,7 @@
 #include "db/ScoreSchema.h"
 #include "db/Upgrade.h"
 #include "platform/db/Database.h"
+#include "platform/db/EngineErrors.h"
 #include "platform/db/Schema.h"
 
 #include <QDir>
@@ -133,7 +134,8 @@ QString layoutDifference(Database &db, std::vector<ColumnCheck> *checks = nullpt
                    : QStringLiteral("含有视图“%1”").arg(r[1].toString());
     const QString mode = db.scalar(QStringLiteral("PRAGMA journal_mode")).toString().toLower();
     if (mode != QLatin1String("delete"))
-        return QStringLiteral("日志模式是“%1”，应为“delete”").arg(mode);
+        return QStringLiteral("它被改成了%1，本程序只用%2的数据库文件")
+            .arg(journalModeWords(mode), journalModeWords(QStringLiteral("delete")));
 
     // The subjects the file registers with their columns made; a subject
     // marked new gets its columns when the main window closes. A tsubs the

@@ -444,6 +444,16 @@ bool buildNewDatabase(const QString &target, QString *why, QString *kept)
     return putInPlace(building, target, why, QStringLiteral("用新文件代替它"), kept);
 }
 
+bool isBesideDatabase(const QString &fileName)
+{
+    if (isSetAsideJournal(fileName))
+        return true;
+    for (const char *s : kJournalSuffixes)
+        if (fileName.endsWith(QLatin1String(s)))
+            return true;
+    return !madeBeside(fileName).target.isEmpty();
+}
+
 void removeLeftovers(const QString &folder)
 {
     // What the program builds beside a database ("building"), steps aside

@@ -76,6 +76,12 @@ QString keptCopyText(const QString &kept);
 // putInPlace does. False with the cause (naming target) in why.
 bool buildNewDatabase(const QString &target, QString *why, QString *kept = nullptr);
 
+// Whether the file name is one the engine or the program keeps beside a
+// database and never a database of its own: a journal or log, one set
+// aside as another file's, and what the program builds, copies or keeps
+// under a name nameBeside made, with their journals.
+bool isBesideDatabase(const QString &fileName);
+
 // Removes from folder what an interrupted operation of this program left:
 // files nameBeside named "<name>.building-<id>", "<name>.copying-<id>" or
 // "<name>.keeping-<id>", and their journals. A file that another program

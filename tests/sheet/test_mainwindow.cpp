@@ -7,6 +7,8 @@
 #include "core/Exam.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -303,6 +305,33 @@ TEST_F(MainWindow, ExitAppliesSubjectChangesAndDeletesPlaceholderRows)
     EXPECT_EQ(scalar(u("SELECT isNew FROM tsubs WHERE Subject='书法'")).toInt(), 0);
     EXPECT_FALSE(gDB.hasColumn(u("tHSR"), u("生物")));
     EXPECT_EQ(scalar(u("SELECT count(*) FROM tsubs WHERE Subject='生物'")).toInt(), 0);
+}
+
+// The school's file deleted while the program has it, before anything was
+// saved: 退出系统 keeps the last copy and names it once, with what the
+// copy holds said as it is.
+TEST_F(MainWindow, ExitNamesTheLastCopyOfADeletedFileOnce)
+{
+    UiRecorder ui;
+    Database::setLetGoHook([](const QString &words) { msgError(words); });
+    gDB.exec(u("INSERT INTO tHSR(ID, Year) VALUES (0, '空白记录')"));
+    {
+        frmmain w;
+        ASSERT_TRUE(QFile::remove(dbPath));
+        ui.answers = {MsgResult::Yes};
+        w.runMenuItem(u("mnu_logoff"));
+        EXPECT_FALSE(gDB.isOpen());
+    }
+    Database::setLetGoHook(nullptr);
+    const QStringList kept =
+        QDir(QFileInfo(dbPath).absolutePath())
+            .entryList({QFileInfo(dbPath).completeBaseName() + u("（被删除的文件*")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    const QString named = QDir::toNativeSeparators(QFileInfo(dbPath).absoluteDir().filePath(kept.first()));
+    const QString said = ui.texts().join(u("\n"));
+    EXPECT_EQ(said.count(named), 1) << said.toStdString();
+    EXPECT_TRUE(said.contains(u("文件被删除时的数据已原样另存为“") + named + u("”"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(u("保存的修改已另存为"))) << said.toStdString();
 }
 
 TEST_F(MainWindow, ARefusedPickLeavesTheExamTheGridShows)

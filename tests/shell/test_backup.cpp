@@ -14,6 +14,7 @@
 #include "db/CreateDB.h"
 #include "db/Upgrade.h"
 #include "shell/frmBackUpAndRestore.h"
+#include "platform/files/FileBeside.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -94,6 +95,31 @@ TEST_F(BackUpTest, TheNameGetsTheSuffixUnlessItHoldsIt)
     UiRecorder ui;
     EXPECT_TRUE(restoreBackUpFile(backup, u("x.mdb.bak")));
     EXPECT_EQ(ui.texts(), QStringList{u("成功恢复了数据库文件:x.mdb.bak")});
+}
+
+// The restore lists the databases of the folder only: never a journal or
+// log beside one, one set aside as another file's, nor what the program
+// left under a name of its own; a user's file that only looks alike, and a
+// kept copy, are databases.
+TEST_F(BackUpTest, TheRestoreListsOnlyDatabaseFiles)
+{
+    ASSERT_TRUE(backUpAs(u("周一")));
+    const QString school = backup + u("/周一.mdb");
+    const QString keeping = nameBeside(school, u("keeping"));
+    const QString databases[] = {
+        u("期末成绩.mdb.copying-2024"),
+        u("周一（被删除的文件20241201-101010）.mdb"),
+        u("x-wal.mdb"),
+    };
+    for (const QString &name : databases)
+        ASSERT_TRUE(QFile::copy(school, backup + u("/") + name));
+    for (const QString &beside : {school + u("-journal"), school + u("-wal"), school + u("-shm"),
+                                  school + u("-journal.另一文件的日志"), school + u("-wal.另一文件的日志(2)"),
+                                  keeping, keeping + u("-journal"), nameBeside(school, u("building")),
+                                  nameBeside(school, u("copying"))})
+        writeFile(beside, QByteArray(4096, 'j'));
+    EXPECT_EQ(backUpFiles(backup), list({"x-wal.mdb", "周一.mdb", "周一（被删除的文件20241201-101010）.mdb",
+                                         "期末成绩.mdb.copying-2024"}));
 }
 
 // Names the file system would cut or refuse: nothing is remembered or written.
@@ -541,7 +567,7 @@ TEST_F(LayoutTest, OnlyTheProgramsOwnLayoutIsRestoredOrOpened)
         {u("tsubs.mdb"), sql("DELETE FROM [tsubs]"), u("数据表“tsubs”中没有任何记录")},
         {u("user.mdb"), sql("DELETE FROM [User]"), u("数据表“User”中没有内置用户“管理员”")},
         {u("admin.mdb"), sql("UPDATE [User] SET [UN]='管理员2'"), u("数据表“User”中没有内置用户“管理员”")},
-        {u("wal.mdb"), sql("PRAGMA journal_mode=WAL"), u("日志模式是“wal”，应为“delete”")},
+        {u("wal.mdb"), sql("PRAGMA journal_mode=WAL"), u("它被改成了预写日志（WAL）方式，本程序只用删除日志方式的数据库文件")},
         {u("trigger.mdb"),
          sql("CREATE TRIGGER [wipe] AFTER UPDATE ON [tHSR] BEGIN DELETE FROM [tHSR]; DELETE FROM [tXNCN]; END"),
          u("含有触发器“wipe”（数据表“tHSR”）")},
@@ -845,7 +871,7 @@ TEST_F(LayoutTest, EveryOtherDefinitionAndDamageIsRefusedAtEveryDoorUnchanged)
              QFile::rename(p + u(".k"), p);
              QFile::rename(p + u("-wal.k"), p + u("-wal"));
          },
-         other + u("日志模式是“wal”，应为“delete”")},
+         other + u("它被改成了预写日志（WAL）方式，本程序只用删除日志方式的数据库文件")},
         {u("oldchecks.mdb"), oldChecksAndTrigger, {}, other + u("含有触发器“keep”（数据表“tGrade”）")},
         // A NULL under NOT NULL fails the engine's full check too: the one
         // cause every door names is the definition.

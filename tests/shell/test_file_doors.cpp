@@ -203,7 +203,7 @@ TEST_F(FileDoors, TheFirstStartFallbackIsCheckedAndLeftAlone)
              leaveCrashedMidWrite(p);
          },
          "含有触发器“keep”"},
-        {"wal", leaveWal, "日志模式是“wal”"},
+        {"wal", leaveWal, "它被改成了预写日志（WAL）方式，本程序只用删除日志方式的数据库文件"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

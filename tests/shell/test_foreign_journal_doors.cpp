@@ -205,6 +205,35 @@ TEST_F(ForeignJournal, EveryDoorSetsAsideAnotherSchoolsJournal)
     EXPECT_TRUE(QDir(folder.path()).entryList({u("甲校.mdb-journal*")}, QDir::Files).isEmpty());
 }
 
+// A restore refused at the backup's password has set the other school's
+// journal aside all the same: the restore says so, and leaves nothing for
+// another door to tell later.
+TEST_F(ForeignJournal, ARestoreRefusedAtThePasswordTellsTheJournalSetAside)
+{
+    leaveKilledUnit(a, FirstChange::PageOne);
+    aJournal = readFile(a + u("-journal"));
+    {
+        Database db;
+        db.open(b, FixtureKey::key());
+        db.exec(u("UPDATE [User] SET PWD=? WHERE Id=1"), {storedPassword(u("SECRET"))});
+    }
+    bBytes = readFile(b);
+    for (const QString &typed : {u("nope"), QString()}) {
+        SCOPED_TRACE(typed.isNull() ? "cancelled" : "wrong password");
+        placeBesideB();
+        UiRecorder ui;
+        ui.inputs = {typed};
+        EXPECT_FALSE(restoreBackUpFile(QFileInfo(b).absolutePath(), QFileInfo(b).fileName()));
+        const QString said = ui.texts().join(u("\n"));
+        EXPECT_EQ(said.count(u("不属于这个文件")), 1) << said.toStdString();
+        EXPECT_TRUE(said.contains(u("已改名为“") + QDir::toNativeSeparators(aside()) + u("”"))) << said.toStdString();
+        EXPECT_EQ(takeSetAsideJournals(), QStringList());
+        EXPECT_EQ(readFile(aside()), aJournal);
+        EXPECT_EQ(readFile(b), bBytes);
+        EXPECT_EQ(gDB.path(), current);
+    }
+}
+
 qint64 pagesLength(Database &db)
 {
     return db.scalar(u("PRAGMA page_count")).toLongLong() * db.scalar(u("PRAGMA page_size")).toLongLong();

@@ -388,8 +388,13 @@ void ConnectionFile::requireOwnJournalMode() const
     OwnStatement mode(m_db, "PRAGMA journal_mode");
     if (mode.step() != SQLITE_ROW)
         throw engineError(sqlite3_extended_errcode(m_db), engineText(m_db), m_busyTimeoutMs);
-    if (qstricmp(reinterpret_cast<const char *>(sqlite3_column_text(mode.stmt, 0)), "delete") != 0)
-        throw DbError(Database::movedFileText(), SQLITE_READONLY_DBMOVED);
+    const QString now = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(mode.stmt, 0)));
+    // Refused as a moved file is, so that every caller stops writing to it.
+    if (now.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
+        throw DbError(QStringLiteral("数据库文件“%1”被另一个程序改成了%2，本程序在这种方式下不能保存修改，"
+                                     "这次修改没有保存。请关闭那个程序后重新打开数据库")
+                          .arg(native(m_path), journalModeWords(now)),
+                      SQLITE_READONLY_DBMOVED);
 }
 
 qint64 ConnectionFile::pageCount() const
@@ -650,8 +655,10 @@ QString ConnectionFile::keepLastCopy(bool inUnit) const
     }
     const QString what = wordsOf(lossOf(m_path, m_opened, fd)).happened;
     if (kept.isEmpty())
-        return QStringLiteral("文件%1之前保存的修改没能另存出来（%2），没有保留下来").arg(what, cause);
-    m_keptAfterLoss = QStringLiteral("文件%1之前保存的修改已另存为“%2”").arg(what, QDir::toNativeSeparators(kept));
+        return QStringLiteral("文件%1时的数据没能另存出来（%2），没有保留下来").arg(what, cause);
+    // The copy holds the school as it was, whether or not this copy saved
+    // anything into it.
+    m_keptAfterLoss = QStringLiteral("文件%1时的数据已原样另存为“%2”").arg(what, QDir::toNativeSeparators(kept));
     return m_keptAfterLoss;
 }
 
@@ -663,7 +670,7 @@ void ConnectionFile::letGo(bool inUnit) const
         // A copy kept at an earlier look is named again.
         words = m_keptAfterLoss.isEmpty() ? keepLastCopy(inUnit) : m_keptAfterLoss;
     } catch (const std::exception &e) {
-        words = QStringLiteral("之前保存的修改没能另存出来，没有保留下来");
+        words = QStringLiteral("文件里的数据没能另存出来，没有保留下来");
         logPassed(e, "last copy not kept");
     }
     if (words.isEmpty())

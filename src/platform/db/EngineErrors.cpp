@@ -10,6 +10,21 @@ QString engineText(sqlite3 *db)
     return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("数据库未打开");
 }
 
+QString journalModeWords(const QString &mode)
+{
+    static const struct {
+        const char *mode;
+        const char *words;
+    } kModes[] = {
+        {"delete", "删除日志方式"},  {"wal", "预写日志（WAL）方式"}, {"truncate", "截断日志方式"},
+        {"persist", "保留日志方式"}, {"memory", "内存日志方式"},     {"off", "不写日志的方式"},
+    };
+    for (const auto &m : kModes)
+        if (mode.compare(QLatin1String(m.mode), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(m.words);
+    return QStringLiteral("另一种日志方式");
+}
+
 namespace {
 
 QString afterPrefix(const QString &text, const QString &prefix)

@@ -16,3 +16,7 @@ QString engineText(sqlite3 *db);
 // made by another program means definitions that cannot be read, and the
 // file is damaged, whatever the engine made of the bytes it got.
 DbError schemaReadError(int extendedCode, const QString &engineText, int busyTimeoutMs);
+
+// The engine's journal mode (its own word: "delete", "wal", ...) in the
+// user's words.
+QString journalModeWords(const QString &mode);

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <openssl/evp.h>
 
@@ -439,9 +440,14 @@ SetAside &setAside()
 // Renames journal beside itself under a name the engine never looks for
 // (it looks for "-journal", "-wal", "-shm" and "-mj" after the file's
 // name), never over a file already there.
+QString setAsideTag()
+{
+    return QStringLiteral(".另一文件的日志");
+}
+
 bool moveAside(const QString &journal, QString *aside, QString *cause)
 {
-    const QString base = journal + QStringLiteral(".另一文件的日志");
+    const QString base = journal + setAsideTag();
     for (int n = 1; n < 1000; ++n) {
         const QString name = n == 1 ? base : QStringLiteral("%1(%2)").arg(base).arg(n);
         if (QFileInfo::exists(name))
@@ -577,6 +583,14 @@ JournalCheck setAsideForeignJournal(const QString &path, int waitMs, const DbKey
     if (!lock.failure().isEmpty())
         return {};
     return setAsideForeignJournal(path, lock, key);
+}
+
+bool isSetAsideJournal(const QString &fileName)
+{
+    // "<file>-journal.另一文件的日志", then "(2)" and on.
+    static const QRegularExpression aside(QStringLiteral("-(journal|wal)%1(\\(\\d+\\))?$")
+                                              .arg(QRegularExpression::escape(setAsideTag())));
+    return aside.match(fileName).hasMatch();
 }
 
 QStringList takeSetAsideJournals()

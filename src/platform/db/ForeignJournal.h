@@ -82,6 +82,9 @@ JournalCheck setAsideForeignJournal(const QString &path, const EngineLock &lock,
 // waitMs. While another program commits past that, its journal is its own.
 JournalCheck setAsideForeignJournal(const QString &path, int waitMs, const DbKey &key);
 
+// Whether fileName is one a journal or log was set aside under.
+bool isSetAsideJournal(const QString &fileName);
+
 // The texts of the journals set aside in this process since the last call,
 // each once, for the door that opened or copied the file to show.
 QStringList takeSetAsideJournals();

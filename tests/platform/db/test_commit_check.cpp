@@ -342,8 +342,8 @@ TEST(CommitCheck, AFileReplacedWhileTheCommitWaitsIsNotWritten)
 
 // Another program may turn the open file to a write-ahead log; the engine
 // then follows it, and a unit would live in the log beside the file, where
-// no copy of the file has it. Every unit is refused as for a moved file,
-// and the file keeps what it had.
+// no copy of the file has it. Every unit is refused, stopped as for a moved
+// file, and the file keeps what it had.
 TEST(CommitCheck, AFileTurnedToAWriteAheadLogTakesNoUnit)
 {
     TempFolder folder;
@@ -363,7 +363,12 @@ TEST(CommitCheck, AFileTurnedToAWriteAheadLogTakesNoUnit)
             write();
             ADD_FAILURE() << "a unit written into the log";
         } catch (const DbError &e) {
-            EXPECT_EQ(e.message(), Database::movedFileText());
+            // Said as it happened, in the user's words, and stopped as a
+            // moved file is.
+            EXPECT_EQ(e.message(), u("数据库文件“%1”被另一个程序改成了预写日志（WAL）方式，本程序在这种方式下不能保存修改，"
+                                     "这次修改没有保存。请关闭那个程序后重新打开数据库")
+                                       .arg(QDir::toNativeSeparators(path)));
+            EXPECT_TRUE(Database::isMovedFile(e));
         }
         EXPECT_EQ(db.transactionDepth(), 0);
     }

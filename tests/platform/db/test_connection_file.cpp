@@ -428,7 +428,7 @@ TEST_F(ConnectionFileTest, TheLastCopyIsNamedAfterTheSchoolsFile)
             EXPECT_EQ(rowsIn(folder.file(k), kKey), 2);
             // Made whole, it reads as a copy and not as a leftover.
             EXPECT_TRUE(QFileInfo(folder.file(k)).permissions().testFlag(QFileDevice::ReadOther));
-            EXPECT_EQ(told.filter(u("已另存为“%1”").arg(QDir::toNativeSeparators(folder.file(k)))).size(), 1)
+            EXPECT_EQ(told.filter(u("另存为“%1”").arg(QDir::toNativeSeparators(folder.file(k)))).size(), 1)
                 << told.join(u("\n")).toStdString();
             QFile::remove(folder.file(k));
         }

@@ -95,7 +95,7 @@ TEST(MovedFile, AWriteIntoAFileMovedOrReplacedIsRefused)
             const DbError e = failure(write);
             // A file deleted after a save into it: the first refusal names
             // the copy the saves were kept in.
-            static const QRegularExpression keptCopy(u("。文件被换成了另一个文件之前保存的修改已另存为“([^”]+)”$"));
+            static const QRegularExpression keptCopy(u("。文件被换成了另一个文件时的数据已原样另存为“([^”]+)”$"));
             const QRegularExpressionMatch kept = keptCopy.match(e.message());
             if (first && c.keptCopy) {
                 ASSERT_TRUE(kept.hasMatch()) << e.message().toStdString();
@@ -301,14 +301,14 @@ TEST(MovedFile, TheLastCopyIsKeptAtEveryLettingGo)
         std::function<void()> change;
         QString named, said;
     } changes[] = {
-        {"deleted", [&] { ASSERT_TRUE(QFile::remove(path)); }, u("学校（被删除的文件"), u("文件被删除之前")},
+        {"deleted", [&] { ASSERT_TRUE(QFile::remove(path)); }, u("学校（被删除的文件"), u("文件被删除时")},
         {"another file renamed over it",
          [&] {
              ASSERT_TRUE(QFile::copy(other, path + u(".new")));
              ASSERT_EQ(std::rename(QFile::encodeName(path + u(".new")).constData(), QFile::encodeName(path).constData()),
                        0);
          },
-         u("学校（被换走的文件"), u("文件被换成了另一个文件之前")},
+         u("学校（被换走的文件"), u("文件被换成了另一个文件时")},
     };
     const struct {
         const char *what;
@@ -349,8 +349,10 @@ TEST(MovedFile, TheLastCopyIsKeptAtEveryLettingGo)
             ASSERT_EQ(keptCopies().size(), 1) << words.toStdString();
             EXPECT_TRUE(keptCopies().first().startsWith(c.named)) << keptCopies().first().toStdString();
             const QString kept = folder.file(u("school/") + keptCopies().first());
-            EXPECT_TRUE(words.contains(c.said + u("保存的修改已另存为“%1”").arg(QDir::toNativeSeparators(kept))))
+            EXPECT_TRUE(words.contains(c.said + u("的数据已原样另存为“%1”").arg(QDir::toNativeSeparators(kept))))
                 << words.toStdString();
+            // This copy saved nothing since it opened the file.
+            EXPECT_FALSE(words.contains(u("保存的修改"))) << words.toStdString();
             EXPECT_EQ(rowsIn(kept), 3);
             // Told once: the close after a write's refusal keeps nothing more.
             EXPECT_LE(told.size(), 1);
