@@ -2,6 +2,7 @@
 // shell) and the number fields of a real table, at the layer and in a grid.
 #include "ProcessRun.h"
 #include "FixtureKey.h"
+#include "KilledCommit.h"
 #include "TestSupport.h"
 
 #include "db/CreateDB.h"
@@ -182,24 +183,10 @@ TEST(FileMigrations, AFileOfEveryEarlierNumberIsBroughtToTheLastAndTheShellWrite
             }
         db.execScript(QStringLiteral("PRAGMA user_version=%1").arg(number));
         if (killed) {
-            // The last step under way when the program was killed: its
-            // pages partly in the file, the old ones in the journal.
-            db.execScript(
-                QStringLiteral("PRAGMA cache_size=10; PRAGMA cache_spill=ON; BEGIN IMMEDIATE;"
-                               "PRAGMA writable_schema=ON; UPDATE sqlite_master SET sql=replace(sql, '")
-                + QString(oldCheck).replace(QStringLiteral("'"), QStringLiteral("''"))
-                + QStringLiteral("', 'NOT IN (''text'',''blob'')') WHERE name='tHSR'; PRAGMA writable_schema=OFF;"
-                                 "CREATE TABLE filler(x); PRAGMA user_version=%1;")
-                      .arg(Database::fileVersion()));
-            for (int i = 0; i < 200; ++i)
-                db.exec(QStringLiteral("INSERT INTO filler VALUES (randomblob(3000))"));
-            QFile::copy(path, path + QStringLiteral(".k"));
-            QFile::copy(path + QStringLiteral("-journal"), path + QStringLiteral("-journal.k"));
-            db.execScript(QStringLiteral("ROLLBACK"));
+            // The last step under way when the program was killed in its
+            // commit: every page of it written, the old ones in the journal.
             db.close();
-            QFile::remove(path);
-            QFile::rename(path + QStringLiteral(".k"), path);
-            QFile::rename(path + QStringLiteral("-journal.k"), path + QStringLiteral("-journal"));
+            EXPECT_TRUE(killInTheCommit(path, FixtureKey::key(), [](Database &) {}));
             EXPECT_TRUE(QFileInfo::exists(path + QStringLiteral("-journal")));
         }
         return path;

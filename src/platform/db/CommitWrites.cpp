@@ -191,7 +191,19 @@ bool CommitWrites::writtenBesideThem() const
 {
     timespec now = {};
     return !noting() || m_moved || !m_timeKnown || !modifiedAt(m_fd, &now) || !sameTime(now, m_time)
-           || (m_watch && othersWroteSince(m_start));
+           || watchToldAnotherWrite();
+}
+
+bool CommitWrites::watchToldAnotherWrite() const
+{
+    if (!noting() || !m_watch || m_watchDropped)
+        return false;
+    const FileWatchMark now = m_watch->mark();
+    // A watch the system dropped (its file gone, which the other looks
+    // tell) or that lost events tells nothing either way.
+    if (now.lost != m_start.lost || now.modifies < m_start.modifies)
+        return false;
+    return now.modifies - m_start.modifies > m_ownModifies;
 }
 
 bool CommitWrites::othersWroteSince(const FileWatchMark &since) const

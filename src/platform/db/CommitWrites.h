@@ -44,6 +44,9 @@ public:
 
 private:
     friend struct CommitWritesNote;
+    // The watch followed every write since the notes began and told one
+    // that was not the engine's.
+    bool watchToldAnotherWrite() const;
     sqlite3_file *m_file = nullptr;
     // By offset: the length written and the bytes' digest; a place written
     // twice keeps the last.
