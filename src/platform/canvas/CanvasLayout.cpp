@@ -65,23 +65,37 @@ public:
         // down to the smallest holds it, in the upright face at the size
         // that face gets, rather than over a rule or cut.
         const PageItem designed = item;
-        if (fitStyled(item))
+        PageItem upright = designed;
+        upright.font.Bold = upright.font.Italic = false;
+        const bool uprightFits = fitSize(upright);
+        const auto sound = [&](const PageItem &styled) {
+            // Each figure whole on its line, and the air beside a figure
+            // kept where the upright face keeps it.
+            if (styled.wordWrap && !designed.wordWrap
+                && (isFigure(styled.text)
+                    || !pagecheck::figuresWhole(styled.text, pagecheck::printedLines(styled))))
+                return false;
+            return styled.wordWrap || !atFigure(styled.text) || !keepsAir(upright)
+                   || keepsAir(styled);
+        };
+        if (fitStyled(item) && sound(item))
             return true;
         // A box higher than its line holds it on more lines.
         if (!designed.wordWrap && !isFigure(designed.text)) {
             PageItem wrapped = designed;
             wrapped.wordWrap = true;
-            if (fitStyled(wrapped) && double(pagecheck::printedLines(wrapped).size()) * measuredFace(wrapped.font).pitch
-                                          <= wrapped.rect.height() + kClipSlack
+            if (fitStyled(wrapped)
+                && double(pagecheck::printedLines(wrapped).size()) * measuredFace(wrapped.font).pitch
+                       <= wrapped.rect.height() + kClipSlack
                 && pagecheck::figuresWhole(wrapped.text, pagecheck::printedLines(wrapped))) {
                 item = wrapped;
                 return true;
             }
         }
-        PageItem upright = designed;
-        upright.font.Bold = upright.font.Italic = false;
-        if (!fitSize(upright))
-            return false;
+        if (!uprightFits) {
+            item = designed;
+            return fitStyled(item);
+        }
         item = upright;
         return true;
     }
@@ -282,6 +296,13 @@ private:
     // either side when centred: two figures side by side, of sizes up to
     // four times apart, stand a quarter of the larger em apart.
     static double airAt(double points) { return 0.4 * points * TwipsPerPoint; }
+
+    // Whether a single-line text keeps the air a figure keeps in its box.
+    static bool keepsAir(const PageItem &item)
+    {
+        return widestLine(measuredFace(item.font), item.text)
+               <= item.rect.width() - airAt(fontPoints(item.font)) + kClipSlack;
+    }
 
     // Whether a text starts or ends with a figure (a digit, a sign or arrow
     // before one, a percent sign after one).
