@@ -71,12 +71,10 @@ public:
         const auto sound = [&](const PageItem &styled) {
             // Each figure whole on its line, and the air beside a figure
             // kept where the upright face keeps it.
-            if (styled.wordWrap && !designed.wordWrap
-                && (isFigure(styled.text)
-                    || !pagecheck::figuresWhole(styled.text, pagecheck::printedLines(styled))))
-                return false;
-            return styled.wordWrap || !atFigure(styled.text) || !keepsAir(upright)
-                   || keepsAir(styled);
+            if (styled.wordWrap && !designed.wordWrap)
+                return !isFigure(styled.text) && pagecheck::figuresWhole(styled.text, pagecheck::printedLines(styled))
+                       && linesKeepAir(styled);
+            return styled.wordWrap || !atFigure(styled.text) || !keepsAir(upright) || keepsAir(styled);
         };
         if (fitStyled(item) && sound(item))
             return true;
@@ -87,7 +85,8 @@ public:
             if (fitStyled(wrapped)
                 && double(pagecheck::printedLines(wrapped).size()) * measuredFace(wrapped.font).pitch
                        <= wrapped.rect.height() + kClipSlack
-                && pagecheck::figuresWhole(wrapped.text, pagecheck::printedLines(wrapped))) {
+                && pagecheck::figuresWhole(wrapped.text, pagecheck::printedLines(wrapped))
+                && linesKeepAir(wrapped)) {
                 item = wrapped;
                 return true;
             }
@@ -296,6 +295,17 @@ private:
     // either side when centred: two figures side by side, of sizes up to
     // four times apart, stand a quarter of the larger em apart.
     static double airAt(double points) { return 0.4 * points * TwipsPerPoint; }
+
+    // Whether each printed line that starts or ends with a figure keeps
+    // the air a figure keeps in its box.
+    static bool linesKeepAir(const PageItem &item)
+    {
+        MeasuredFace &face = measuredFace(item.font);
+        const double room = item.rect.width() - airAt(fontPoints(item.font)) + kClipSlack;
+        const QStringList lines = pagecheck::printedLines(item);
+        return std::all_of(lines.cbegin(), lines.cend(),
+                           [&](const QString &line) { return !atFigure(line) || face.advance(line) <= room; });
+    }
 
     // Whether a single-line text keeps the air a figure keeps in its box.
     static bool keepsAir(const PageItem &item)

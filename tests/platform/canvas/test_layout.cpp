@@ -717,6 +717,7 @@ TEST(CanvasLayout, StyledTextsPrintWhereTheUprightFacePrints)
         QRectF box;
         CanvasAlign align;
         std::vector<Rule> rules;
+        QString beside = {}; // a text in the same style in the box to the right
     };
     const Case cases[] = {
         // A bold mark of a low row: its strokes reach further below the
@@ -733,6 +734,10 @@ TEST(CanvasLayout, StyledTextsPrintWhereTheUprightFacePrints)
         // Names listed in a cell from rule to rule at the smallest size.
         {"names between rules", "宋体", 6, QStringLiteral("史晨子(4班)\n欧阳诸葛长长长长名字(1班)\n84"),
          QRectF(1000, 100, 1495, 1680), CanvasAlign::Center, {{1000, 80, 1000, 1800, 1}, {2495, 80, 2495, 1800, 1}}},
+        // Band headings side by side in narrow columns at the smallest
+        // size: a heavier face wraps them or runs one figure into the next.
+        {"band headings", "宋体", 6, QStringLiteral("2249~\n2230"), QRectF(1000, 100, 312.8, 560), CanvasAlign::Center,
+         {}, QStringLiteral("2229~\n2210")},
     };
     const std::pair<const char *, std::pair<bool, bool>> styles[] = {
         {"upright", {false, false}}, {"bold", {true, false}}, {"italic", {false, true}}};
@@ -754,6 +759,12 @@ TEST(CanvasLayout, StyledTextsPrintWhereTheUprightFacePrints)
             l.Alignment = c.align;
             l.VerticalAlignment = CanvasVAlign::Middle;
             l.ListLines = c.text.contains(QLatin1Char('\n'));
+            if (!c.beside.isEmpty()) {
+                CanvasLabel &next = d.addLabel();
+                next = l;
+                next.Caption = c.beside;
+                next.Left = c.box.right();
+            }
             for (const Rule &r : c.rules) {
                 CanvasLine &line = d.addLine();
                 line.X1 = r.x1;
