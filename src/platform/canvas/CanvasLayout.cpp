@@ -74,7 +74,12 @@ public:
             if (styled.wordWrap && !designed.wordWrap)
                 return !isFigure(styled.text) && pagecheck::figuresWhole(styled.text, pagecheck::printedLines(styled))
                        && linesKeepAir(styled);
-            return styled.wordWrap || !atFigure(styled.text) || !keepsAir(upright) || keepsAir(styled);
+            if (styled.wordWrap || !atFigure(styled.text) || keepsAir(styled))
+                return true;
+            // Short of the air, it is no wider than the upright face.
+            return !upright.wordWrap
+                   && widestLine(measuredFace(styled.font), styled.text)
+                          <= widestLine(measuredFace(upright.font), upright.text) + kClipSlack;
         };
         if (fitStyled(item) && sound(item))
             return true;

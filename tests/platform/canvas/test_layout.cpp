@@ -738,6 +738,8 @@ TEST(CanvasLayout, StyledTextsPrintWhereTheUprightFacePrints)
         // size: a heavier face wraps them or runs one figure into the next.
         {"band headings", "宋体", 6, QStringLiteral("2249~\n2230"), QRectF(1000, 100, 312.8, 560), CanvasAlign::Center,
          {}, QStringLiteral("2229~\n2210")},
+        {"band headings with less air", "宋体", 6, QStringLiteral("2249~\n2230"), QRectF(1000, 100, 379, 560),
+         CanvasAlign::Center, {}, QStringLiteral("2229~\n2210")},
     };
     const std::pair<const char *, std::pair<bool, bool>> styles[] = {
         {"upright", {false, false}}, {"bold", {true, false}}, {"italic", {false, true}}};
