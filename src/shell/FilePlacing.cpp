@@ -454,15 +454,16 @@ bool isBesideDatabase(const QString &fileName)
     return !madeBeside(fileName).target.isEmpty();
 }
 
-void removeLeftovers(const QString &folder)
+QStringList removeLeftovers(const QString &folder)
 {
     // What the program builds beside a database ("building"), steps aside
     // or copies raw ("copying") and copies out of a moved file before the
     // copy has its name ("keeping"), under names nameBeside made; and their
-    // journals. A user's file that only looks alike stays, and so does a
-    // kept copy that was made whole.
+    // journals. A user's file that only looks alike stays, and so does every
+    // kept copy: it is a school's last copy.
     static const QStringList ourTags{QStringLiteral("building"), QStringLiteral("copying"), QStringLiteral("keeping")};
     const QDir dir(folder);
+    QStringList kept;
     for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         QString leftover = name;
         for (const char *s : kJournalSuffixes)
@@ -479,14 +480,21 @@ void removeLeftovers(const QString &folder)
             continue;
         if (heldByAnotherProgram(database) || recentlyChanged(database) || recentlyChanged(path))
             continue;
-        if (made.tag == QStringLiteral("keeping") && name == leftover
-            && QFileInfo(path).permissions().testFlag(QFileDevice::ReadOther)) {
-            // A kept copy made whole before its naming was cut short is a
-            // school's last copy: it takes the name it was made for, and
-            // stays where it is when another holds that name.
-            QFile::rename(path, dir.filePath(made.target));
+        if (made.tag == QStringLiteral("keeping") && name == leftover) {
+            // A kept copy whose naming was cut short takes the name it was
+            // made for; one cut short while it was copied (readable by
+            // others only once whole) may still hold most of the school,
+            // and says so in its name. Where the name is taken it stays.
+            QString target = dir.filePath(made.target);
+            if (!QFileInfo(path).permissions().testFlag(QFileDevice::ReadOther)) {
+                const QFileInfo info(target);
+                target = dir.filePath(QStringLiteral("%1（可能不完整）.%2").arg(info.completeBaseName(), info.suffix()));
+            }
+            if (!QFileInfo::exists(target) && QFile::rename(path, target))
+                kept << target;
             continue;
         }
         QFile::remove(path);
     }
+    return kept;
 }

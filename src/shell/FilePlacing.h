@@ -86,6 +86,7 @@ bool isBesideDatabase(const QString &fileName);
 // files nameBeside named "<name>.building-<id>", "<name>.copying-<id>" or
 // "<name>.keeping-<id>", and their journals. A file that another program
 // holds, or that changed in the last seconds, may be another running copy's
-// work and stays. A kept copy made whole (readable by others) is no
-// leftover: it takes the name it was made for.
-void removeLeftovers(const QString &folder);
+// work and stays. A kept copy is no leftover: it takes the name it was made
+// for, marked when it was cut short in the copying; the names given are
+// returned.
+QStringList removeLeftovers(const QString &folder);

@@ -215,10 +215,10 @@ bool Main()
         // A read-only program folder: the database is asked for below.
         logPassed(e, "path files not made");
     }
-    // What an interrupted run left beside its files.
-    removeLeftovers(gstrAppPath);
-    // A restore builds its copy in DataBases.
-    removeLeftovers(appFile(QStringLiteral("DataBases")));
+    // What an interrupted run left beside its files; a restore builds its
+    // copy in DataBases. A school's last copy whose naming was cut short is
+    // named now.
+    const QStringList kept = removeLeftovers(gstrAppPath) + removeLeftovers(appFile(QStringLiteral("DataBases")));
 
     // 2. Title.
     gstrTitle = QStringLiteral("中学TallyraZ2008");
@@ -233,6 +233,12 @@ bool Main()
         // The program runs with Qt's own look.
         logPassed(e, "start-up skin not applied");
     }
+
+    for (const QString &copy : kept)
+        msgInfo(QStringLiteral("上次程序结束时正在另存的数据库副本已保存为“%1”%2。")
+                    .arg(QDir::toNativeSeparators(copy),
+                         copy.contains(QStringLiteral("（可能不完整）")) ? QStringLiteral("，它在复制中被打断，可能不完整")
+                                                                        : QString()));
 
     // 4. Database.
     try {

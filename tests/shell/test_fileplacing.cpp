@@ -173,7 +173,7 @@ TEST_F(FilePlacingTest, LeftoversOfOurOwnAreRemoved)
         {built + u("-journal"), 1000, true, true},
         {ours("b.mdb", "copying"), 8191, true, true},
         {ours("c.mdb", "copying") + u("-journal"), 700, true, true}, // a journal stepped aside
-        {ours("d.mdb", "keeping"), 3000, true, true},                // a kept copy cut short
+        {ours("d.mdb", "keeping"), 3000, true, true},                // a kept copy cut short: named, below
         {ours("f.mdb", "keeping"), 4096, true, true},                // a kept copy whole: named, below
         {ours("e.mdb", "keeping") + u("-wal"), 100, true, true},
         {nameBeside(ours("导出.mdb", "building"), u("building")), 0, true, true}, // the build inside a build
@@ -203,8 +203,13 @@ TEST_F(FilePlacingTest, LeftoversOfOurOwnAreRemoved)
     // of the new file.
     installStartupHooks({});
     gDB.close();
-    Main();
     UiRecorder ui;
+    Main();
+    // The start names the copies it gave their names, and says which may
+    // be cut short.
+    const QStringList told = ui.texts().filter(u("上次程序结束时正在另存的数据库副本"));
+    EXPECT_EQ(told.size(), 2) << ui.texts().join(u("\n")).toStdString();
+    EXPECT_EQ(told.filter(u("可能不完整")).size(), 1) << told.join(u("\n")).toStdString();
     ui.files = {QDir(other).filePath(u("新.mdb"))};
     QString made;
     ASSERT_TRUE(chooseDBFileToSave(QString(), made, false));
@@ -212,9 +217,11 @@ TEST_F(FilePlacingTest, LeftoversOfOurOwnAreRemoved)
         for (const auto &c : cases)
             EXPECT_EQ(QFile::exists(QDir(where).filePath(c.name)), !c.removed)
                 << where.toStdString() << " " << c.name.toStdString();
-        // The whole kept copy is a school's last copy: it has its name now.
+        // A kept copy is a school's last copy: the whole one has its name
+        // now, the one cut short a name that says so.
         EXPECT_EQ(readFile(QDir(where).filePath(u("f.mdb"))), QByteArray(4096, 'x')) << where.toStdString();
         EXPECT_FALSE(QFile::exists(QDir(where).filePath(u("d.mdb"))));
+        EXPECT_EQ(readFile(QDir(where).filePath(u("d（可能不完整）.mdb"))), QByteArray(3000, 'x')) << where.toStdString();
     }
 }
 
