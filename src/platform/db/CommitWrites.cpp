@@ -191,28 +191,22 @@ bool CommitWrites::writtenBesideThem() const
 {
     timespec now = {};
     return !noting() || m_moved || !m_timeKnown || !modifiedAt(m_fd, &now) || !sameTime(now, m_time)
-           || watchToldAnotherWrite();
+           || othersWroteAsWatched(m_start).value_or(false);
 }
 
-bool CommitWrites::watchToldAnotherWrite() const
+std::optional<bool> CommitWrites::othersWroteAsWatched(const FileWatchMark &since) const
 {
     if (!noting() || !m_watch || m_watchDropped)
-        return false;
+        return std::nullopt;
     const FileWatchMark now = m_watch->mark();
     // A watch the system dropped (its file gone, which the other looks
     // tell) or that lost events tells nothing either way.
-    if (now.lost != m_start.lost || now.modifies < m_start.modifies)
-        return false;
-    return now.modifies - m_start.modifies > m_ownModifies;
+    if (now.lost != since.lost || now.modifies < since.modifies)
+        return std::nullopt;
+    return now.modifies - since.modifies > m_ownModifies;
 }
 
 bool CommitWrites::othersWroteSince(const FileWatchMark &since) const
 {
-    if (!noting() || !m_watch || m_watchDropped)
-        return true;
-    const FileWatchMark now = m_watch->mark();
-    // A watch the system dropped counts nothing from then on.
-    if (now.lost != since.lost || now.modifies < since.modifies)
-        return true;
-    return now.modifies - since.modifies > m_ownModifies;
+    return othersWroteAsWatched(since).value_or(true);
 }

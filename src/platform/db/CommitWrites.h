@@ -6,6 +6,7 @@
 
 #include <ctime>
 #include <map>
+#include <optional>
 #include <utility>
 
 struct sqlite3;
@@ -44,9 +45,9 @@ public:
 
 private:
     friend struct CommitWritesNote;
-    // The watch followed every write since the notes began and told one
-    // that was not the engine's.
-    bool watchToldAnotherWrite() const;
+    // Whether the watch told a write since since that was not the engine's
+    // through these notes; nothing where it did not follow every write.
+    std::optional<bool> othersWroteAsWatched(const FileWatchMark &since) const;
     sqlite3_file *m_file = nullptr;
     // By offset: the length written and the bytes' digest; a place written
     // twice keeps the last.
