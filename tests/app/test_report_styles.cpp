@@ -95,16 +95,14 @@ TEST_F(ReportStyles, TheBandTablesPrintInEveryStyleAtTheirDefaults)
     }
 }
 
-// Tables whose names and marks wrap in narrow columns, cards of low rows
-// and desk labels of long names, at each dialog's own page: a slanted or
-// heavier face sets them as the upright face does, a little smaller where
-// its lean or its width needs the room, never on more lines than the row
-// holds, over a rule, nor with a mark broken over two lines.
+// Tables whose names and marks wrap in narrow columns, at each dialog's own
+// page: a slanted or heavier face sets them as the upright face does, a
+// little smaller where its lean or its width needs the room, never on more
+// lines than the row holds, over a rule, nor with a mark broken over two
+// lines.
 TEST_F(ReportStyles, StyledTextsPrintWhereTheUprightFacePrints)
 {
-    const char *commands[] = {"mnu_LiangDuanFenBu", "mnu_TwoTestGenZong",   "mnu_YanShiAndStandardScore",
-                              "mnu_SinSub",         "mnu_SinScoreBaoSong", "mnu_JiaoXueZhiLiangGenZong",
-                              "mnu_ZhuomianTietiao"};
+    const char *commands[] = {"mnu_LiangDuanFenBu", "mnu_TwoTestGenZong", "mnu_YanShiAndStandardScore", "mnu_SinSub"};
     const char *faces[] = {"宋体",
                            "黑体",
                            "Nimbus Sans",
@@ -112,7 +110,6 @@ TEST_F(ReportStyles, StyledTextsPrintWhereTheUprightFacePrints)
                            "DejaVu Serif",
                            "Noto Sans CJK SC",
                            "Noto Serif CJK SC",
-                           "Noto Serif CJK HK",
                            "Monospace",
                            "AR PL KaitiM GB"};
     for (const char *command : commands)

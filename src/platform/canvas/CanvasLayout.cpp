@@ -58,106 +58,8 @@ class TextFitter {
 public:
     bool fit(PageItem &item)
     {
-        if (item.text.isEmpty() || !(item.font.Bold || item.font.Italic))
-            return fitSize(item);
-        // A heavier or slanted face prints where the upright one does: set
-        // a little smaller for its lean and its strokes, and, where no size
-        // down to the smallest holds it, in the upright face at the size
-        // that face gets, rather than over a rule or cut.
-        const PageItem designed = item;
-        PageItem upright = designed;
-        upright.font.Bold = upright.font.Italic = false;
-        const bool uprightFits = fitSize(upright);
-        const auto sound = [&](const PageItem &styled) {
-            // Each figure whole on its line, and the air beside a figure
-            // kept where the upright face keeps it.
-            if (styled.wordWrap && !designed.wordWrap)
-                return !isFigure(styled.text) && pagecheck::figuresWhole(styled.text, pagecheck::printedLines(styled))
-                       && linesKeepAir(styled);
-            if (styled.wordWrap || !atFigure(styled.text) || keepsAir(styled))
-                return true;
-            // Short of the air, it is no wider than the upright face.
-            return !upright.wordWrap
-                   && widestLine(measuredFace(styled.font), styled.text)
-                          <= widestLine(measuredFace(upright.font), upright.text) + kClipSlack;
-        };
-        if (fitStyled(item) && sound(item))
-            return true;
-        // A box higher than its line holds it on more lines.
-        if (!designed.wordWrap && !isFigure(designed.text)) {
-            PageItem wrapped = designed;
-            wrapped.wordWrap = true;
-            if (fitStyled(wrapped)
-                && double(pagecheck::printedLines(wrapped).size()) * measuredFace(wrapped.font).pitch
-                       <= wrapped.rect.height() + kClipSlack
-                && pagecheck::figuresWhole(wrapped.text, pagecheck::printedLines(wrapped))
-                && linesKeepAir(wrapped)) {
-                item = wrapped;
-                return true;
-            }
-        }
-        if (!uprightFits) {
-            item = designed;
-            return fitStyled(item);
-        }
-        item = upright;
-        return true;
-    }
-
-private:
-    // Whether the styled text fits its box: its lean measured at the size
-    // it is finally set at (an oblique's lean does not scale with its
-    // size: a face may draw a size upright that it draws slanted one
-    // quarter point smaller), and its strokes reaching up or down no
-    // further than the upright face's or the room its box keeps clear of a
-    // rule.
-    static bool fitStyled(PageItem &item)
-    {
-        const PageItem designed = item;
-        bool fits = false;
-        for (double at = fontPoints(designed.font), last = -1; at != last;) {
-            last = at;
-            item = designed;
-            item.font.Size = at;
-            if (item.font.Italic)
-                keepSlantInside(item);
-            fits = fitSize(item);
-            // A wrapped text's sizes are the slant's own to choose.
-            if (item.wordWrap || !item.font.Italic)
-                break;
-            at = item.font.Size;
-        }
-        return fits && keepStrokesInside(item, designed);
-    }
-
-    // A heavier face's strokes reach further round the line than the
-    // upright's, a slanted face's further to the sides: the text is set
-    // smaller until its ink reaches no further than the upright's as
-    // designed, or than its box less a rule's stroke.
-    static bool keepStrokesInside(PageItem &item, const PageItem &designed)
-    {
-        PageItem upright = designed;
-        upright.font.Bold = upright.font.Italic = false;
-        fitSize(upright);
-        const QRectF plain = pagecheck::glyphBox(upright);
-        const QRectF box = designed.rect.adjusted(TwipsPerLineWeight, TwipsPerLineWeight, -TwipsPerLineWeight,
-                                                  -TwipsPerLineWeight);
-        const QRectF room(QPointF(std::min(plain.left(), box.left()), std::min(plain.top(), box.top())),
-                          QPointF(std::max(plain.right(), box.right()), std::max(plain.bottom(), box.bottom())));
-        const double floor = std::min(fontPoints(designed.font), kFloorPoints);
-        for (;;) {
-            const QRectF ink = pagecheck::glyphBox(item);
-            if (ink.top() >= room.top() - kClipSlack && ink.bottom() <= room.bottom() + kClipSlack
-                && ink.left() >= room.left() - kClipSlack && ink.right() <= room.right() + kClipSlack)
-                return true;
-            if (fontPoints(item.font) <= floor)
-                return false;
-            item.font.Size = std::max(floor, fontPoints(item.font) - 0.25);
-        }
-    }
-
-    static bool fitSize(PageItem &item)
-    {
+        if (item.font.Italic && !item.text.isEmpty())
+            keepSlantInside(item);
         if (item.wordWrap || item.text.isEmpty())
             return true;
         const double w = item.rect.width(), h = item.rect.height();
@@ -199,6 +101,7 @@ private:
         return wrapped * face->pitch <= h + kClipSlack;
     }
 
+private:
     // A slanted face leans its glyphs past their advances, the tops to the
     // right and the descenders to the left. The box keeps back on either
     // side what the slant adds there, so that the text is set, and judged,
@@ -240,16 +143,6 @@ private:
                     item.rect.adjust(lean.left, 0, -lean.right, 0);
                     return;
                 }
-            }
-            // Where the box is higher than the upright lines, they may
-            // break again inside the lean, each figure kept on one line.
-            PageItem rewrapped = item;
-            rewrapped.rect.adjust(at.left, 0, -at.right, 0);
-            const QStringList again = pagecheck::printedLines(rewrapped);
-            if (double(again.size()) * measuredFace(item.font).pitch <= h + kClipSlack
-                && pagecheck::figuresWhole(item.text, again)) {
-                item = rewrapped;
-                return;
             }
             if (upright.size() * measuredFace(item.font).pitch <= h + kClipSlack) {
                 // Its ink, not its advances, is set where the alignment puts it.
@@ -300,24 +193,6 @@ private:
     // either side when centred: two figures side by side, of sizes up to
     // four times apart, stand a quarter of the larger em apart.
     static double airAt(double points) { return 0.4 * points * TwipsPerPoint; }
-
-    // Whether each printed line that starts or ends with a figure keeps
-    // the air a figure keeps in its box.
-    static bool linesKeepAir(const PageItem &item)
-    {
-        MeasuredFace &face = measuredFace(item.font);
-        const double room = item.rect.width() - airAt(fontPoints(item.font)) + kClipSlack;
-        const QStringList lines = pagecheck::printedLines(item);
-        return std::all_of(lines.cbegin(), lines.cend(),
-                           [&](const QString &line) { return !atFigure(line) || face.advance(line) <= room; });
-    }
-
-    // Whether a single-line text keeps the air a figure keeps in its box.
-    static bool keepsAir(const PageItem &item)
-    {
-        return widestLine(measuredFace(item.font), item.text)
-               <= item.rect.width() - airAt(fontPoints(item.font)) + kClipSlack;
-    }
 
     // Whether a text starts or ends with a figure (a digit, a sign or arrow
     // before one, a percent sign after one).

@@ -47,9 +47,6 @@ std::string describe(const PageItem &item);
 const QRegularExpression &figurePattern();
 // A text that is one figure and nothing else.
 bool isFigure(const QString &text);
-// Whether each figure of a text stands whole on one of the lines it is
-// printed on.
-bool figuresWhole(const QString &text, const QStringList &lines);
 
 // Each finds one kind of fault on the pages, one line of description each.
 // A text wider or taller than its box, and two texts whose lines cross.

@@ -244,14 +244,4 @@ bool isFigure(const QString &text)
     return m.hasMatch() && m.capturedStart() == 0 && m.capturedLength() == t.size();
 }
 
-bool figuresWhole(const QString &text, const QStringList &lines)
-{
-    for (auto it = figurePattern().globalMatch(text); it.hasNext();) {
-        const QString figure = it.next().captured();
-        if (std::none_of(lines.cbegin(), lines.cend(), [&](const QString &line) { return line.contains(figure); }))
-            return false;
-    }
-    return true;
-}
-
 } // namespace pagecheck

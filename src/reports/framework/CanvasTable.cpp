@@ -199,7 +199,13 @@ bool keepsFiguresWhole(const CanvasFont &font, const QString &text, double width
     item.font = font;
     item.wordWrap = true;
     item.rect = QRectF(0, 0, width, 1e6);
-    return pagecheck::figuresWhole(item.text, pagecheck::printedLines(item));
+    const QStringList lines = pagecheck::printedLines(item);
+    for (auto it = pagecheck::figurePattern().globalMatch(item.text); it.hasNext();) {
+        const QString figure = it.next().captured();
+        if (std::none_of(lines.cbegin(), lines.cend(), [&](const QString &line) { return line.contains(figure); }))
+            return false;
+    }
+    return true;
 }
 
 // A text whose ink at the smallest size is wider than its cell's room (a
@@ -244,42 +250,18 @@ CanvasLabel &CanvasTable::cell(const QString &text, double left, double top, dou
 {
     CanvasLabel &l = placed(m_section.addLabel(name), style, left, top, width, height);
     l.Caption = text;
-    // Lays the text in font; whether each figure is whole and its ink
-    // inside the cell's room, where `judged`.
-    const bool judged = style.font.Bold || style.font.Italic;
-    const auto lay = [&](const CanvasFont &font) {
-        if (style.whole) {
-            const WholeText whole = WholeText::of(font, text, width, height, style.align);
-            l.Font = whole.font;
-            l.WordWrap = l.WordWrap || whole.wrapped;
-            // Wrapped across the whole cell, its lines may still reach a rule.
-            if (!inkInsideRoom(l.Font, text, width, l.WordWrap, style.align))
-                wrapInRoom(l, font, text, width, height);
-        } else {
-            l.Font = clearOfRules(font, text, width, height, style.wrap, style.align);
-            if (style.wrap || fitsAtAGlance(l.Font, text, textRoom(width))
-                || inkInsideRoom(l.Font, text, width, false, style.align))
-                return true;
-            wrapInRoom(l, font, text, width, height);
-        }
-        if (!judged)
-            return true;
-        return l.WordWrap ? keepsFiguresWhole(l.Font, text, l.Width)
-                          : inkInsideRoom(l.Font, text, width, false, style.align);
-    };
-    if ((style.whole || style.ruled) && !text.isEmpty()) {
-        const CanvasLabel before = l;
-        // A heavier or slanted face that no size keeps whole in its cell
-        // (a bold mark wider than the cell at the smallest size) prints in
-        // the upright face where that one holds it.
-        if (!lay(style.font)) {
-            const CanvasLabel styled = l;
-            CanvasFont upright = style.font;
-            upright.Bold = upright.Italic = false;
-            l = before;
-            if (!lay(upright))
-                l = styled;
-        }
+    if (style.whole && !text.isEmpty()) {
+        const WholeText whole = WholeText::of(style.font, text, width, height, style.align);
+        l.Font = whole.font;
+        l.WordWrap = l.WordWrap || whole.wrapped;
+        // Wrapped across the whole cell, its lines may still reach a rule.
+        if (!inkInsideRoom(l.Font, text, width, l.WordWrap, style.align))
+            wrapInRoom(l, style.font, text, width, height);
+    } else if (style.ruled && !text.isEmpty()) {
+        l.Font = clearOfRules(style.font, text, width, height, style.wrap, style.align);
+        if (!style.wrap && !fitsAtAGlance(l.Font, text, textRoom(width))
+            && !inkInsideRoom(l.Font, text, width, false, style.align))
+            wrapInRoom(l, style.font, text, width, height);
     }
     // A line set to a side keeps half the air from the rule on that side,
     // as a centred one keeps it on both: the fit above held its ink to the

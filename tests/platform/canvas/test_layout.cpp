@@ -3,7 +3,6 @@
 #include "platform/canvas/CanvasFonts.h"
 #include "platform/canvas/CanvasPainter.h"
 #include "platform/canvas/CanvasValue.h"
-#include "platform/canvas/PageCheck.h"
 #include "platform/base/FaceName.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/Messages.h"
@@ -699,90 +698,4 @@ TEST(CanvasFaces, EveryListedFacePaintsAnUprightTextUpright)
         ++tried;
     }
     EXPECT_GE(tried, 3);
-}
-
-// Texts set in a table's boxes as the reports set them, the rules at the
-// boxes' edges or a little beyond: where the upright face prints, the
-// heavier and the slanted one print too, on no rule and cut by none.
-TEST(CanvasLayout, StyledTextsPrintWhereTheUprightFacePrints)
-{
-    struct Rule {
-        double x1, y1, x2, y2, weight;
-    };
-    struct Case {
-        const char *what;
-        const char *face;
-        double points;
-        QString text;
-        QRectF box;
-        CanvasAlign align;
-        std::vector<Rule> rules;
-        QString beside = {}; // a text in the same style in the box to the right
-    };
-    const Case cases[] = {
-        // A bold mark of a low row: its strokes reach further below the
-        // line than the upright's, onto the rule under the row.
-        {"low row", "Noto Serif CJK HK", 10.5, QStringLiteral("缺考"), QRectF(1000, 100, 1320, 228.9),
-         CanvasAlign::Left, {{900, 328.9, 2500, 328.9, 1}}},
-        // A band's caption wider in bold than its cell at the smallest size.
-        {"narrow cell", "DejaVu Sans", 7, QStringLiteral("80～89.9%"), QRectF(1000, 100, 698, 320),
-         CanvasAlign::Center, {{980, 80, 980, 440, 1}, {1718, 80, 1718, 440, 1}}},
-        // A long name set smaller to its box: a face that draws the
-        // designed size upright leans at the size the name is set at.
-        {"name set smaller", "宋体", 10.5, QStringLiteral("欧阳诸葛长长名字"), QRectF(1000, 100, 1597.5, 810),
-         CanvasAlign::Center, {{2650, 80, 2650, 930, 3}}},
-        // Names listed in a cell from rule to rule at the smallest size.
-        {"names between rules", "宋体", 6, QStringLiteral("史晨子(4班)\n欧阳诸葛长长长长名字(1班)\n84"),
-         QRectF(1000, 100, 1495, 1680), CanvasAlign::Center, {{1000, 80, 1000, 1800, 1}, {2495, 80, 2495, 1800, 1}}},
-        // Band headings side by side in narrow columns at the smallest
-        // size: a heavier face wraps them or runs one figure into the next.
-        {"band headings", "宋体", 6, QStringLiteral("2249~\n2230"), QRectF(1000, 100, 312.8, 560), CanvasAlign::Center,
-         {}, QStringLiteral("2229~\n2210")},
-        {"band headings with less air", "宋体", 6, QStringLiteral("2249~\n2230"), QRectF(1000, 100, 379, 560),
-         CanvasAlign::Center, {}, QStringLiteral("2229~\n2210")},
-    };
-    const std::pair<const char *, std::pair<bool, bool>> styles[] = {
-        {"upright", {false, false}}, {"bold", {true, false}}, {"italic", {false, true}}};
-    for (const Case &c : cases)
-        for (const auto &[styleName, style] : styles) {
-            ReportCanvas rpt;
-            smallPage(rpt);
-            CanvasSection &d = rpt.Detail();
-            d.Height = 2000;
-            CanvasLabel &l = d.addLabel();
-            l.Caption = c.text;
-            l.Font = CanvasFont{QString::fromUtf8(c.face), c.points};
-            l.Font.Bold = style.first;
-            l.Font.Italic = style.second;
-            l.Left = c.box.left();
-            l.Top = c.box.top();
-            l.Width = c.box.width();
-            l.Height = c.box.height();
-            l.Alignment = c.align;
-            l.VerticalAlignment = CanvasVAlign::Middle;
-            l.ListLines = c.text.contains(QLatin1Char('\n'));
-            if (!c.beside.isEmpty()) {
-                CanvasLabel &next = d.addLabel();
-                next = l;
-                next.Caption = c.beside;
-                next.Left = c.box.right();
-            }
-            for (const Rule &r : c.rules) {
-                CanvasLine &line = d.addLine();
-                line.X1 = r.x1;
-                line.Y1 = r.y1;
-                line.X2 = r.x2;
-                line.Y2 = r.y2;
-                line.LineWeight = r.weight;
-            }
-            const CanvasPages &pages = rpt.run();
-            const std::string at = std::string(c.what) + " " + styleName;
-            EXPECT_EQ(pages.textsPastBox, 0) << at;
-            const pagecheck::PageVerdict v = pagecheck::checkPages(pages);
-            EXPECT_TRUE(v.whole) << at << ": " << v.fault;
-            // What is drawn is what copies back: the whole text, once.
-            const PageItem *item = textItem(pages.pages[0], c.text);
-            ASSERT_TRUE(item) << at;
-            EXPECT_EQ(item->text, c.text) << at;
-        }
 }
