@@ -87,16 +87,8 @@ public:
     {
         if (at < 0 || bytes > m_size - at)
             return false;
-        out.resize(bytes);
-        for (qint64 got = 0; got < bytes;) {
-            const ssize_t n = ::pread(m_fd, out.data() + got, size_t(bytes - got), off_t(at + got));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;
-            got += n;
-        }
-        return true;
+        out = readAt(m_fd, at, int(bytes));
+        return out.size() == bytes;
     }
 
 private:
